@@ -1,0 +1,49 @@
+// The screen, hardware keys, message boxes and the wait cursor. The front end
+// (SDL desktop window or headless memory) installs its ScreenBackend at start-up.
+#pragma once
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace plat {
+
+enum class PixelFormat : uint8_t { Rgb565 = 0, Rgb555 = 1 };
+
+// The raw frame buffer the front end hands over: pixels, strides in bytes (either
+// may be negative, as on some phones) and format. width and height are physical.
+struct FrameBuffer {
+  uint8_t* pixels;  // address of pixel (0, 0)
+  int width;
+  int height;
+  int xStride;  // bytes from one pixel to the next in a row
+  int yStride;  // bytes from one row to the next
+  PixelFormat format;
+};
+
+enum : uint32_t { MB_OK = 0x0, MB_ICONINFORMATION = 0x40, MB_SETFOREGROUND = 0x10000, MB_TOPMOST = 0x40000 };
+enum : int { IDOK = 1 };
+
+struct ScreenBackend {
+  int (*width)();   // physical screen size (system metrics)
+  int (*height)();
+  int (*orientation)();  // 0, 1, 2, 4 as the display-orientation constants
+  bool (*acquireFrameBuffer)(FrameBuffer* out);
+  void (*presentFrameBuffer)();  // the frame buffer content is complete: show it
+  int (*messageBox)(HWND owner, const char16_t* text, const char16_t* title, uint32_t flags);
+  void (*setWaitCursor)(bool on);
+  void (*setFullScreen)(uint32_t flags);  // SHFullScreen flags
+  void (*windowStateChanged)(HWND window); // shown, enabled, foreground changed
+};
+void SetScreenBackend(const ScreenBackend* backend);
+const ScreenBackend* GetScreenBackend();
+
+int ScreenWidth();
+int ScreenHeight();
+int ScreenOrientation();
+bool AcquireFrameBuffer(FrameBuffer* out);
+void PresentFrameBuffer();
+int MessageBox(HWND owner, const char16_t* text, const char16_t* title, uint32_t flags);
+void SetWaitCursor(bool on);
+void SetFullScreen(uint32_t flags);
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+// System information the program asks its phone OS for.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace plat {
+
+struct OsVersion {
+  uint32_t major, minor;  // 5.2: Windows Mobile 6
+};
+OsVersion GetOsVersion();
+
+// OEM information text (at most capacity-1 characters, terminated).
+bool GetOemInfo(char16_t* out, size_t capacity);
+
+// Available physical memory in bytes (/proc/meminfo MemAvailable, cut to 32 bits).
+uint32_t GetAvailablePhysicalMemory();
+
+// The My Music special folder (folder identifier 13) as a device path.
+bool GetMyMusicFolder(char16_t* out, size_t capacity);
+
+// The executable's full path and folder as device paths ("\...\orvane").
+bool GetModulePath(char16_t* out, size_t capacity);
+bool GetProgramFolder(char16_t* out, size_t capacity);
+
+// Local time formatting in the locale's short time format; format null = the
+// system's short time format without seconds and AM/PM marker.
+int FormatTime(const LocalTime& time, const char16_t* format, char16_t* out, size_t capacity);
+
+// Last error of the calling thread and its system message text.
+uint32_t GetLastError();
+void SetLastError(uint32_t code);
+bool FormatSystemMessage(uint32_t code, char16_t* out, size_t capacity);
+
+// Folders chosen at start-up (config, runtime, program); see the command line.
+struct SystemFolders {
+  std::string configDir;   // host path
+  std::string runtimeDir;  // host path
+  std::string programDir;  // host path of the folder holding the executable
+};
+void SystemSetFolders(const SystemFolders& folders);
+const SystemFolders& SystemGetFolders();
+
+}  // namespace plat

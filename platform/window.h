@@ -1,0 +1,119 @@
+// Windows, window procedures, the message queue and timers of the UI thread.
+// Windows other programs must find are published in the runtime folder.
+#pragma once
+#include <cstdint>
+
+namespace plat {
+
+using HWND = uint32_t;  // 0 = no window
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using WndProc = LRESULT (*)(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
+
+// Message numbers (the phone's values).
+enum : uint32_t {
+  WM_NULL = 0x0000,
+  WM_CREATE = 0x0001,
+  WM_DESTROY = 0x0002,
+  WM_ACTIVATE = 0x0006,
+  WM_SETFOCUS = 0x0007,
+  WM_KILLFOCUS = 0x0008,
+  WM_ENABLE = 0x000A,
+  WM_PAINT = 0x000F,
+  WM_CLOSE = 0x0010,
+  WM_QUIT = 0x0012,
+  WM_ERASEBKGND = 0x0014,
+  WM_WININICHANGE = 0x001A,
+  WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101,
+  WM_CHAR = 0x0102,
+  WM_COMMAND = 0x0111,
+  WM_TIMER = 0x0113,
+  WM_MOUSEMOVE = 0x0200,
+  WM_LBUTTONDOWN = 0x0201,
+  WM_LBUTTONUP = 0x0202,
+  WM_USER = 0x0400,
+  WM_APP = 0x8000,
+};
+
+// Window styles and show commands used by the program.
+enum : uint32_t {
+  WS_CHILD = 0x40000000u,
+  WS_VISIBLE = 0x10000000u,
+  WS_DISABLED = 0x08000000u,
+};
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_MINIMIZE = 6, SW_SHOW = 5 };
+
+constexpr LPARAM MakeLParam(int low, int high) {
+  return static_cast<LPARAM>(static_cast<uint32_t>((static_cast<uint32_t>(high) << 16) |
+                                                   (static_cast<uint32_t>(low) & 0xFFFFu)));
+}
+constexpr int LowWordSigned(LPARAM l) { return static_cast<int16_t>(static_cast<uint32_t>(l) & 0xFFFFu); }
+constexpr int HighWordSigned(LPARAM l) { return static_cast<int16_t>((static_cast<uint32_t>(l) >> 16) & 0xFFFFu); }
+
+struct Msg {
+  HWND window;
+  uint32_t message;
+  WPARAM wParam;
+  LPARAM lParam;
+  uint32_t time;
+};
+
+// Classes and windows. Creating a window sends WM_CREATE to its procedure inside
+// CreateWindow; a procedure that returns -1 for WM_CREATE makes the creation fail.
+bool RegisterWindowClass(const char16_t* className, WndProc proc);
+bool UnregisterWindowClass(const char16_t* className);
+HWND CreateWindow(const char16_t* className, const char16_t* title, uint32_t style, int x,
+                  int y, int width, int height, HWND parent);
+bool DestroyWindow(HWND window);
+bool IsWindow(HWND window);
+WndProc GetWindowProc(HWND window);
+WndProc SetWindowProc(HWND window, WndProc proc);  // returns the previous procedure
+LRESULT CallWindowProc(WndProc proc, HWND window, uint32_t message, WPARAM w, LPARAM l);
+LRESULT DefWindowProc(HWND window, uint32_t message, WPARAM w, LPARAM l);
+
+// Finds a top-level window by class and/or title (null = any): first among this
+// process's windows, then among the windows other processes published.
+HWND FindWindow(const char16_t* className, const char16_t* title);
+
+// Makes a window reachable by other processes (a socket in the runtime folder,
+// mode 0700, peer user checked). Messages from other processes arrive as posted
+// messages; those from another user are dropped and logged through the hook below.
+bool PublishWindow(HWND window);
+void SetForeignMessageHook(void (*hook)(const char* description));
+
+// Posted messages: safe from every thread and for windows of other processes.
+bool PostMessage(HWND window, uint32_t message, WPARAM w, LPARAM l);
+void PostQuitMessage(int exitCode);
+// Sends to a window of this process at once (UI thread only).
+LRESULT SendMessage(HWND window, uint32_t message, WPARAM w, LPARAM l);
+
+// The message loop. GetMessage blocks until a message is there; it returns false
+// for WM_QUIT (exit code in *msg wParam). When the queue is empty and a timer is
+// due, WM_TIMER is generated. With the virtual clock an empty queue jumps the
+// clock to the next due timer (or to the next scripted input).
+bool GetMessage(Msg* msg);
+bool PeekMessage(Msg* msg, bool remove);
+LRESULT DispatchMessage(const Msg* msg);
+
+// Timers: ids per window; starting a running timer restarts it. Period 0 fires
+// as soon as the queue is empty.
+bool SetTimer(HWND window, uintptr_t id, uint32_t periodMs);
+bool KillTimer(HWND window, uintptr_t id);
+bool TimerRunning(HWND window, uintptr_t id);
+
+// Visibility, enabling, focus and foreground (the front end reflects them).
+bool ShowWindow(HWND window, int command);
+bool EnableWindow(HWND window, bool enable);
+bool IsWindowVisible(HWND window);
+bool IsWindowEnabled(HWND window);
+// handle | 1 brings the window forward with its owned windows, as on the phone.
+bool SetForegroundWindow(HWND windowOrFlagged);
+HWND GetForegroundWindow();
+HWND GetFocus();
+
+// Start-up wiring and the reset the tests call between programs.
+void WindowSystemReset();
+
+}  // namespace plat
