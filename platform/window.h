@@ -113,6 +113,16 @@ bool SetForegroundWindow(HWND windowOrFlagged);
 HWND GetForegroundWindow();
 HWND GetFocus();
 
+// Input from a front end (SDL events, a headless script). GetMessage calls the
+// pump with the current tick whenever its queue is empty and no timer is due;
+// the pump posts the input that is due and returns the tick of its next event
+// (kInfinite: none known). With the real clock GetMessage then waits at most
+// until that tick and wakes at once on a PostMessage from any thread; with the
+// virtual clock it advances the clock to the earlier of that tick and the next
+// timer. With nothing due anywhere it blocks until another thread posts.
+using InputPump = uint32_t (*)(uint32_t nowTicks);
+void SetInputPump(InputPump pump);
+
 // Start-up wiring and the reset the tests call between programs.
 void WindowSystemReset();
 
