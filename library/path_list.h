@@ -1,0 +1,35 @@
+// Ordered, doubly linked lists of owned path strings, and the name ordering the
+// lists are sorted by.
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct PathNode {
+  std::u16string path;
+  PathNode* prev = nullptr;
+  PathNode* next = nullptr;
+};
+
+struct PathList {
+  PathNode* head = nullptr;
+  PathNode* tail = nullptr;
+  int count = 0;
+
+  PathList() = default;
+  PathList(const PathList&) = delete;
+  PathList& operator=(const PathList&) = delete;
+  ~PathList();
+};
+
+void AppendPath(PathList& list, std::u16string path);
+void InsertPathFront(PathList& list, std::u16string path);
+void EmptyPathList(PathList& list);
+// The path at a position (walked from the head), or null.
+const std::u16string* PathAt(const PathList& list, int index);
+
+// True when a sorts before b: code units folded with the C library's lower-case
+// mapping (A-Z only), compared as unsigned 16-bit numbers; a prefix sorts first.
+bool CompareNames(const char16_t* a, const char16_t* b);
+bool CompareNames(const std::u16string& a, const std::u16string& b);
+// Stable merge sort with CompareNames as the strict less-than.
+void SortPathList(PathList& list);

@@ -1,0 +1,69 @@
+// Folder scan and track lists: which files are music, which folders are visited,
+// and the process-wide path lists the views and the play queue consume.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/path_list.h"
+
+struct TrackEntry {
+  std::u16string path;
+  uint8_t playCount = 0;
+};
+
+// A doubly linked list of TrackEntry, like PathList.
+struct TrackNode {
+  TrackEntry entry;
+  TrackNode* prev = nullptr;
+  TrackNode* next = nullptr;
+};
+struct TrackList {
+  TrackNode* head = nullptr;
+  TrackNode* tail = nullptr;
+  int count = 0;
+  TrackList() = default;
+  TrackList(const TrackList&) = delete;
+  TrackList& operator=(const TrackList&) = delete;
+  ~TrackList();
+};
+void AppendTrack(TrackList& list, TrackEntry entry);
+void EmptyTrackList(TrackList& list);
+
+// The library's process-wide lists, owned by the window thread.
+struct LibraryState {
+  PathList MusicFolderList;
+  int MusicFolderCount = 0;
+  PathList LibraryTrackList;
+  int LibraryTrackCount = 0;
+  TrackList BrowseList;
+  PathList FolderTrackList;
+  int FolderTrackCount = 0;
+  PathList AlbumTrackList;
+  int AlbumTrackCount = 0;
+  std::u16string LibraryRoot = u"\\";
+  std::u16string BrowseFolder = u"\\";
+  int TrackIndex = -1;
+};
+LibraryState& Library();
+void ResetLibraryState();
+
+// Name tests and path pieces.
+bool IsMusicFile(const char16_t* name);
+std::u16string ParentFolder(const std::u16string& path);
+std::u16string LastComponent(const std::u16string& path);
+// folder + "\" + name, or "\" + name for the root; false (out untouched) when the
+// result would not fit in a device path (more than 259 characters).
+bool JoinPath(const std::u16string& folder, const char16_t* name, std::u16string* out);
+
+// Enumeration questions.
+bool HasEntries(const char16_t* folder);
+bool HasSubfolders(const char16_t* folder);
+
+// Scans.
+int ScanMusicFolders(const std::u16string& folder);
+int ScanLibrary(const std::u16string& root);
+int ListFolderTracks(const std::u16string& folder, PathList& list);
+int ListSubfolders();
+void BuildBrowseList();
+void LoadFolderTrackList(bool resetToFirst);
