@@ -1,0 +1,581 @@
+// The registry: three hives in memory, each kept as "<config>/<ROOT>.reg".
+// Handles name a key by its path, so a handle to a deleted key simply fails.
+// A flush rewrites the hive file atomically: temporary file, fsync, rename,
+// fsync of the folder; a failed write leaves the previous file as it was.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/registry.h"
+#include "platform/registry_internal.h"
+#include "platform/sysvalues.h"
+#include "platform/text.h"
+
+namespace plat {
+
+struct RegKeyObject {
+  int hive;
+  std::u16string path;  // below the root, components joined with '\'; empty = the root
+  bool predefined;
+};
+
+namespace {
+
+RegKeyObject gRoots[detail::kHiveCount] = {
+    {detail::kHiveClassesRoot, u"", true},
+    {detail::kHiveCurrentUser, u"", true},
+    {detail::kHiveLocalMachine, u"", true},
+};
+
+struct Notification {
+  uint32_t id;
+  int hive;
+  std::u16string path;
+  bool anyValue;
+  std::u16string name;
+  HWND window;
+  uint32_t message;
+};
+
+struct Post {
+  HWND window;
+  uint32_t message;
+  WPARAM wParam;
+};
+
+// Process-wide state of the registry.
+struct RegistryState {
+  std::mutex mutex;
+  std::string configDir;  // empty: the hives live in memory only
+  detail::RegNode roots[detail::kHiveCount];
+  bool dirty[detail::kHiveCount] = {};
+  std::vector<Notification> notifications;
+  uint32_t nextNotification = 1;
+  long writeFault = -1;
+  detail::NotifyPoster poster = nullptr;
+};
+
+RegistryState& State() {
+  static RegistryState state;
+  return state;
+}
+
+void ResetLocked(RegistryState& s) {
+  s.configDir.clear();
+  for (int i = 0; i < detail::kHiveCount; ++i) {
+    s.roots[i] = detail::RegNode{};
+    s.dirty[i] = false;
+  }
+  s.notifications.clear();
+}
+
+bool ValidHandle(HKEY key) { return key && key->hive >= 0 && key->hive < detail::kHiveCount; }
+
+// Splits a key path into components; false for a bad name or too deep a path.
+bool SplitPath(std::u16string_view path, std::vector<std::u16string_view>* parts) {
+  parts->clear();
+  size_t pos = 0;
+  while (pos <= path.size()) {
+    size_t end = path.find(u'\\', pos);
+    if (end == std::u16string_view::npos) end = path.size();
+    std::u16string_view part = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty()) continue;
+    if (!detail::ValidKeyName(part)) return false;
+    parts->push_back(part);
+  }
+  return parts->size() <= detail::kMaxKeyDepth;
+}
+
+detail::RegNode* Resolve(RegistryState& s, HKEY key) {
+  std::vector<std::u16string_view> parts;
+  if (!SplitPath(key->path, &parts)) return nullptr;
+  detail::RegNode* node = &s.roots[key->hive];
+  for (std::u16string_view part : parts) {
+    node = detail::FindChild(node, part);
+    if (!node) return nullptr;
+  }
+  return node;
+}
+
+std::u16string JoinPath(const std::u16string& base, const std::vector<std::u16string_view>& parts) {
+  std::u16string path = base;
+  for (std::u16string_view part : parts) {
+    if (!path.empty()) path.push_back(u'\\');
+    path.append(part);
+  }
+  return path;
+}
+
+WPARAM DwordOf(const detail::RegValue* value) {
+  if (!value || value->type != REG_DWORD) return 0;
+  uint32_t v = 0;
+  for (size_t i = 0; i < value->data.size() && i < 4; ++i) v |= static_cast<uint32_t>(value->data[i]) << (8 * i);
+  return v;
+}
+
+void CollectPosts(RegistryState& s, int hive, const std::u16string& path, std::u16string_view name,
+                  const detail::RegValue* value, std::vector<Post>* posts) {
+  for (const Notification& n : s.notifications) {
+    if (n.hive != hive || !EqualsNoCase(n.path, path)) continue;
+    if (!n.anyValue && !EqualsNoCase(n.name, name)) continue;
+    posts->push_back({n.window, n.message, DwordOf(value)});
+  }
+}
+
+void Deliver(RegistryState& s, const std::vector<Post>& posts) {
+  detail::NotifyPoster poster;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    poster = s.poster;
+  }
+  for (const Post& p : posts) {
+    if (poster) poster(p.window, p.message, p.wParam, 0);
+    else PostMessage(p.window, p.message, p.wParam, 0);
+  }
+}
+
+std::string HivePath(const std::string& dir, int hive) { return dir + "/" + detail::HiveName(hive) + ".reg"; }
+
+bool WriteAllFd(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Temporary file, fsync, rename over the hive, fsync of the folder.
+bool WriteHiveFile(const std::string& dir, int hive, const std::string& text, long fault) {
+  const std::string target = HivePath(dir, hive);
+  const std::string temp = dir + "/." + detail::HiveName(hive) + ".reg.tmp-" + std::to_string(getpid());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0 && errno == EEXIST) {  // left over by a crashed flush of a process with our pid
+    unlink(temp.c_str());
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  }
+  if (fd < 0) return false;
+  bool ok;
+  if (fault >= 0) {
+    // Simulated full disk or crash: part of the text reaches the temporary file.
+    size_t part = std::min(text.size(), static_cast<size_t>(fault));
+    WriteAllFd(fd, text.data(), part);
+    ok = false;
+  } else {
+    ok = WriteAllFd(fd, text.data(), text.size()) && fsync(fd) == 0;
+  }
+  if (close(fd) != 0) ok = false;
+  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+bool FlushLocked(RegistryState& s, int hive) {
+  if (s.configDir.empty()) return true;
+  if (!WriteHiveFile(s.configDir, hive, detail::WriteHive(s.roots[hive], hive), s.writeFault)) return false;
+  s.dirty[hive] = false;
+  return true;
+}
+
+// Reads a hive file; a file that is missing gives an empty hive. A file that is
+// not a hive is kept aside as "<name>.bad" and the hive starts empty.
+bool LoadHive(const std::string& dir, int hive, detail::RegNode* root, bool* existed) {
+  const std::string path = HivePath(dir, hive);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  *existed = fd >= 0;
+  if (fd < 0) return errno == ENOENT;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > detail::kMaxHiveFile) {
+    close(fd);
+    return false;
+  }
+  std::string text;
+  text.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  text.resize(got);
+  if (!detail::ParseHive(text, hive, root)) {
+    *root = detail::RegNode{};
+    rename(path.c_str(), (path + ".bad").c_str());
+  }
+  return true;
+}
+
+bool MakeFolders(const std::string& dir) {
+  std::string partial;
+  size_t pos = 0;
+  while (pos <= dir.size()) {
+    size_t end = dir.find('/', pos);
+    if (end == std::string::npos) end = dir.size();
+    partial = dir.substr(0, end);
+    pos = end + 1;
+    if (partial.empty()) continue;
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+const HKEY HKEY_CLASSES_ROOT = &gRoots[detail::kHiveClassesRoot];
+const HKEY HKEY_CURRENT_USER = &gRoots[detail::kHiveCurrentUser];
+const HKEY HKEY_LOCAL_MACHINE = &gRoots[detail::kHiveLocalMachine];
+
+namespace detail {
+
+const char* HiveName(int hive) {
+  switch (hive) {
+    case kHiveClassesRoot: return "HKEY_CLASSES_ROOT";
+    case kHiveCurrentUser: return "HKEY_CURRENT_USER";
+    case kHiveLocalMachine: return "HKEY_LOCAL_MACHINE";
+  }
+  return "";
+}
+
+RegNode* FindChild(RegNode* node, std::u16string_view name) {
+  for (auto& child : node->children)
+    if (EqualsNoCase(child->name, name)) return child.get();
+  return nullptr;
+}
+
+RegNode* AddChild(RegNode* node, std::u16string_view name) {
+  node->children.push_back(std::make_unique<RegNode>());
+  node->children.back()->name = std::u16string(name);
+  return node->children.back().get();
+}
+
+RegValue* FindValue(RegNode* node, std::u16string_view name) {
+  for (RegValue& value : node->values)
+    if (EqualsNoCase(value.name, name)) return &value;
+  return nullptr;
+}
+
+bool ValidKeyName(std::u16string_view name) {
+  if (name.empty() || name.size() > kMaxKeyName) return false;
+  for (char16_t c : name)
+    if (c < 0x20 || c == u'\\') return false;
+  return true;
+}
+
+bool ValidValueName(std::u16string_view name) {
+  if (name.size() > kMaxValueName) return false;
+  for (char16_t c : name)
+    if (c == 0 || c == u'\r' || c == u'\n') return false;
+  return true;
+}
+
+void RegistrySetWriteFault(long bytes) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().writeFault = bytes;
+}
+
+void RegistrySetNotifyPoster(NotifyPoster poster) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().poster = poster;
+}
+
+}  // namespace detail
+
+bool RegistryOpen(const std::string& configDir) {
+  RegistryClose();
+  RegistryState& s = State();
+  if (configDir.empty() || !MakeFolders(configDir)) return false;
+  bool firstUse = true;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (int i = 0; i < detail::kHiveCount; ++i) {
+      bool existed = false;
+      if (!LoadHive(configDir, i, &s.roots[i], &existed)) {
+        ResetLocked(s);
+        return false;
+      }
+      if (existed) firstUse = false;
+    }
+    s.configDir = configDir;
+  }
+  if (firstUse) {
+    WriteSystemValues();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (int i = 0; i < detail::kHiveCount; ++i) FlushLocked(s, i);
+  }
+  return true;
+}
+
+void RegistryClose() {
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (int i = 0; i < detail::kHiveCount; ++i)
+    if (s.dirty[i]) FlushLocked(s, i);
+  ResetLocked(s);
+}
+
+long RegCreateKeyEx(HKEY root, const char16_t* subKey, HKEY* key, bool* created) {
+  if (created) *created = false;
+  if (!ValidHandle(root) || !key) return ERROR_INVALID_HANDLE;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::vector<std::u16string_view> parts;
+  if (!SplitPath(subKey ? subKey : u"", &parts)) return ERROR_INVALID_PARAMETER;
+  detail::RegNode* node = Resolve(s, root);
+  if (!node) return ERROR_FILE_NOT_FOUND;
+  size_t depth = 0;
+  for (char16_t c : root->path) depth += c == u'\\';
+  if (!root->path.empty() && depth + 1 + parts.size() > detail::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
+  bool made = false;
+  for (std::u16string_view part : parts) {
+    detail::RegNode* child = detail::FindChild(node, part);
+    made = child == nullptr;
+    node = child ? child : detail::AddChild(node, part);
+  }
+  if (made) {
+    s.dirty[root->hive] = true;
+    if (created) *created = true;
+  }
+  *key = new RegKeyObject{root->hive, JoinPath(root->path, parts), false};
+  return ERROR_SUCCESS;
+}
+
+long RegOpenKeyEx(HKEY root, const char16_t* subKey, HKEY* key) {
+  if (!ValidHandle(root) || !key) return ERROR_INVALID_HANDLE;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::vector<std::u16string_view> parts;
+  if (!SplitPath(subKey ? subKey : u"", &parts)) return ERROR_INVALID_PARAMETER;
+  detail::RegNode* node = Resolve(s, root);
+  for (std::u16string_view part : parts) {
+    if (!node) break;
+    node = detail::FindChild(node, part);
+  }
+  if (!node) return ERROR_FILE_NOT_FOUND;
+  *key = new RegKeyObject{root->hive, JoinPath(root->path, parts), false};
+  return ERROR_SUCCESS;
+}
+
+long RegCloseKey(HKEY key) {
+  if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
+  if (!key->predefined) delete key;
+  return ERROR_SUCCESS;
+}
+
+long RegQueryValueEx(HKEY key, const char16_t* name, uint32_t* type, uint8_t* data, uint32_t* size) {
+  if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
+  if (data && !size) return ERROR_INVALID_PARAMETER;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  detail::RegNode* node = Resolve(s, key);
+  if (!node) return ERROR_INVALID_HANDLE;
+  detail::RegValue* value = detail::FindValue(node, name ? name : u"");
+  if (!value) return ERROR_FILE_NOT_FOUND;
+  if (type) *type = value->type;
+  const uint32_t needed = static_cast<uint32_t>(value->data.size());
+  if (data) {
+    if (*size < needed) {
+      *size = needed;
+      return ERROR_MORE_DATA;
+    }
+    if (needed) std::memcpy(data, value->data.data(), needed);
+  }
+  if (size) *size = needed;
+  return ERROR_SUCCESS;
+}
+
+long RegSetValueEx(HKEY key, const char16_t* name, uint32_t type, const uint8_t* data, uint32_t size) {
+  if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
+  if ((!data && size) || size > detail::kMaxValueData) return ERROR_INVALID_PARAMETER;
+  std::u16string_view valueName = name ? name : u"";
+  if (!detail::ValidValueName(valueName)) return ERROR_INVALID_PARAMETER;
+  RegistryState& s = State();
+  std::vector<Post> posts;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    detail::RegNode* node = Resolve(s, key);
+    if (!node) return ERROR_INVALID_HANDLE;
+    std::vector<uint8_t> bytes(data, data + size);
+    detail::RegValue* value = detail::FindValue(node, valueName);
+    if (value && value->type == type && value->data == bytes) return ERROR_SUCCESS;  // unchanged
+    if (!value) {
+      node->values.push_back(detail::RegValue{std::u16string(valueName), type, {}});
+      value = &node->values.back();
+    }
+    value->type = type;
+    value->data = std::move(bytes);
+    s.dirty[key->hive] = true;
+    CollectPosts(s, key->hive, key->path, valueName, value, &posts);
+  }
+  Deliver(s, posts);
+  return ERROR_SUCCESS;
+}
+
+long RegDeleteValue(HKEY key, const char16_t* name) {
+  if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
+  std::u16string_view valueName = name ? name : u"";
+  RegistryState& s = State();
+  std::vector<Post> posts;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    detail::RegNode* node = Resolve(s, key);
+    if (!node) return ERROR_INVALID_HANDLE;
+    auto it = std::find_if(node->values.begin(), node->values.end(),
+                           [&](const detail::RegValue& v) { return EqualsNoCase(v.name, valueName); });
+    if (it == node->values.end()) return ERROR_FILE_NOT_FOUND;
+    node->values.erase(it);
+    s.dirty[key->hive] = true;
+    CollectPosts(s, key->hive, key->path, valueName, nullptr, &posts);
+  }
+  Deliver(s, posts);
+  return ERROR_SUCCESS;
+}
+
+long RegDeleteKey(HKEY root, const char16_t* subKey) {
+  if (!ValidHandle(root)) return ERROR_INVALID_HANDLE;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  std::vector<std::u16string_view> parts;
+  if (!SplitPath(subKey ? subKey : u"", &parts) || parts.empty()) return ERROR_INVALID_PARAMETER;
+  detail::RegNode* parent = Resolve(s, root);
+  for (size_t i = 0; parent && i + 1 < parts.size(); ++i) parent = detail::FindChild(parent, parts[i]);
+  if (!parent) return ERROR_FILE_NOT_FOUND;
+  auto& children = parent->children;
+  auto it = std::find_if(children.begin(), children.end(),
+                         [&](const auto& c) { return EqualsNoCase(c->name, parts.back()); });
+  if (it == children.end()) return ERROR_FILE_NOT_FOUND;
+  children.erase(it);  // with everything below it
+  s.dirty[root->hive] = true;
+  return ERROR_SUCCESS;
+}
+
+long RegEnumKeyEx(HKEY key, uint32_t index, char16_t* name, uint32_t* nameLength) {
+  if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
+  if (!name || !nameLength) return ERROR_INVALID_PARAMETER;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  detail::RegNode* node = Resolve(s, key);
+  if (!node) return ERROR_INVALID_HANDLE;
+  if (index >= node->children.size()) return ERROR_NO_MORE_ITEMS;
+  const std::u16string& child = node->children[index]->name;
+  if (*nameLength < child.size() + 1) {
+    *nameLength = static_cast<uint32_t>(child.size() + 1);
+    return ERROR_MORE_DATA;
+  }
+  std::memcpy(name, child.c_str(), (child.size() + 1) * sizeof(char16_t));
+  *nameLength = static_cast<uint32_t>(child.size());
+  return ERROR_SUCCESS;
+}
+
+long RegEnumValue(HKEY key, uint32_t index, char16_t* name, uint32_t* nameLength, uint32_t* type, uint8_t* data,
+                  uint32_t* size) {
+  if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
+  if (!name || !nameLength || (data && !size)) return ERROR_INVALID_PARAMETER;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  detail::RegNode* node = Resolve(s, key);
+  if (!node) return ERROR_INVALID_HANDLE;
+  if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
+  const detail::RegValue& value = node->values[index];
+  if (*nameLength < value.name.size() + 1) {
+    *nameLength = static_cast<uint32_t>(value.name.size() + 1);
+    return ERROR_MORE_DATA;
+  }
+  const uint32_t needed = static_cast<uint32_t>(value.data.size());
+  if (data && *size < needed) {
+    *size = needed;
+    return ERROR_MORE_DATA;
+  }
+  std::memcpy(name, value.name.c_str(), (value.name.size() + 1) * sizeof(char16_t));
+  *nameLength = static_cast<uint32_t>(value.name.size());
+  if (type) *type = value.type;
+  if (data && needed) std::memcpy(data, value.data.data(), needed);
+  if (size) *size = needed;
+  return ERROR_SUCCESS;
+}
+
+long RegFlushKey(HKEY key) {
+  if (!ValidHandle(key)) return ERROR_INVALID_HANDLE;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return FlushLocked(s, key->hive) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+uint32_t RegNotifyWindow(HKEY root, const char16_t* subKey, const char16_t* name, HWND window, uint32_t message) {
+  if (!ValidHandle(root) || !window) return 0;
+  std::vector<std::u16string_view> parts;
+  if (!SplitPath(subKey ? subKey : u"", &parts)) return 0;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  Notification n{s.nextNotification++, root->hive, JoinPath(root->path, parts), name == nullptr,
+                 name ? std::u16string(name) : std::u16string(), window, message};
+  s.notifications.push_back(n);
+  return n.id;
+}
+
+bool RegNotifyClose(uint32_t notification) {
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto it = std::find_if(s.notifications.begin(), s.notifications.end(),
+                         [&](const Notification& n) { return n.id == notification; });
+  if (it == s.notifications.end()) return false;
+  s.notifications.erase(it);
+  return true;
+}
+
+bool RegReadDword(HKEY root, const char16_t* subKey, const char16_t* name, uint32_t* value) {
+  HKEY key;
+  if (!value || RegOpenKeyEx(root, subKey, &key) != ERROR_SUCCESS) return false;
+  uint8_t bytes[4] = {};
+  uint32_t type = 0, size = sizeof bytes;
+  long result = RegQueryValueEx(key, name, &type, bytes, &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || type != REG_DWORD || size == 0) return false;
+  uint32_t v = 0;
+  for (uint32_t i = 0; i < size; ++i) v |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+  *value = v;
+  return true;
+}
+
+bool RegReadString(HKEY root, const char16_t* subKey, const char16_t* name, char16_t* out, uint32_t capacityChars) {
+  if (!out || capacityChars == 0) return false;
+  out[0] = 0;
+  HKEY key;
+  if (RegOpenKeyEx(root, subKey, &key) != ERROR_SUCCESS) return false;
+  uint32_t type = 0, size = capacityChars * 2;
+  long result = RegQueryValueEx(key, name, &type, reinterpret_cast<uint8_t*>(out), &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS || type != REG_SZ) {
+    out[0] = 0;
+    return false;
+  }
+  // Terminate within the buffer even when the stored text carries no terminator.
+  uint32_t units = size / 2;
+  if (units >= capacityChars && (units == 0 || out[units - 1] != 0)) {
+    out[0] = 0;
+    return false;
+  }
+  if (units < capacityChars) out[units] = 0;
+  return true;
+}
+
+}  // namespace plat
