@@ -67,3 +67,16 @@ int ListFolderTracks(const std::u16string& folder, PathList& list);
 int ListSubfolders();
 void BuildBrowseList();
 void LoadFolderTrackList(bool resetToFirst);
+
+// What LoadFolderTrackList computes for the track panel: the lowest scroll offset
+// (0 when the list fits), the overscroll limits when it scrolls, the position text.
+struct FolderPanelLayout {
+  int lowestOffset = 0;
+  bool scrolls = false;
+  int overscrollDown = 0;
+  int overscrollUp = 0;
+  std::u16string countText;
+};
+// The list step of LoadFolderTrackList for a given current path and layout.
+FolderPanelLayout LoadFolderTrackListFor(const std::u16string& currentPath, bool resetToFirst, int screenHeight,
+                                         int rowHeight);

@@ -1,0 +1,51 @@
+// The browse list and the current track's folder list with its position text.
+#include "library/scan.h"
+#include "platform/text.h"
+#include "views/track_panel_seams.h"
+
+void BuildBrowseList() {
+  LibraryState& lib = Library();
+  EmptyTrackList(lib.BrowseList);
+  for (PathNode* node = lib.LibraryTrackList.head; node; node = node->next)
+    AppendTrack(lib.BrowseList, TrackEntry{node->path, 0});
+  TrackListRowCacheReset(lib.LibraryTrackCount);
+}
+
+FolderPanelLayout LoadFolderTrackListFor(const std::u16string& currentPath, bool resetToFirst, int screenHeight,
+                                         int rowHeight) {
+  LibraryState& lib = Library();
+  EmptyPathList(lib.FolderTrackList);
+  lib.FolderTrackCount = ListFolderTracks(ParentFolder(currentPath), lib.FolderTrackList);
+  SortPathList(lib.FolderTrackList);
+
+  FolderPanelLayout layout;
+  const int h = screenHeight;
+  layout.lowestOffset = h / 2 - lib.FolderTrackCount * rowHeight - 5;
+  if (rowHeight > 0 && lib.FolderTrackCount < h / rowHeight - 3) {
+    layout.lowestOffset = 0;
+  } else {
+    layout.scrolls = true;
+    layout.overscrollDown = layout.lowestOffset - h / 4;
+    layout.overscrollUp = h / 4;
+  }
+
+  lib.TrackIndex = -1;
+  int i = 0;
+  for (PathNode* node = lib.FolderTrackList.head; node; node = node->next, ++i)
+    if (plat::EqualsNoCase(node->path, currentPath)) lib.TrackIndex = i;
+  if (resetToFirst) lib.TrackIndex = 0;
+
+  char16_t text[64];
+  plat::FormatText(text, 64, u"%d of %d", lib.TrackIndex + 1, lib.FolderTrackCount);
+  layout.countText = text;
+  return layout;
+}
+
+void LoadFolderTrackList(bool resetToFirst) {
+  TrackPanelInvalidate();
+  FolderPanelLayout layout = LoadFolderTrackListFor(TrackPanelCurrentPath(), resetToFirst,
+                                                    TrackPanelScreenHeight(), TrackPanelRowHeight());
+  TrackPanelSetScroll(0, layout.lowestOffset, layout.overscrollDown, layout.overscrollUp);
+  TrackCountTextRender(layout.countText.c_str());
+  TrackPanelRefreshIfShown();
+}

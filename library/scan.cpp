@@ -1,0 +1,136 @@
+// The library scan: music folders, the tracks of each, one folder's tracks and
+// the folder view's entries.
+#include "library/library_log.h"
+#include "library/scan.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace {
+
+// Enumerates folder + "\*" (root "\*"), calling visit(FindData) for each entry.
+template <typename Visit>
+void ForEachEntry(const std::u16string& pattern, Visit visit) {
+  plat::FindData data;
+  plat::FindHandle find = plat::FindFirstFile(pattern.c_str(), &data);
+  if (find == plat::kInvalidFind) return;
+  do {
+    visit(data);
+  } while (plat::FindNextFile(find, &data));
+  plat::FindClose(find);
+}
+
+inline bool IsVisibleFolder(uint32_t attributes) {
+  return (attributes & plat::FILE_ATTRIBUTE_DIRECTORY) && !(attributes & plat::FILE_ATTRIBUTE_HIDDEN);
+}
+
+}  // namespace
+
+bool HasSubfolders(const char16_t* folder) {
+  std::u16string path(folder);
+  if (plat::EqualsNoCase(path, u"\\windows")) return true;
+  std::u16string pattern;
+  if (!JoinPath(path, u"*", &pattern)) return false;
+  LibraryLog(u"check subfolder:%s|%s", path.c_str(), pattern.c_str());
+  bool found = false;
+  plat::FindData data;
+  plat::FindHandle find = plat::FindFirstFile(pattern.c_str(), &data);
+  if (find != plat::kInvalidFind) {
+    do {
+      if (IsVisibleFolder(data.attributes)) {
+        found = true;
+        break;
+      }
+    } while (plat::FindNextFile(find, &data));
+    plat::FindClose(find);
+  }
+  LibraryLog(u"%d", found ? 1 : 0);
+  return found;
+}
+
+int ScanMusicFolders(const std::u16string& folder) {
+  std::u16string pattern;
+  if (!JoinPath(folder, u"*", &pattern)) return 0;
+  LibraryLog(u"ds:%s", pattern.c_str());
+  int count = 0;
+  bool found = false;
+  LibraryState& lib = Library();
+  ForEachEntry(pattern, [&](const plat::FindData& data) {
+    if (!found && IsMusicFile(data.name)) {
+      AppendPath(lib.MusicFolderList, folder);
+      LibraryLog(u"sf:%s", folder.c_str());
+      ++count;
+      found = true;
+      return;
+    }
+    if (IsVisibleFolder(data.attributes)) {
+      std::u16string sub;
+      if (!JoinPath(folder, data.name, &sub)) return;  // too long for a device path: skipped
+      LibraryLog(u"s:%s", sub.c_str());
+      count += ScanMusicFolders(sub);
+    }
+  });
+  return count;
+}
+
+int ScanLibrary(const std::u16string& root) {
+  LibraryState& lib = Library();
+  EmptyPathList(lib.LibraryTrackList);
+  EmptyPathList(lib.MusicFolderList);
+  lib.MusicFolderCount = ScanMusicFolders(root);
+  SortPathList(lib.MusicFolderList);
+  int total = 0;
+  PathList tracks;
+  PathNode* folder = lib.MusicFolderList.head;
+  for (int i = 0; i < lib.MusicFolderCount && folder; ++i, folder = folder->next) {
+    EmptyPathList(tracks);
+    std::u16string pattern;
+    if (!JoinPath(folder->path, u"*", &pattern)) continue;
+    LibraryLog(u"search:%s", pattern.c_str());
+    ForEachEntry(pattern, [&](const plat::FindData& data) {
+      if (!IsMusicFile(data.name)) return;
+      std::u16string path;
+      if (!JoinPath(folder->path, data.name, &path)) return;
+      LibraryLog(u"mf:%s", path.c_str());
+      AppendPath(tracks, std::move(path));
+    });
+    if (tracks.count > 0) {
+      SortPathList(tracks);
+      total += tracks.count;
+      for (PathNode* node = tracks.head; node; node = node->next) AppendPath(lib.LibraryTrackList, std::move(node->path));
+    }
+  }
+  return total;
+}
+
+int ListFolderTracks(const std::u16string& folder, PathList& list) {
+  std::u16string pattern;
+  if (!JoinPath(folder, u"*", &pattern)) return 0;
+  int count = 0;
+  ForEachEntry(pattern, [&](const plat::FindData& data) {
+    if (!IsMusicFile(data.name)) return;
+    std::u16string path;
+    if (!JoinPath(folder, data.name, &path)) return;
+    AppendPath(list, std::move(path));
+    ++count;
+  });
+  return count;
+}
+
+int ListSubfolders() {
+  LibraryState& lib = Library();
+  EmptyPathList(lib.MusicFolderList);
+  int count = 0;
+  std::u16string pattern;
+  if (JoinPath(lib.BrowseFolder, u"*", &pattern)) {
+    ForEachEntry(pattern, [&](const plat::FindData& data) {
+      if (!IsVisibleFolder(data.attributes)) return;
+      std::u16string entry = u"\\";
+      entry += data.name;
+      AppendPath(lib.MusicFolderList, std::move(entry));
+      ++count;
+    });
+  }
+  SortPathList(lib.MusicFolderList);
+  InsertPathFront(lib.MusicFolderList, lib.BrowseFolder);
+  return count + 1;
+}

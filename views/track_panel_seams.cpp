@@ -1,0 +1,10 @@
+#include "views/track_panel_seams.h"
+
+const char16_t* TrackPanelCurrentPath() { return u""; }
+int TrackPanelScreenHeight() { return 640; }
+int TrackPanelRowHeight() { return 56; }
+void TrackPanelInvalidate() {}
+void TrackPanelSetScroll(int, int, int, int) {}
+void TrackCountTextRender(const char16_t*) {}
+void TrackPanelRefreshIfShown() {}
+void TrackListRowCacheReset(int) {}
