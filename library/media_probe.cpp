@@ -1,0 +1,62 @@
+// The probe object: open, close, duration and tags, under the probe lock.
+#include "library/media_probe.h"
+
+MediaProbe& Probe() {
+  static MediaProbe probe;
+  return probe;
+}
+
+void ProbeLock() { Probe().probeLock.lock(); }
+void ProbeUnlock() { Probe().probeLock.unlock(); }
+
+void ProbeClose() {
+  MediaProbe& p = Probe();
+  std::lock_guard<std::recursive_mutex> hold(p.probeLock);
+  LockedFileClose(p.file);
+  CodecCloseStream(&p.codecStream);
+  p.haveSourceFormat = false;
+  p.dataOffset = p.dataSize = 0;
+  p.firstFrame = FrameHeader{};
+  p.totalSamples = 0;
+  p.sampleRate = 0;
+  p.type = kProbeNone;
+  p.path.clear();
+}
+
+bool ProbeOpen(const char16_t* path) {
+  MediaProbe& p = Probe();
+  std::lock_guard<std::recursive_mutex> hold(p.probeLock);
+  ProbeClose();
+  if (SniffMpegAudio(path)) {
+    if (LockedFileOpen(p.file, path)) {
+      p.path = path;
+      if (ProbeMpegDuration(p)) {
+        p.type = kProbeMpeg;
+        return true;
+      }
+      ProbeClose();
+    }
+  }
+  if (!LockedFileOpen(p.file, path)) return false;
+  p.path = path;
+  if (ProbeWave(p)) {
+    p.type = kProbeWave;
+    return true;
+  }
+  ProbeClose();
+  return false;
+}
+
+uint32_t ProbeDurationMs() {
+  MediaProbe& p = Probe();
+  std::lock_guard<std::recursive_mutex> hold(p.probeLock);
+  if (p.type == kProbeNone || p.sampleRate == 0) return 0;
+  return uint32_t(double(p.totalSamples) / double(p.sampleRate) * 1000.0);
+}
+
+bool ProbeReadTags(TagInfo* info, bool fastPicture, const char16_t* picturePath) {
+  MediaProbe& p = Probe();
+  std::lock_guard<std::recursive_mutex> hold(p.probeLock);
+  if (p.path.empty()) return false;
+  return ReadTags(p.path.c_str(), info, fastPicture, picturePath);
+}

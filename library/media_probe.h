@@ -1,0 +1,48 @@
+// The media probe: opens a music file, decides whether it is MPEG audio or a
+// WAVE file the codec manager can decode, and gives its duration and tags.
+// One probe serves the whole program; the window thread and the cover-cache
+// thread share it under its recursive lock.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "library/locked_file.h"
+#include "library/mpeg_header.h"
+#include "library/tags.h"
+#include "library/wave_codecs.h"
+
+enum : int { kProbeNone = 0, kProbeMpeg = 1, kProbeWave = 3 };
+
+struct MediaProbe {
+  LockedFile file;
+  std::u16string path;
+  int type = kProbeNone;
+  FrameHeader firstFrame{};
+  uint32_t totalSamples = 0;
+  uint32_t sampleRate = 0;
+  CodecStream codecStream;
+  bool haveSourceFormat = false;
+  int64_t dataOffset = 0;
+  int64_t dataSize = 0;
+  std::recursive_mutex probeLock;
+};
+MediaProbe& Probe();
+
+// A caller's whole open-query-close sequence holds the probe lock.
+void ProbeLock();
+void ProbeUnlock();
+
+bool ProbeOpen(const char16_t* path);
+void ProbeClose();
+uint32_t ProbeDurationMs();
+bool ProbeReadTags(TagInfo* info, bool fastPicture, const char16_t* picturePath);
+
+bool SniffMpegAudio(const char16_t* path);
+// From the file position: the position of the next plausible frame header (the
+// file is left there), or kNoPosition.
+int64_t FindFrameSync(LockedFile& file);
+
+// The two stream paths of ProbeOpen (the file is already open in the probe).
+bool ProbeMpegDuration(MediaProbe& probe);
+bool ProbeWave(MediaProbe& probe);
