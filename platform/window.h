@@ -43,7 +43,7 @@ enum : uint32_t {
   WS_VISIBLE = 0x10000000u,
   WS_DISABLED = 0x08000000u,
 };
-enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_MINIMIZE = 6, SW_SHOW = 5 };
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_MINIMIZE = 6, SW_SHOW = 5, SW_RESTORE = 9 };
 
 constexpr LPARAM MakeLParam(int low, int high) {
   return static_cast<LPARAM>(static_cast<uint32_t>((static_cast<uint32_t>(high) << 16) |
@@ -103,15 +103,29 @@ bool SetTimer(HWND window, uintptr_t id, uint32_t periodMs);
 bool KillTimer(HWND window, uintptr_t id);
 bool TimerRunning(HWND window, uintptr_t id);
 
-// Visibility, enabling, focus and foreground (the front end reflects them).
+// Visibility, enabling, focus and foreground (the front end reflects them: the
+// screen backend's windowStateChanged is called when they change). ShowWindow and
+// EnableWindow return false only for an unknown window. SW_MINIMIZE of the
+// foreground window takes the foreground and the focus away from it (WM_KILLFOCUS);
+// SW_SHOWNORMAL, SW_RESTORE and SetForegroundWindow undo the minimising.
 bool ShowWindow(HWND window, int command);
-bool EnableWindow(HWND window, bool enable);
+bool EnableWindow(HWND window, bool enable);  // sends WM_ENABLE when it changes
 bool IsWindowVisible(HWND window);
 bool IsWindowEnabled(HWND window);
+bool IsWindowMinimized(HWND window);
 // handle | 1 brings the window forward with its owned windows, as on the phone.
+// A window of this process becomes the foreground window and gets the focus
+// (WM_SETFOCUS, wParam = the window that had it; that one gets WM_KILLFOCUS);
+// windowStateChanged is called even when it already was in front, so a front end
+// raises its desktop window. A window of another process is asked to come forward
+// (the request reaches that process's message loop). 0: another program came to
+// the front; this process loses the foreground and the focus.
 bool SetForegroundWindow(HWND windowOrFlagged);
 HWND GetForegroundWindow();
 HWND GetFocus();
+// Gives the focus to a window of this process (0: to none), sending WM_KILLFOCUS
+// and WM_SETFOCUS as above; returns the window that had it.
+HWND SetFocus(HWND window);
 
 // Input from a front end (SDL events, a headless script). GetMessage calls the
 // pump with the current tick whenever its queue is empty and no timer is due;

@@ -1,0 +1,16 @@
+// Links between the clock, the events and the window system of the platform core.
+// Not for the program: only the platform's own sources include this.
+#pragma once
+#include <cstdint>
+
+namespace plat::detail {
+
+// Milliseconds of the chosen clock without wrapping (real: since boot).
+uint64_t ClockNow64();
+// Virtual clock only: moves the time forward to t (never backward).
+void ClockAdvanceTo(uint64_t t);
+
+// Called by the clock after virtual time moved, so timed waits can see it.
+void SyncClockMoved();
+
+}  // namespace plat::detail

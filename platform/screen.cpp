@@ -1,0 +1,76 @@
+// The screen backend registry. Without a backend the screen is headless: 480 x 640,
+// portrait, no frame buffer, and message boxes go to standard error and are
+// answered with OK at once.
+#include "platform/screen.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "platform/text.h"
+
+namespace plat {
+
+namespace {
+
+std::atomic<const ScreenBackend*> g_backend{nullptr};
+
+constexpr int kDefaultWidth = 480;
+constexpr int kDefaultHeight = 640;
+
+}  // namespace
+
+void SetScreenBackend(const ScreenBackend* backend) { g_backend.store(backend); }
+
+const ScreenBackend* GetScreenBackend() { return g_backend.load(); }
+
+int ScreenWidth() {
+  const ScreenBackend* b = g_backend.load();
+  return b && b->width ? b->width() : kDefaultWidth;
+}
+
+int ScreenHeight() {
+  const ScreenBackend* b = g_backend.load();
+  return b && b->height ? b->height() : kDefaultHeight;
+}
+
+int ScreenOrientation() {
+  const ScreenBackend* b = g_backend.load();
+  return b && b->orientation ? b->orientation() : 0;
+}
+
+bool AcquireFrameBuffer(FrameBuffer* out) {
+  const ScreenBackend* b = g_backend.load();
+  if (!out) return false;
+  if (!b || !b->acquireFrameBuffer) {
+    *out = FrameBuffer{nullptr, 0, 0, 0, 0, PixelFormat::Rgb565};
+    return false;
+  }
+  return b->acquireFrameBuffer(out);
+}
+
+void PresentFrameBuffer() {
+  const ScreenBackend* b = g_backend.load();
+  if (b && b->presentFrameBuffer) b->presentFrameBuffer();
+}
+
+int MessageBox(HWND owner, const char16_t* text, const char16_t* title, uint32_t flags) {
+  const ScreenBackend* b = g_backend.load();
+  if (b && b->messageBox) return b->messageBox(owner, text, title, flags);
+  const std::string line = ToUtf8(title ? title : u"") + ": " + ToUtf8(text ? text : u"") + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  return IDOK;
+}
+
+void SetWaitCursor(bool on) {
+  const ScreenBackend* b = g_backend.load();
+  if (b && b->setWaitCursor) b->setWaitCursor(on);
+}
+
+void SetFullScreen(uint32_t flags) {
+  const ScreenBackend* b = g_backend.load();
+  if (b && b->setFullScreen) b->setFullScreen(flags);
+}
+
+}  // namespace plat

@@ -1,0 +1,108 @@
+// The window system's state, shared by its sources (table, queue, remote windows).
+// Not for the program: only the platform's own sources and its tests include this.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace plat::detail {
+
+struct WindowEntry {
+  HWND handle = 0;
+  std::u16string className;
+  std::u16string title;
+  uint32_t style = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  HWND parent = 0;
+  WndProc proc = nullptr;
+  bool visible = false;
+  bool enabled = true;
+  bool minimized = false;
+  bool destroying = false;
+  // A window another process published: messages go to its socket.
+  bool remote = false;
+  std::string remotePath;
+  // A window of this process that other processes can reach.
+  int publishFd = -1;
+  std::string publishPath;
+};
+
+struct TimerEntry {
+  HWND window = 0;
+  uintptr_t id = 0;
+  uint32_t period = 0;
+  uint64_t due = 0;
+};
+
+struct WindowState {
+  std::mutex lock;
+  std::map<HWND, WindowEntry> windows;
+  HWND nextHandle = 0;
+  std::map<std::u16string, WndProc> classes;  // folded class name
+  std::deque<Msg> queue;
+  bool quitPosted = false;
+  int quitCode = 0;
+  std::vector<TimerEntry> timers;  // in the order they were first set
+  InputPump pump = nullptr;
+  HWND foreground = 0;
+  HWND focus = 0;
+  void (*foreignHook)(const char* description) = nullptr;
+  int wakeFd = -1;  // eventfd that wakes a blocking GetMessage
+};
+
+WindowState& Windows();
+// Wakes a GetMessage that blocks (from any thread, without the lock held).
+void WakeMessageLoop();
+// Calls the screen backend's windowStateChanged, when there is one.
+void NotifyWindowState(HWND window);
+
+// Remote windows (window_remote.cpp).
+// Under the lock: the descriptors GetMessage must watch besides the wake descriptor.
+void RemoteCollectDescriptors(std::vector<int>* fds, std::vector<HWND>* windows);
+// Reads every datagram waiting on the published sockets (without the lock held).
+void RemoteDrain();
+// Sends a message or a foreground request to a remote window.
+bool RemotePost(const std::string& path, uint32_t kind, uint32_t message, WPARAM w, LPARAM l);
+// Searches the published windows of other processes; 0 when none matches.
+HWND RemoteFind(const char16_t* className, const char16_t* title);
+// Closes and removes the socket of a published window (entry under the lock).
+void RemoteUnpublish(WindowEntry* entry);
+
+// Datagram kinds.
+enum : uint32_t { kRemotePost = 1, kRemoteForeground = 2 };
+
+// The fixed layout of a datagram between processes (native byte order: both ends
+// run on the same machine).
+struct RemoteDatagram {
+  uint32_t magic;  // kRemoteMagic
+  uint32_t kind;
+  uint32_t message;
+  uint32_t reserved;
+  uint64_t wParam;
+  int64_t lParam;
+};
+constexpr uint32_t kRemoteMagic = 0x4F52564Eu;
+
+// The decision on one received datagram: checks the sender (credentials as the
+// kernel reported them; null when none came with it) and its layout, then posts
+// it to the target window or hands a foreground request on. A datagram of another
+// user or a malformed one is dropped and reported through the foreign-message hook.
+// Returns true when the datagram was accepted.
+struct PeerCredentials {
+  int32_t pid;
+  uint32_t uid;
+  uint32_t gid;
+};
+bool RemoteAccept(HWND target, const void* data, size_t size, const PeerCredentials* sender);
+
+// Socket file name for a window (class and title encoded so that no name can
+// leave the runtime folder or collide); empty when the name cannot be made to fit.
+std::string RemoteSocketName(const std::u16string& className, const std::u16string& title,
+                             size_t maxLength);
+
+}  // namespace plat::detail

@@ -1,0 +1,271 @@
+// The posted-message queue of the UI thread, the message loop, timers and the
+// input pump of the front ends.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/core_internal.h"
+#include "platform/window_internal.h"
+
+namespace plat {
+
+using detail::TimerEntry;
+using detail::WindowEntry;
+using detail::Windows;
+using detail::WindowState;
+
+namespace detail {
+
+namespace {
+int WakeDescriptor(WindowState& s) {
+  // Created once, under the lock, and kept for the life of the process.
+  if (s.wakeFd < 0) s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  return s.wakeFd;
+}
+}  // namespace
+
+void WakeMessageLoop() {
+  WindowState& s = Windows();
+  int fd;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    fd = WakeDescriptor(s);
+  }
+  if (fd < 0) return;
+  const uint64_t one = 1;
+  ssize_t written = write(fd, &one, sizeof one);
+  (void)written;  // a full counter already wakes the loop
+}
+
+}  // namespace detail
+
+namespace {
+
+bool IsLocalWindow(WindowState& s, HWND window) {
+  auto it = s.windows.find(window);
+  return it != s.windows.end() && !it->second.remote;
+}
+
+// Under the lock: the earliest timer (first set wins a tie); null when none runs.
+TimerEntry* EarliestTimer(WindowState& s) {
+  TimerEntry* best = nullptr;
+  for (TimerEntry& t : s.timers) {
+    if (!best || t.due < best->due) best = &t;
+  }
+  return best;
+}
+
+enum class Take { Remove, Keep };
+
+// Under the lock: a posted message, the quit message or a due timer's WM_TIMER.
+// Returns 0 when there is nothing, 1 for a message, 2 for WM_QUIT.
+int TakeMessage(WindowState& s, Msg* msg, Take take, uint64_t now) {
+  if (!s.queue.empty()) {
+    *msg = s.queue.front();
+    if (take == Take::Remove) s.queue.pop_front();
+    return 1;
+  }
+  if (s.quitPosted) {
+    *msg = Msg{0, WM_QUIT, static_cast<WPARAM>(static_cast<intptr_t>(s.quitCode)), 0,
+               static_cast<uint32_t>(now)};
+    if (take == Take::Remove) s.quitPosted = false;
+    return 2;
+  }
+  TimerEntry* t = EarliestTimer(s);
+  if (t && t->due <= now) {
+    *msg = Msg{t->window, WM_TIMER, t->id, 0, static_cast<uint32_t>(now)};
+    if (take == Take::Remove) t->due = now + t->period;
+    return 1;
+  }
+  return 0;
+}
+
+void ClearWake(int fd) {
+  uint64_t value;
+  while (read(fd, &value, sizeof value) > 0) {
+  }
+}
+
+// Blocks until the wake descriptor or a published socket is readable, or until
+// timeoutMs (-1: no limit) has passed.
+void WaitForInput(int timeoutMs) {
+  WindowState& s = Windows();
+  std::vector<int> fds;
+  std::vector<HWND> windows;
+  int wake;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.wakeFd < 0) s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    wake = s.wakeFd;
+    detail::RemoteCollectDescriptors(&fds, &windows);
+  }
+  std::vector<pollfd> polls;
+  if (wake >= 0) polls.push_back(pollfd{wake, POLLIN, 0});
+  for (int fd : fds) polls.push_back(pollfd{fd, POLLIN, 0});
+  if (polls.empty()) return;
+  int result = poll(polls.data(), polls.size(), timeoutMs);
+  (void)result;
+}
+
+}  // namespace
+
+bool PostMessage(HWND window, uint32_t message, WPARAM w, LPARAM l) {
+  WindowState& s = Windows();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.windows.find(window);
+    if (window && it == s.windows.end()) return false;
+    if (window && it->second.remote) {
+      const std::string path = it->second.remotePath;
+      s.lock.unlock();
+      const bool sent = detail::RemotePost(path, detail::kRemotePost, message, w, l);
+      s.lock.lock();
+      return sent;
+    }
+    s.queue.push_back(Msg{window, message, w, l, GetTickCount()});
+  }
+  detail::WakeMessageLoop();
+  return true;
+}
+
+void PostQuitMessage(int exitCode) {
+  WindowState& s = Windows();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.quitPosted = true;
+    s.quitCode = exitCode;
+  }
+  detail::WakeMessageLoop();
+}
+
+bool GetMessage(Msg* msg) {
+  WindowState& s = Windows();
+  Msg scratch{};
+  if (!msg) msg = &scratch;
+  for (;;) {
+    int wake;
+    {
+      std::lock_guard<std::mutex> guard(s.lock);
+      if (s.wakeFd < 0) s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      wake = s.wakeFd;
+    }
+    if (wake >= 0) ClearWake(wake);
+    detail::RemoteDrain();
+
+    uint64_t now = detail::ClockNow64();
+    uint64_t nextTimer = UINT64_MAX;
+    InputPump pump = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(s.lock);
+      const int taken = TakeMessage(s, msg, Take::Remove, now);
+      if (taken) return taken == 1;
+      if (TimerEntry* t = EarliestTimer(s)) nextTimer = t->due;
+      pump = s.pump;
+    }
+
+    uint64_t nextInput = UINT64_MAX;
+    if (pump) {
+      const uint32_t now32 = static_cast<uint32_t>(now);
+      const uint32_t next = pump(now32);
+      if (next != kInfinite) {
+        const uint32_t delta = next - now32;
+        // A tick in the past (or now) counts as due at once; a step forward is
+        // at least 1 ms so a pump that posts nothing cannot spin the loop.
+        nextInput = now + (delta == 0 || delta >= 0x80000000u ? 1 : delta);
+      }
+      std::lock_guard<std::mutex> guard(s.lock);
+      if (!s.queue.empty() || s.quitPosted) continue;
+      if (TimerEntry* t = EarliestTimer(s)) nextTimer = t->due;
+    }
+
+    const uint64_t deadline = std::min(nextTimer, nextInput);
+    if (ClockIsVirtual()) {
+      if (deadline != UINT64_MAX) {
+        detail::ClockAdvanceTo(deadline);
+        continue;
+      }
+      WaitForInput(-1);
+      continue;
+    }
+    now = detail::ClockNow64();
+    if (deadline == UINT64_MAX) {
+      WaitForInput(-1);
+    } else if (deadline > now) {
+      const uint64_t wait = deadline - now;
+      WaitForInput(wait > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(wait));
+    }
+  }
+}
+
+bool PeekMessage(Msg* msg, bool remove) {
+  WindowState& s = Windows();
+  Msg scratch{};
+  if (!msg) msg = &scratch;
+  detail::RemoteDrain();
+  InputPump pump = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (TakeMessage(s, msg, remove ? Take::Remove : Take::Keep, detail::ClockNow64())) return true;
+    pump = s.pump;
+  }
+  if (!pump) return false;
+  pump(GetTickCount());
+  std::lock_guard<std::mutex> guard(s.lock);
+  return TakeMessage(s, msg, remove ? Take::Remove : Take::Keep, detail::ClockNow64()) != 0;
+}
+
+LRESULT DispatchMessage(const Msg* msg) {
+  if (!msg || !msg->window) return 0;
+  return SendMessage(msg->window, msg->message, msg->wParam, msg->lParam);
+}
+
+bool SetTimer(HWND window, uintptr_t id, uint32_t periodMs) {
+  WindowState& s = Windows();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!IsLocalWindow(s, window)) return false;
+    const uint64_t due = detail::ClockNow64() + periodMs;
+    auto it = std::find_if(s.timers.begin(), s.timers.end(),
+                           [&](const TimerEntry& t) { return t.window == window && t.id == id; });
+    if (it != s.timers.end()) {
+      it->period = periodMs;
+      it->due = due;
+    } else {
+      s.timers.push_back(TimerEntry{window, id, periodMs, due});
+    }
+  }
+  detail::WakeMessageLoop();  // a loop waiting for a later deadline must look again
+  return true;
+}
+
+bool KillTimer(HWND window, uintptr_t id) {
+  WindowState& s = Windows();
+  std::lock_guard<std::mutex> guard(s.lock);
+  auto it = std::find_if(s.timers.begin(), s.timers.end(),
+                         [&](const TimerEntry& t) { return t.window == window && t.id == id; });
+  if (it == s.timers.end()) return false;
+  s.timers.erase(it);
+  return true;
+}
+
+bool TimerRunning(HWND window, uintptr_t id) {
+  WindowState& s = Windows();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return std::any_of(s.timers.begin(), s.timers.end(),
+                     [&](const TimerEntry& t) { return t.window == window && t.id == id; });
+}
+
+void SetInputPump(InputPump pump) {
+  WindowState& s = Windows();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.pump = pump;
+  }
+  detail::WakeMessageLoop();
+}
+
+}  // namespace plat
