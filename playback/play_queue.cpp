@@ -1,0 +1,3 @@
+#include "playback/play_queue.h"
+
+const char16_t* QueueCursorPath() { return u""; }

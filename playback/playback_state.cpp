@@ -1,0 +1,8 @@
+#include "playback/playback_state.h"
+
+PlaybackState& Playback() {
+  static PlaybackState state;
+  return state;
+}
+
+void ResetPlaybackState() { Playback() = PlaybackState{}; }
