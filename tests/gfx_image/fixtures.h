@@ -1,0 +1,46 @@
+// Pictures made by the tests: JPEG through libjpeg, PNG through libpng, BMP by hand.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// 8-bit RGBA test picture.
+struct Rgba {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // r, g, b, a
+  uint8_t* At(int x, int y) { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }
+  const uint8_t* At(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+// Four solid quadrants: red, green, blue, white (top-left, top-right, bottom-left,
+// bottom-right), opaque.
+Rgba Quadrants(int width, int height);
+// A smooth colour gradient with some detail, opaque (a cover-like picture).
+Rgba Gradient(int width, int height);
+
+struct JpegOptions {
+  int quality = 90;
+  bool progressive = false;
+  bool grayscale = false;
+  bool manyScans = false;  // progressive with one scan per coefficient (190 scans)
+};
+Bytes MakeJpeg(const Rgba& picture, const JpegOptions& options = {});
+
+enum class PngKind { Rgba, Rgb, Gray16, PaletteWithTransparency };
+Bytes MakePng(const Rgba& picture, PngKind kind = PngKind::Rgba, bool interlaced = false);
+
+// BMP with the given bit count (1, 4, 8: palette of the picture's distinct
+// colours, at most 2^bits; 16: 555; 24; 32: BI_RGB, or with an alpha bit field).
+Bytes MakeBmp(const Rgba& picture, int bits, bool topDown, bool alphaField = false);
+
+// Rewrites a PNG chunk's CRC after the test changed its data.
+void FixPngCrc(Bytes* png, size_t chunkStart);
+// Offset of the first chunk of this type, or npos.
+size_t FindPngChunk(const Bytes& png, const char* type);
+// Offset of the first JPEG marker 0xFF code, or npos.
+size_t FindJpegMarker(const Bytes& jpeg, uint8_t code);
+
+bool WriteBytes(const std::string& hostPath, const Bytes& bytes);
