@@ -1,0 +1,265 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform/text.h"
+#include "temp_folder.h"
+
+using namespace plat;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FilesSetDeviceRoot(root.path);
+    mkdir((root / "Music").c_str(), 0755);
+    mkdir((root / "Music/Album").c_str(), 0755);
+    mkdir((root / ".hidden").c_str(), 0755);
+    WriteHostFile(root / "Music/Album/Folder.JPG", "jpeg");
+    WriteHostFile(root / "Music/Album/01 One.mp3", "one");
+    WriteHostFile(root / "Music/Album/02 Two.MP3", "two!");
+    WriteHostFile(root / "Music/Album/notes.txt", "");
+    WriteHostFile(root / ".hidden/secret.mp3", "x");
+    WriteHostFile(root / "top.wav", "wave");
+  }
+  void TearDown() override { FilesSetDeviceRoot("/"); }
+
+  // Names a find over the pattern reports, in order, with their attributes.
+  std::vector<std::pair<std::string, uint32_t>> Find(const char16_t* pattern) {
+    std::vector<std::pair<std::string, uint32_t>> names;
+    FindData data;
+    FindHandle find = FindFirstFile(pattern, &data);
+    if (find == kInvalidFind) return names;
+    do names.emplace_back(ToUtf8(data.name), data.attributes);
+    while (FindNextFile(find, &data));
+    EXPECT_TRUE(FindClose(find));
+    return names;
+  }
+
+  TempFolder root;
+};
+
+TEST_F(FilesTest, DevicePathsMapOntoTheRootAndIgnoreCase) {
+  struct Case {
+    const char16_t* device;
+    std::string host;  // relative to the root; "-" = refused
+  } cases[] = {
+      {u"\\", ""},
+      {u"\\Music\\Album\\folder.jpg", "/Music/Album/Folder.JPG"},
+      {u"\\MUSIC\\album\\FOLDER.jpg", "/Music/Album/Folder.JPG"},
+      {u"\\Music\\Album\\new file.txt", "/Music/Album/new file.txt"},  // absent: spelled as given
+      {u"\\music\\Nope\\x", "/Music/Nope/x"},
+      {u"\\Music\\..\\..\\etc", "-"},  // never above the root
+      {u"\\a/b", "-"},
+      {u"Music\\x", "-"},  // not absolute
+  };
+  for (const Case& c : cases) {
+    std::string host = DeviceToHost(c.device);
+    if (c.host == "-") EXPECT_EQ(host, "") << ToUtf8(c.device);
+    else EXPECT_EQ(host, root.path + c.host) << ToUtf8(c.device);
+  }
+  std::u16string longPath = u"\\" + std::u16string(259, u'a');
+  EXPECT_EQ(DeviceToHost(longPath.c_str()), "");
+  longPath.pop_back();
+  EXPECT_NE(DeviceToHost(longPath.c_str()), "");
+
+  std::u16string device;
+  ASSERT_TRUE(HostToDevice(root / "Music/Album/Folder.JPG", &device));
+  EXPECT_EQ(device, u"\\Music\\Album\\Folder.JPG");
+  ASSERT_TRUE(HostToDevice(root.path, &device));
+  EXPECT_EQ(device, u"\\");
+  EXPECT_FALSE(HostToDevice("/elsewhere/x", &device));
+  EXPECT_FALSE(HostToDevice(root / "bad\\name", &device));
+  EXPECT_FALSE(HostToDevice(root / "\xff\xfe", &device));
+}
+
+TEST_F(FilesTest, FindReportsPatternsHiddenEntriesAndDirectories) {
+  using Names = std::vector<std::pair<std::string, uint32_t>>;
+  EXPECT_EQ(Find(u"\\*"), (Names{{".hidden", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+                                 {"Music", FILE_ATTRIBUTE_DIRECTORY},
+                                 {"top.wav", FILE_ATTRIBUTE_NORMAL}}));
+  EXPECT_EQ(Find(u"\\*.*").size(), 3u);
+  EXPECT_EQ(Find(u"\\.hidden\\*"), (Names{{"secret.mp3", FILE_ATTRIBUTE_NORMAL}}));
+  struct Case {
+    const char16_t* pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {u"\\music\\album\\*.mp3", {"01 One.mp3", "02 Two.MP3"}},
+      {u"\\Music\\Album\\0? *", {"01 One.mp3", "02 Two.MP3"}},
+      {u"\\Music\\Album\\*o*.*", {"01 One.mp3", "02 Two.MP3", "Folder.JPG", "notes.txt"}},
+      {u"\\Music\\Album\\folder.jpg", {"Folder.JPG"}},
+      {u"\\Music\\Album\\?", {}},
+      {u"\\Music\\Album\\*.mp", {}},
+      {u"\\Music\\Nowhere\\*", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (auto& [name, attributes] : Find(c.pattern)) names.push_back(name);
+    EXPECT_EQ(names, c.names) << ToUtf8(c.pattern);
+  }
+  FindData data;
+  FindHandle find = FindFirstFile(u"\\Music\\Album\\02*", &data);
+  ASSERT_NE(find, kInvalidFind);
+  EXPECT_EQ(data.size, 4);
+  EXPECT_FALSE(FindNextFile(find, &data));
+  FindClose(find);
+}
+
+TEST_F(FilesTest, EveryListedEntryOpensAgainByItsListedName) {
+  mkdir((root / "odd").c_str(), 0755);
+  WriteHostFile(root / "odd/fine.mp3", "ok");
+  WriteHostFile(root / "odd/bad\\slash.mp3", "no");
+  WriteHostFile(root / "odd/latin\xe9.mp3", "no");  // Latin-1 byte: not UTF-8
+  WriteHostFile(root / "odd/caf\xc3\xa9.mp3", "ok");
+  symlink("nowhere", (root / "odd/dangling.mp3").c_str());
+  // A name that fits the host but makes the device path longer than 259 characters.
+  std::string deep = root / "odd/" + std::string(200, 'd');
+  mkdir(deep.c_str(), 0755);
+  WriteHostFile(deep + "/" + std::string(60, 'n'), "long");
+  WriteHostFile(deep + "/short", "ok");
+
+  std::vector<std::string> names;
+  for (auto& [name, attributes] : Find(u"\\odd\\*")) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"caf\xc3\xa9.mp3", std::string(200, 'd'), "fine.mp3"}));
+  std::u16string deepDevice = u"\\odd\\" + std::u16string(200, u'd');
+  names.clear();
+  for (auto& [name, attributes] : Find((deepDevice + u"\\*").c_str())) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"short"}));
+
+  for (const char16_t* folder : {u"\\odd", deepDevice.c_str()}) {
+    FindData data;
+    std::u16string pattern = std::u16string(folder) + u"\\*";
+    FindHandle find = FindFirstFile(pattern.c_str(), &data);
+    ASSERT_NE(find, kInvalidFind);
+    do {
+      if (data.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      std::u16string path = std::u16string(folder) + u"\\" + data.name;
+      FileHandle f = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+      EXPECT_NE(f, kInvalidFile) << ToUtf8(path);
+      char buffer[8];
+      uint32_t got = 0;
+      EXPECT_TRUE(ReadFile(f, buffer, sizeof buffer, &got));
+      EXPECT_EQ(std::string(buffer, got), "ok");
+      CloseFile(f);
+    } while (FindNextFile(find, &data));
+    FindClose(find);
+  }
+}
+
+TEST_F(FilesTest, ReadWriteSeekAndSize) {
+  FileHandle f = CreateFile(u"\\Music\\new.bin", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, 0);
+  ASSERT_NE(f, kInvalidFile);
+  uint32_t n = 0;
+  EXPECT_TRUE(WriteFile(f, "abcdefgh", 8, &n));
+  EXPECT_EQ(n, 8u);
+  EXPECT_EQ(FileSize(f), 8);
+  EXPECT_EQ(SeekFile(f, 2, FILE_BEGIN), 2);
+  EXPECT_EQ(SeekFile(f, 1, FILE_CURRENT), 3);
+  char buffer[16];
+  EXPECT_TRUE(ReadFile(f, buffer, 16, &n));  // end of file: fewer bytes, still success
+  EXPECT_EQ(std::string(buffer, n), "defgh");
+  EXPECT_EQ(SeekFile(f, -3, FILE_END), 5);
+  EXPECT_EQ(SeekFile(f, -10, FILE_BEGIN), -1);
+  EXPECT_TRUE(CloseFile(f));
+
+  EXPECT_EQ(CreateFile(u"\\Music\\new.bin", GENERIC_WRITE, 0, CREATE_NEW, 0), kInvalidFile);
+  EXPECT_EQ(CreateFile(u"\\Music\\absent", GENERIC_READ, 1, OPEN_EXISTING, 0), kInvalidFile);
+  EXPECT_EQ(CreateFile(u"\\Music", GENERIC_READ, 1, OPEN_EXISTING, 0), kInvalidFile);  // a folder
+  f = CreateFile(u"\\MUSIC\\NEW.BIN", GENERIC_WRITE, 0, CREATE_ALWAYS, 0);
+  ASSERT_NE(f, kInvalidFile);
+  EXPECT_EQ(FileSize(f), 0);
+  CloseFile(f);
+  EXPECT_EQ(ReadHostFile(root / "Music/new.bin"), "");
+  EXPECT_FALSE(WriteFile(kInvalidFile, "x", 1, &n));
+  EXPECT_FALSE(ReadFile(nullptr, buffer, 1, &n));
+
+  EXPECT_EQ(GetFileAttributes(u"\\"), FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(GetFileAttributes(u"\\.HIDDEN"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(GetFileAttributes(u"\\top.wav"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetFileAttributes(u"\\none"), kInvalidAttributes);
+  EXPECT_TRUE(CreateDirectory(u"\\Made"));
+  EXPECT_FALSE(CreateDirectory(u"\\made"));
+  EXPECT_FALSE(DeleteFile(u"\\Made"));
+  EXPECT_TRUE(RemoveDirectory(u"\\made"));
+  EXPECT_TRUE(DeleteFile(u"\\TOP.wav"));
+  EXPECT_FALSE(DeleteFile(u"\\top.wav"));
+}
+
+// Exclusive create as the log does it: a second one (in this process or another)
+// fails and leaves the holder's file, content and position untouched.
+TEST_F(FilesTest, ExclusiveCreateFailsWhileHeldAndNeverTruncates) {
+  FileHandle first = CreateFile(u"\\held.log", GENERIC_WRITE, FILE_SHARE_NONE, CREATE_ALWAYS, 0);
+  ASSERT_NE(first, kInvalidFile);
+  uint32_t n;
+  WriteFile(first, "first line\n", 11, &n);
+
+  EXPECT_EQ(CreateFile(u"\\held.log", GENERIC_WRITE, FILE_SHARE_NONE, CREATE_ALWAYS, 0), kInvalidFile);
+  EXPECT_EQ(CreateFile(u"\\HELD.LOG", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0), kInvalidFile);
+
+  pid_t child = fork();
+  if (child == 0) {
+    FileHandle second = CreateFile(u"\\held.log", GENERIC_WRITE, FILE_SHARE_NONE, CREATE_ALWAYS, 0);
+    uint32_t w;
+    bool wrote = WriteFile(second, "second\n", 7, &w);
+    _exit(second == kInvalidFile && !wrote ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  WriteFile(first, "still mine\n", 11, &n);
+  EXPECT_EQ(ReadHostFile(root / "held.log"), "first line\nstill mine\n");
+  CloseFile(first);
+
+  FileHandle again = CreateFile(u"\\held.log", GENERIC_WRITE, FILE_SHARE_NONE, CREATE_ALWAYS, 0);
+  EXPECT_NE(again, kInvalidFile);
+  CloseFile(again);
+  EXPECT_EQ(ReadHostFile(root / "held.log"), "");
+
+  // Shared readers do not exclude each other.
+  FileHandle r1 = CreateFile(u"\\top.wav", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  FileHandle r2 = CreateFile(u"\\top.wav", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  EXPECT_NE(r1, kInvalidFile);
+  EXPECT_NE(r2, kInvalidFile);
+  CloseFile(r1);
+  CloseFile(r2);
+}
+
+TEST_F(FilesTest, CopyNeverOverwritesAndMoveNeverReplaces) {
+  EXPECT_TRUE(CopyFile(u"\\top.wav", u"\\Music\\copy.wav", true));
+  EXPECT_EQ(ReadHostFile(root / "Music/copy.wav"), "wave");
+  WriteHostFile(root / "Music/copy.wav", "mine");
+  EXPECT_FALSE(CopyFile(u"\\top.wav", u"\\music\\COPY.WAV", true));
+  EXPECT_EQ(ReadHostFile(root / "Music/copy.wav"), "mine");
+
+  // Through a symlink: neither the link's target nor a dangling link's target is written.
+  WriteHostFile(root / "victim", "precious");
+  symlink((root / "victim").c_str(), (root / "Music/link.wav").c_str());
+  symlink((root / "not-there").c_str(), (root / "Music/dangling.wav").c_str());
+  EXPECT_FALSE(CopyFile(u"\\top.wav", u"\\Music\\link.wav", true));
+  EXPECT_FALSE(CopyFile(u"\\top.wav", u"\\Music\\dangling.wav", true));
+  EXPECT_EQ(ReadHostFile(root / "victim"), "precious");
+  struct stat st;
+  EXPECT_NE(lstat((root / "not-there").c_str(), &st), 0);
+
+  EXPECT_TRUE(CopyFile(u"\\top.wav", u"\\Music\\copy.wav", false));
+  EXPECT_EQ(ReadHostFile(root / "Music/copy.wav"), "wave");
+  EXPECT_FALSE(CopyFile(u"\\absent", u"\\Music\\x", true));
+
+  EXPECT_FALSE(MoveFile(u"\\top.wav", u"\\Music\\Copy.wav"));
+  EXPECT_EQ(ReadHostFile(root / "top.wav"), "wave");
+  EXPECT_TRUE(MoveFile(u"\\top.wav", u"\\Music\\moved.wav"));
+  EXPECT_EQ(GetFileAttributes(u"\\top.wav"), kInvalidAttributes);
+  EXPECT_EQ(ReadHostFile(root / "Music/moved.wav"), "wave");
+  EXPECT_TRUE(MoveFile(u"\\Music\\Album", u"\\Album"));
+  EXPECT_EQ(GetFileAttributes(u"\\album\\folder.jpg"), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
