@@ -226,7 +226,7 @@ TEST(Waits, VirtualTimePassedByAnotherThreadEndsTheWait) {
   ClockGuard clock(true);
   Waiting w{CreateEvent(true, false, nullptr), 1000};
   ThreadHandle t = CreateThread(WaitOnce, &w);
-  while (w.started.load() == 0) std::this_thread::yield();
+  LetWorkersBlock(w, 1);
   ClockAdvance(1500);
   EXPECT_EQ(kWaitObject0, WaitForThread(t, kInfinite));
   EXPECT_EQ(1, w.timedOut.load());
