@@ -1,0 +1,62 @@
+// Colours, brushes, clearing and rectangle fills of the back buffer.
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/display.h"
+#include "gfx/pixel.h"
+
+uint16_t MakeColor(const Display& d, uint32_t r, uint32_t g, uint32_t b) {
+  return uint16_t((((r & 0xFF) >> 3) << d.redShift) | (((g & 0xFF) >> d.greenLoss) << 5) | ((b & 0xFF) >> 3));
+}
+
+void ClearBackBuffer(Display& d, uint8_t byte) {
+  if (d.backBuffer) std::memset(d.backBuffer, byte, size_t(d.byteCount));
+}
+
+Brush* SelectBrush(Display& d, Brush* object) {
+  if (!object) {
+    d.lastError = DisplayErrorNoObject;
+    return nullptr;
+  }
+  Brush* previous = nullptr;
+  if (object->kind == BrushKind) {
+    previous = d.brush;
+    d.brush = object;
+  } else if (object->kind == PenKind) {
+    previous = d.pen;
+    d.pen = object;
+  }
+  return previous;
+}
+
+void FillRect(Display& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t alpha, int32_t orientation) {
+  if (!d.brush || !d.backBuffer) return;
+  const int64_t pw = d.physicalWidth, ph = d.physicalHeight;
+  int64_t ax, bx, ay, by;  // physical corners
+  if (orientation == Orientation90) {
+    ax = y1; bx = y2;
+    ay = ph - x1; by = ph - x2;
+  } else if (orientation == Orientation270) {
+    ax = pw - y1; bx = pw - y2;
+    ay = x1; by = x2;
+  } else {
+    ax = x1; bx = x2;
+    ay = y1; by = y2;
+  }
+  int64_t left = std::max<int64_t>(std::min(ax, bx), 0), right = std::min<int64_t>(std::max(ax, bx), pw);
+  int64_t top = std::max<int64_t>(std::min(ay, by), 0), bottom = std::min<int64_t>(std::max(ay, by), ph);
+  if (left >= right || top >= bottom) return;
+  const uint16_t colour = d.brush->colour;
+  const uint32_t a = alpha < 0 ? 0u : alpha > 32 ? 32u : uint32_t(alpha);
+  const unsigned sh = d.spreadShift;
+  const uint32_t m = d.spreadMask;
+  const size_t n = size_t(right - left);
+  for (int64_t y = top; y < bottom; ++y) {
+    uint16_t* row = d.backBuffer + size_t(y) * size_t(pw) + size_t(left);
+    if (a == 32) {
+      std::fill_n(row, n, colour);
+    } else if (a != 0) {
+      for (size_t i = 0; i < n; ++i) row[i] = PixelBlend(colour, row[i], a, sh, m);
+    }
+  }
+}
