@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "library/media_probe.h"
+#include "tests/library/fixtures.h"
+
+namespace {
+
+const char* kSeedTarget = "fuzz_library_probe";
+
+class ProbeTest : public ::testing::Test {
+ protected:
+  void TearDown() override { ProbeClose(); }
+  bool Open(const std::string& name, const Bytes& bytes) {
+    root.File(name, bytes);
+    return ProbeOpen(U("\\" + name).c_str());
+  }
+  TempRoot root;
+};
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(FrameHeaders, TablesAndLengths) {
+  struct Case {
+    uint32_t h;
+    bool ok;
+    int version = 0, layer = 0, channels = 0, rate = 0, bitrate = 0, length = 0, samples = 0;
+  } cases[] = {
+      {MpegHeader(1, 3, 9, 0, false, false), true, 1, 3, 2, 44100, 128, 417, 1152},
+      {MpegHeader(1, 3, 9, 0, true, false), true, 1, 3, 2, 44100, 128, 418, 1152},
+      {MpegHeader(2, 3, 8, 0, false, true), true, 2, 3, 1, 22050, 64, 208, 576},
+      {MpegHeader(2, 2, 8, 0, false, false), true, 2, 2, 2, 22050, 64, 417, 1152},
+      {MpegHeader(3, 3, 8, 2, false, false), true, 3, 3, 2, 8000, 64, 576, 576},
+      {MpegHeader(1, 1, 12, 1, true, false), true, 1, 1, 2, 48000, 384, 388, 384},
+      {MpegHeader(1, 2, 14, 2, false, false), true, 1, 2, 2, 32000, 384, 1728, 1152},
+      {MpegHeader(2, 1, 14, 1, false, false), true, 2, 1, 2, 24000, 256, 512, 384},
+      {MpegHeader(1, 3, 0, 0, false, false), false},   // free format
+      {MpegHeader(1, 3, 15, 0, false, false), false},  // bad bitrate
+      {MpegHeader(1, 3, 9, 3, false, false), false},   // reserved sampling
+      {MpegHeader(1, 3, 9, 0, false, false) & ~(3u << 17), false},  // no layer
+      {0xFFC00000u | (1u << 17) | (9u << 12), false},  // sync short by one bit
+  };
+  for (const Case& c : cases) {
+    FrameHeader f{};
+    ASSERT_EQ(DecodeFrameHeader(c.h, &f), c.ok) << std::hex << c.h;
+    if (!c.ok) continue;
+    EXPECT_EQ(f.version, c.version);
+    EXPECT_EQ(f.layer, c.layer);
+    EXPECT_EQ(f.channels, c.channels);
+    EXPECT_EQ(f.sampleRate, c.rate);
+    EXPECT_EQ(f.bitrate, c.bitrate);
+    EXPECT_EQ(f.frameLength, c.length) << std::hex << c.h;
+    EXPECT_EQ(f.samplesPerFrame, c.samples);
+  }
+  // The reserved version pattern 01 is read as MPEG-2.5.
+  FrameHeader f{};
+  ASSERT_TRUE(DecodeFrameHeader(MpegHeader(3, 3, 8, 0, false, false) | (1u << 19), &f));
+  EXPECT_EQ(f.version, 3);
+}
+
+TEST_F(ProbeTest, Sniff) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool mpeg;
+  } cases[] = {
+      {"id3", Cat({{'I', 'D', '3', 9}}), true},
+      {"cbr", CbrStream(3), true},
+      {"one", CbrStream(1), false},  // a single frame is not confirmed
+      {"garbage-cbr", Cat({Bytes(100, 0x11), CbrStream(3)}), true},
+      {"rmp3", Cat({{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'P', '3'}}), true},
+      {"riff-short", Cat({{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'P'}}), false},
+      {"wave-mp3", WaveFile(0x55, 2, 44100, 16000, 1, 0, 10), true},
+      {"wave-mpeg", WaveFile(0x50, 2, 44100, 16000, 1, 0, 10), true},
+      {"wave-pcm", WaveFile(1, 2, 44100, 176400, 4, 16, 10), false},
+      {"avi", Cat({{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' ', 0, 0, 0, 0}}), false},
+      {"tiny", {0xFF, 0xFB, 0x90}, false},
+      {"wma", Cat({{0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11}, Bytes(200, 0)}), false},
+  };
+  for (const Case& c : cases) {
+    root.File(c.name, c.bytes);
+    EXPECT_EQ(SniffMpegAudio(U(std::string("\\") + c.name).c_str()), c.mpeg) << c.name;
+  }
+  EXPECT_FALSE(SniffMpegAudio(u"\\missing"));
+}
+
+TEST_F(ProbeTest, MpegDurations) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    uint32_t ms;
+    uint32_t totalSamples;
+  } cases[] = {
+      // Xing: 1000 frames of 1152 samples at 44.1 kHz.
+      {"xing", XingStream(1000, 3), 26122, 1152000},
+      // Constant bit rate: the file size over the frame length, tags included.
+      {"cbr", CbrStream(100), 2612, 115200},
+      {"cbr-tag", Cat({Id3Tag(3, Bytes(4170, 0)), CbrStream(100)}), 2612 + 261, 1152 * 110},
+      {"cbr-junk", Cat({Bytes(1000, 0xFF), CbrStream(10)}), 0, 0},
+  };
+  // The junk case: a run of FF bytes holds no plausible header, so the first frame is
+  // found after it and the length counts the junk as well.
+  cases[3].totalSamples = uint32_t((1000 + 4170) / 417) * 1152;
+  cases[3].ms = uint32_t(double(cases[3].totalSamples) / 44100 * 1000);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Open(c.name, c.bytes)) << c.name;
+    EXPECT_EQ(Probe().type, kProbeMpeg);
+    EXPECT_EQ(Probe().totalSamples, c.totalSamples) << c.name;
+    EXPECT_EQ(ProbeDurationMs(), c.ms) << c.name;
+    EXPECT_EQ(Probe().firstFrame.frameLength, 417);
+    WriteSeed(kSeedTarget, c.name, c.bytes);
+  }
+}
+
+TEST_F(ProbeTest, VbriAndMonoSideInfo) {
+  Bytes first = MpegFrame(MpegHeader(2, 3, 8, 0, false, true), 208);  // MPEG-2 mono: side info 9
+  const uint8_t vbri[] = {'V', 'B', 'R', 'I', 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0xF4};
+  std::memcpy(first.data() + 4 + 9, vbri, sizeof vbri);
+  Bytes file = first;
+  for (int i = 0; i < 3; ++i) {
+    Bytes f = MpegFrame(MpegHeader(2, 3, 8, 0, false, true), 208);
+    file.insert(file.end(), f.begin(), f.end());
+  }
+  ASSERT_TRUE(Open("vbri.mp3", file));
+  EXPECT_EQ(Probe().totalSamples, 500u * 576);
+  EXPECT_EQ(ProbeDurationMs(), uint32_t(500.0 * 576 / 22050 * 1000));
+  WriteSeed(kSeedTarget, "vbri", file);
+}
+
+TEST_F(ProbeTest, FrameSyncAcrossBufferEdges) {
+  // The first plausible header straddles the 512-byte reads at several offsets.
+  for (size_t lead : {0u, 1u, 509u, 510u, 511u, 512u, 513u, 1021u}) {
+    Bytes file = Cat({Bytes(lead, 0), CbrStream(2)});
+    root.File("edge", file);
+    LockedFile f;
+    ASSERT_TRUE(LockedFileOpen(f, u"\\edge"));
+    EXPECT_EQ(FindFrameSync(f), int64_t(lead)) << lead;
+    EXPECT_EQ(LockedFileSeek(f, 0, plat::FILE_CURRENT), int64_t(lead));
+    LockedFileClose(f);
+  }
+  root.File("none", Bytes(2000, 0));
+  LockedFile f;
+  ASSERT_TRUE(LockedFileOpen(f, u"\\none"));
+  EXPECT_EQ(FindFrameSync(f), kNoPosition);
+  LockedFileClose(f);
+  EXPECT_EQ(LockedFileSeek(f, 0, plat::FILE_BEGIN), kNoPosition);
+  uint32_t got = 7;
+  uint8_t b;
+  EXPECT_FALSE(LockedFileRead(f, &b, 1, &got));
+  EXPECT_EQ(got, 0u);
+}
+
+TEST_F(ProbeTest, WaveDurations) {
+  Bytes fact;
+  PutText(fact, "fact");
+  PutLE(fact, 4, 4);
+  PutLE(fact, 80000, 4);
+  Bytes list;
+  PutText(list, "LIST");
+  PutLE(list, 6, 4);
+  PutText(list, "abcdef");
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    uint32_t ms;
+    uint32_t rate;
+  } cases[] = {
+      {"pcm", WaveFile(1, 2, 44100, 176400, 4, 16, 1764000), 10000, 44100},
+      {"alaw-fact", WaveFile(6, 1, 8000, 8000, 1, 8, 8000, fact), 10000, 8000},
+      {"alaw-rate", WaveFile(6, 1, 8000, 8000, 1, 8, 16000), 2000, 8000},
+      {"gsm", WaveFile(0x31, 1, 8000, 1625, 65, 0, 3250), 2000, 8000},
+      // Junk between the format and the data chunk is searched through.
+      {"pcm-list", WaveFile(1, 1, 8000, 16000, 2, 16, 16000, list), 1000, 8000},
+      // A data size beyond the file is cut to the file's end.
+      {"pcm-cut", WaveFile(1, 1, 8000, 8000, 1, 8, 4000, {}, 0x7FFFFFFF), 500, 8000},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Open(c.name, c.bytes)) << c.name;
+    EXPECT_EQ(Probe().type, kProbeWave);
+    EXPECT_EQ(ProbeDurationMs(), c.ms) << c.name;
+    EXPECT_EQ(Probe().sampleRate, c.rate);
+    EXPECT_TRUE(Probe().codecStream.open);
+    WriteSeed(kSeedTarget, c.name, c.bytes);
+  }
+  Bytes cut = WaveFile(1, 1, 8000, 8000, 1, 8, 4000, {}, 0x7FFFFFFF);
+  ASSERT_TRUE(Open("cut2", cut));
+  EXPECT_EQ(Probe().dataOffset, 44);
+  EXPECT_EQ(Probe().dataSize, 4000);
+}
+
+TEST_F(ProbeTest, WaveEmptyDataChunkIsPassed) {
+  Bytes file = WaveFile(1, 1, 8000, 8000, 1, 8, 0);  // "data" with size 0 ...
+  PutText(file, "data");                              // ... then the real one
+  PutLE(file, 8000, 4);
+  file.resize(file.size() + 8000, 0);
+  ASSERT_TRUE(Open("twodata", file));
+  EXPECT_EQ(ProbeDurationMs(), 1000u);
+  EXPECT_EQ(Probe().dataOffset, 52);
+}
+
+TEST_F(ProbeTest, MalformedWaveFailsWithoutDividing) {
+  Bytes badFact;
+  PutText(badFact, "fact");
+  PutLE(badFact, 8, 4);
+  PutLE(badFact, 1, 4);
+  PutLE(badFact, 0, 4);
+  Bytes noData = WaveFile(1, 2, 44100, 176400, 4, 16, 0);
+  noData.resize(noData.size() - 8);  // no "data" chunk at all
+  Bytes bigChunk = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k', 0xFF, 0xFF, 0xFF, 0xFF};
+  Bytes bigFormat = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0xF0, 0xFF, 0xFF, 0x7F};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  } cases[] = {
+      {"bits0", WaveFile(1, 2, 44100, 176400, 4, 0, 100)},
+      {"bits4", WaveFile(1, 1, 8000, 4000, 1, 4, 100)},  // 4 x 1 / 8 = 0 bytes a sample
+      {"channels0", WaveFile(1, 0, 44100, 176400, 4, 16, 100)},
+      {"rate0", WaveFile(1, 2, 0, 176400, 4, 16, 100)},
+      {"avg0", WaveFile(6, 1, 8000, 0, 1, 8, 100)},
+      {"align", WaveFile(1, 2, 44100, 176400, 5000, 16, 100)},
+      {"unknown-tag", WaveFile(0x1234, 2, 44100, 176400, 4, 16, 100)},
+      {"bad-fact", WaveFile(6, 1, 8000, 8000, 1, 8, 100, badFact)},
+      {"no-data", noData},
+      {"big-chunk", bigChunk},
+      {"big-format", bigFormat},
+      {"not-wave", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}},
+      {"wma", Cat({{0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11}, Bytes(600, 0)})},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Open(c.name, c.bytes)) << c.name;
+    EXPECT_EQ(Probe().type, kProbeNone);
+    EXPECT_EQ(ProbeDurationMs(), 0u);
+    EXPECT_TRUE(Probe().path.empty());
+    EXPECT_FALSE(LockedFileIsOpen(Probe().file));
+    TagInfo info{};
+    EXPECT_FALSE(ProbeReadTags(&info, true, nullptr));
+    WriteSeed(kSeedTarget, c.name, c.bytes);
+  }
+}
+
+TEST_F(ProbeTest, TagsOfTheOpenFileAndClose) {
+  Bytes tag = Id3Tag(3, Id3Frame(3, "TIT2", Bytes{0, 'S', 'o', 'n', 'g'}));
+  ASSERT_TRUE(Open("tagged.mp3", Cat({tag, CbrStream(20)})));
+  TagInfo info{};
+  EXPECT_TRUE(ProbeReadTags(&info, true, nullptr));
+  EXPECT_EQ(A(info.title), "Song");
+  ProbeClose();
+  EXPECT_EQ(Probe().type, kProbeNone);
+  EXPECT_EQ(ProbeDurationMs(), 0u);
+  EXPECT_FALSE(ProbeReadTags(&info, true, nullptr));
+}
+
+TEST_F(ProbeTest, SequencesHoldTheRecursiveLock) {
+  root.File("a.mp3", CbrStream(50));
+  root.File("b.wav", WaveFile(1, 1, 8000, 8000, 1, 8, 8000));
+  // Two threads each run open-duration-close under the probe lock; each sees its own file.
+  auto run = [](const char16_t* path, uint32_t expect, int* mismatches) {
+    for (int i = 0; i < 50; ++i) {
+      ProbeLock();
+      if (!ProbeOpen(path) || ProbeDurationMs() != expect) ++*mismatches;
+      ProbeClose();
+      ProbeUnlock();
+    }
+  };
+  int badA = 0, badB = 0;
+  std::thread a(run, u"\\a.mp3", uint32_t(50 * 1152 / 44100.0 * 1000), &badA);
+  std::thread b(run, u"\\b.wav", 1000u, &badB);
+  a.join();
+  b.join();
+  EXPECT_EQ(badA, 0);
+  EXPECT_EQ(badB, 0);
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "library/library_log.h"
+#include "library/scan.h"
+#include "tests/library/fixtures.h"
+
+namespace {
+
+std::vector<std::string> Items(const PathList& list) {
+  std::vector<std::string> out;
+  for (PathNode* n = list.head; n; n = n->next) out.push_back(A(n->path));
+  return out;
+}
+
+class ScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLibraryState();
+    LibraryLogLines() = LibraryLogCapture{};
+  }
+  void TearDown() override {
+    ResetLibraryState();
+    LibraryLogLines() = LibraryLogCapture{};
+  }
+  TempRoot root;
+};
+
+}  // namespace
+
+TEST_F(ScanTest, LibraryOrderFoldersAndTracks) {
+  root.File("Music/B/02.mp3");
+  root.File("Music/B/01.MP3");
+  root.File("Music/B/cover.jpg");
+  root.File("Music/a b/x.wav");
+  root.File("Music/a/b/y.mp2");
+  root.File("Music/a/z.wma");          // music directly in a folder that has music below too
+  root.File("Music/a/c/notes.txt");    // no music: not listed
+  root.File("Music/.hidden/h.mp3");    // hidden folders are never entered
+  root.Folder("Music/Live/Live.mp3");  // a folder named like a music file
+  root.File("Music/Live/Live.mp3/inner.mp3");
+  root.File("Music/Live/readme.txt");
+
+  const int total = ScanLibrary(u"\\Music");
+  LibraryState& lib = Library();
+  EXPECT_EQ(Items(lib.MusicFolderList),
+            (std::vector<std::string>{"\\Music\\a", "\\Music\\a b", "\\Music\\a\\b", "\\Music\\B", "\\Music\\Live"}));
+  EXPECT_EQ(lib.MusicFolderCount, 5);
+  EXPECT_EQ(Items(lib.LibraryTrackList),
+            (std::vector<std::string>{"\\Music\\a\\z.wma", "\\Music\\a b\\x.wav", "\\Music\\a\\b\\y.mp2",
+                                      "\\Music\\B\\01.MP3", "\\Music\\B\\02.mp3", "\\Music\\Live\\Live.mp3"}));
+  EXPECT_EQ(total, 6);
+}
+
+TEST_F(ScanTest, MissingFolderAndEmptyLibrary) {
+  EXPECT_EQ(ScanLibrary(u"\\Nowhere"), 0);
+  EXPECT_EQ(Library().MusicFolderList.count, 0);
+  EXPECT_EQ(Library().LibraryTrackList.count, 0);
+  root.File("Empty/notes.txt");
+  EXPECT_EQ(ScanLibrary(u"\\Empty"), 0);
+  Library().LibraryTrackCount = 0;
+  BuildBrowseList();
+  EXPECT_EQ(Library().BrowseList.count, 0);
+}
+
+TEST_F(ScanTest, RootFolderJoinsWithOneBackslash) {
+  root.File("top.mp3");
+  root.File("Album/t.mp3");
+  LibraryLogLines().on = true;
+  EXPECT_EQ(ScanLibrary(u"\\"), 2);
+  EXPECT_EQ(Items(Library().MusicFolderList), (std::vector<std::string>{"\\", "\\Album"}));
+  EXPECT_EQ(Items(Library().LibraryTrackList), (std::vector<std::string>{"\\top.mp3", "\\Album\\t.mp3"}));
+  std::vector<std::string> lines;
+  for (auto& l : LibraryLogLines().lines) lines.push_back(A(l));
+  EXPECT_EQ(lines, (std::vector<std::string>{"ds:\\*", "s:\\Album", "ds:\\Album\\*", "sf:\\Album", "sf:\\",
+                                             "search:\\*", "mf:\\top.mp3", "search:\\Album\\*",
+                                             "mf:\\Album\\t.mp3"}));
+}
+
+TEST_F(ScanTest, BrowseListCopiesTheLibrary) {
+  root.File("M/b.mp3");
+  root.File("M/a.mp3");
+  Library().LibraryTrackCount = ScanLibrary(u"\\M");
+  BuildBrowseList();
+  TrackList& browse = Library().BrowseList;
+  ASSERT_EQ(browse.count, 2);
+  EXPECT_EQ(browse.head->entry.path, u"\\M\\a.mp3");
+  EXPECT_EQ(browse.head->entry.playCount, 0);
+  EXPECT_EQ(browse.tail->entry.path, u"\\M\\b.mp3");
+  EXPECT_EQ(browse.tail->prev, browse.head);
+}
+
+TEST_F(ScanTest, SubfoldersOfTheFolderView) {
+  root.File("M/zeta/a.mp3");
+  root.Folder("M/Alpha/inner");
+  root.Folder("M/.secret");
+  root.Folder("M/Live.mp3");
+  root.File("M/song.mp3");
+  root.Folder("M/Alpha/.only-hidden");
+  Library().BrowseFolder = u"\\M";
+  EXPECT_EQ(ListSubfolders(), 4);
+  EXPECT_EQ(Items(Library().MusicFolderList),
+            (std::vector<std::string>{"\\M", "\\Alpha", "\\Live.mp3", "\\zeta"}));
+  EXPECT_TRUE(HasSubfolders(u"\\M\\Alpha"));
+  EXPECT_FALSE(HasSubfolders(u"\\M\\zeta"));
+  EXPECT_FALSE(HasSubfolders(u"\\M\\Alpha\\inner"));
+  root.Folder("M/Alpha/inner/.x");
+  EXPECT_FALSE(HasSubfolders(u"\\M\\Alpha\\inner"));  // only a hidden one
+  // \Windows answers yes without looking (there is no such folder here).
+  LibraryLogLines().on = true;
+  EXPECT_TRUE(HasSubfolders(u"\\WINDOWS"));
+  EXPECT_TRUE(HasSubfolders(u"\\windows"));
+  EXPECT_TRUE(LibraryLogLines().lines.empty());
+  EXPECT_FALSE(HasSubfolders(u"\\Windowsx"));
+  ASSERT_EQ(LibraryLogLines().lines.size(), 2u);
+  EXPECT_EQ(LibraryLogLines().lines[0], u"check subfolder:\\Windowsx|\\Windowsx\\*");
+  EXPECT_EQ(LibraryLogLines().lines[1], u"0");
+}
+
+TEST_F(ScanTest, RootOfTheFolderView) {
+  root.Folder("One");
+  Library().BrowseFolder = u"\\";
+  EXPECT_EQ(ListSubfolders(), 2);
+  EXPECT_EQ(Items(Library().MusicFolderList), (std::vector<std::string>{"\\", "\\One"}));
+  EXPECT_TRUE(HasSubfolders(u"\\"));
+  EXPECT_TRUE(HasEntries(u"\\"));
+  EXPECT_TRUE(HasEntries(u"\\One") == false);
+  EXPECT_FALSE(HasEntries(u"\\Missing"));
+}
+
+TEST_F(ScanTest, CurrentFolderListPositionAndScroll) {
+  root.File("A/c.mp3");
+  root.File("A/a.mp3");
+  root.File("A/b.wav");
+  root.File("A/x.txt");
+  struct Case {
+    const char* current;
+    bool reset;
+    int index;
+    const char* text;
+  } cases[] = {
+      {"\\A\\b.wav", false, 1, "2 of 3"},
+      {"\\a\\B.WAV", false, 1, "2 of 3"},  // found without regard to case
+      {"\\A\\gone.mp3", false, -1, "0 of 3"},
+      {"\\A\\gone.mp3", true, 0, "1 of 3"},
+      {"\\A\\c.mp3", true, 0, "1 of 3"},
+  };
+  for (const Case& c : cases) {
+    FolderPanelLayout layout = LoadFolderTrackListFor(U(c.current), c.reset, 480, 56);
+    EXPECT_EQ(Library().TrackIndex, c.index) << c.current;
+    EXPECT_EQ(A(layout.countText), c.text) << c.current;
+    EXPECT_EQ(Library().FolderTrackCount, 3);
+    EXPECT_EQ(layout.lowestOffset, 0);  // 3 < 480/56 - 3 = 5: the list fits
+    EXPECT_FALSE(layout.scrolls);
+  }
+  EXPECT_EQ(Items(Library().FolderTrackList), (std::vector<std::string>{"\\A\\a.mp3", "\\A\\b.wav", "\\A\\c.mp3"}));
+  for (int i = 0; i < 5; ++i) root.File("A/more" + std::to_string(i) + ".mp3");
+  FolderPanelLayout layout = LoadFolderTrackListFor(u"\\A\\a.mp3", false, 480, 56);
+  EXPECT_EQ(Library().FolderTrackCount, 8);
+  EXPECT_TRUE(layout.scrolls);
+  EXPECT_EQ(layout.lowestOffset, 240 - 8 * 56 - 5);
+  EXPECT_EQ(layout.overscrollDown, 240 - 8 * 56 - 5 - 120);
+  EXPECT_EQ(layout.overscrollUp, 120);
+}
