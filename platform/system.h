@@ -21,12 +21,15 @@ uint32_t GetAvailablePhysicalMemory();
 // The My Music special folder (folder identifier 13) as a device path.
 bool GetMyMusicFolder(char16_t* out, size_t capacity);
 
-// The executable's full path and folder as device paths ("\...\orvane").
+// The executable's full path and folder as device paths ("\...\orvane"). With a
+// program folder chosen at start-up, the path is that folder plus the executable's name.
 bool GetModulePath(char16_t* out, size_t capacity);
 bool GetProgramFolder(char16_t* out, size_t capacity);
 
-// Local time formatting in the locale's short time format; format null = the
-// system's short time format without seconds and AM/PM marker.
+// Local time formatting with a picture of h, hh, H, HH, m, mm, s, ss, t, tt and
+// 'quoted text'; format null or empty = the system's short time format without
+// seconds and AM/PM marker ("HH:mm", or "h:mm" for a 12-hour locale). The result
+// is cut to fit and terminated; returns the code units written.
 int FormatTime(const LocalTime& time, const char16_t* format, char16_t* out, size_t capacity);
 
 // Last error of the calling thread and its system message text.

@@ -16,7 +16,8 @@ constexpr uint32_t kWaitTimeout = 258;
 constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
 
 // Creates an event. A named event that already exists in this process is opened
-// instead and *alreadyExisted is set (the phone's "already exists" last error).
+// instead and *alreadyExisted is set; the last error is then 183, the phone's
+// "already exists" (0 otherwise). Names ignore case; a name lives while a handle is open.
 EventHandle CreateEvent(bool manualReset, bool initiallySet, const char16_t* name,
                         bool* alreadyExisted = nullptr);
 bool SetEvent(EventHandle event);
@@ -27,6 +28,9 @@ bool PulseEvent(EventHandle event);
 bool CloseEvent(EventHandle event);
 
 // Waits for one event (or thread end). Returns kWaitObject0, kWaitTimeout or kWaitFailed.
+// With the virtual clock a wait with a time-out gives other threads a short real
+// grace (at most 200 ms) to set the event, then moves the virtual clock to its
+// deadline and times out; it also ends as soon as virtual time passes the deadline.
 uint32_t WaitForEvent(EventHandle event, uint32_t timeoutMs);
 // Waits until any of the events is set; returns kWaitObject0 + index, kWaitTimeout
 // or kWaitFailed. An auto-reset event that releases the wait is cleared.

@@ -1,7 +1,5 @@
 // The window table: classes, windows and their procedures, visibility, enabling,
 // foreground and focus.
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "platform/screen.h"
@@ -158,11 +156,15 @@ bool DestroyWindow(HWND window) {
 
 bool IsWindow(HWND window) {
   WindowState& s = Windows();
-  std::lock_guard<std::mutex> guard(s.lock);
-  WindowEntry* e = FindLocked(s, window);
-  if (!e) return false;
-  if (!e->remote) return true;
-  return access(e->remotePath.c_str(), F_OK) == 0;
+  std::string remotePath;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowEntry* e = FindLocked(s, window);
+    if (!e) return false;
+    if (!e->remote) return true;
+    remotePath = e->remotePath;
+  }
+  return detail::RemoteAlive(remotePath);
 }
 
 WndProc GetWindowProc(HWND window) {
@@ -318,19 +320,20 @@ bool SetForegroundWindow(HWND windowOrFlagged) {
   HWND previous = 0;
   HWND top = 0;
   HWND focusTarget = 0;
+  std::string remotePath;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowEntry* e = window ? FindLocked(s, window) : nullptr;
+    if (window && !e) return false;
+    if (e && e->remote) remotePath = e->remotePath;
+  }
+  // A window of another process: ask that process to bring it forward.
+  if (!remotePath.empty()) return detail::RemotePost(remotePath, detail::kRemoteForeground, 0, 0, 0);
   {
     std::lock_guard<std::mutex> guard(s.lock);
     previous = s.foreground;
     if (window) {
-      WindowEntry* e = FindLocked(s, window);
-      if (!e) return false;
-      if (e->remote) {
-        const std::string path = e->remotePath;
-        s.lock.unlock();
-        const bool sent = detail::RemotePost(path, detail::kRemoteForeground, 0, 0, 0);
-        s.lock.lock();
-        return sent;
-      }
+      if (!FindLocal(s, window)) return false;
       top = TopLevelOf(s, window);
       if (WindowEntry* t = FindLocal(s, top)) t->minimized = false;
       s.foreground = top;

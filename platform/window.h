@@ -5,7 +5,7 @@
 
 namespace plat {
 
-using HWND = uint32_t;  // 0 = no window
+using HWND = uint32_t;  // 0 = no window; handles are multiples of 4 (bit 0 is a flag)
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
@@ -77,13 +77,21 @@ LRESULT DefWindowProc(HWND window, uint32_t message, WPARAM w, LPARAM l);
 // process's windows, then among the windows other processes published.
 HWND FindWindow(const char16_t* className, const char16_t* title);
 
-// Makes a window reachable by other processes (a socket in the runtime folder,
-// mode 0700, peer user checked). Messages from other processes arrive as posted
-// messages; those from another user are dropped and logged through the hook below.
+// Makes a window reachable by other processes: a Unix datagram socket in the
+// runtime folder (SystemGetFolders().runtimeDir, created with mode 0700; a folder
+// of another user, open to others or a symbolic link is refused). Fails when a
+// live process already published a window of the same class and title; a socket
+// left by a process that ended is taken over. The socket goes with DestroyWindow.
+// Messages from other processes arrive as posted messages (read by GetMessage and
+// PeekMessage, which wake for them); those from another user, and malformed ones,
+// are dropped and reported through the hook below (on the UI thread).
 bool PublishWindow(HWND window);
 void SetForeignMessageHook(void (*hook)(const char* description));
 
-// Posted messages: safe from every thread and for windows of other processes.
+// Posted messages: safe from every thread and for windows of other processes
+// (false when the other process no longer reads its socket or its queue is full).
+// Window 0 posts a message without a window (GetMessage returns it, DispatchMessage
+// ignores it).
 bool PostMessage(HWND window, uint32_t message, WPARAM w, LPARAM l);
 void PostQuitMessage(int exitCode);
 // Sends to a window of this process at once (UI thread only).
@@ -97,8 +105,9 @@ bool GetMessage(Msg* msg);
 bool PeekMessage(Msg* msg, bool remove);
 LRESULT DispatchMessage(const Msg* msg);
 
-// Timers: ids per window; starting a running timer restarts it. Period 0 fires
-// as soon as the queue is empty.
+// Timers: ids per window; starting a running timer restarts it (new period, due
+// one period from now). Period 0 fires as soon as the queue is empty. A timer
+// repeats until killed; safe from any thread (the power thread uses them).
 bool SetTimer(HWND window, uintptr_t id, uint32_t periodMs);
 bool KillTimer(HWND window, uintptr_t id);
 bool TimerRunning(HWND window, uintptr_t id);

@@ -68,6 +68,8 @@ void RemoteCollectDescriptors(std::vector<int>* fds, std::vector<HWND>* windows)
 void RemoteDrain();
 // Sends a message or a foreground request to a remote window.
 bool RemotePost(const std::string& path, uint32_t kind, uint32_t message, WPARAM w, LPARAM l);
+// Whether a process still reads the socket of a remote window.
+bool RemoteAlive(const std::string& path);
 // Searches the published windows of other processes; 0 when none matches.
 HWND RemoteFind(const char16_t* className, const char16_t* title);
 // Closes and removes the socket of a published window (entry under the lock).

@@ -115,19 +115,18 @@ void WaitForInput(int timeoutMs) {
 
 bool PostMessage(HWND window, uint32_t message, WPARAM w, LPARAM l) {
   WindowState& s = Windows();
+  std::string remotePath;
   {
     std::lock_guard<std::mutex> guard(s.lock);
     auto it = s.windows.find(window);
     if (window && it == s.windows.end()) return false;
     if (window && it->second.remote) {
-      const std::string path = it->second.remotePath;
-      s.lock.unlock();
-      const bool sent = detail::RemotePost(path, detail::kRemotePost, message, w, l);
-      s.lock.lock();
-      return sent;
+      remotePath = it->second.remotePath;
+    } else {
+      s.queue.push_back(Msg{window, message, w, l, GetTickCount()});
     }
-    s.queue.push_back(Msg{window, message, w, l, GetTickCount()});
   }
+  if (!remotePath.empty()) return detail::RemotePost(remotePath, detail::kRemotePost, message, w, l);
   detail::WakeMessageLoop();
   return true;
 }

@@ -195,6 +195,8 @@ std::string RemoteSocketName(const std::u16string& className, const std::u16stri
   return name;
 }
 
+bool RemoteAlive(const std::string& path) { return OwnSocketFile(path) && !IsStale(path); }
+
 void RemoteUnpublish(WindowEntry* entry) {
   if (entry->publishFd >= 0) close(entry->publishFd);
   entry->publishFd = -1;
