@@ -1,6 +1,7 @@
 // The browse list and the current track's folder list with its position text.
 #include "library/scan.h"
 #include "platform/text.h"
+#include "playback/play_queue.h"
 #include "views/track_panel_seams.h"
 
 void BuildBrowseList() {
@@ -43,7 +44,7 @@ FolderPanelLayout LoadFolderTrackListFor(const std::u16string& currentPath, bool
 
 void LoadFolderTrackList(bool resetToFirst) {
   TrackPanelInvalidate();
-  FolderPanelLayout layout = LoadFolderTrackListFor(TrackPanelCurrentPath(), resetToFirst,
+  FolderPanelLayout layout = LoadFolderTrackListFor(QueueCursorPath(), resetToFirst,
                                                     TrackPanelScreenHeight(), TrackPanelRowHeight());
   TrackPanelSetScroll(0, layout.lowestOffset, layout.overscrollDown, layout.overscrollUp);
   TrackCountTextRender(layout.countText.c_str());

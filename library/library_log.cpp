@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "app/core/log.h"
+#include "app/core/settings.h"
 #include "platform/text.h"
 
 LibraryLogCapture& LibraryLogLines() {
@@ -11,11 +13,13 @@ LibraryLogCapture& LibraryLogLines() {
 
 void LibraryLog(const char16_t* format, ...) {
   LibraryLogCapture& capture = LibraryLogLines();
-  if (!capture.on) return;
-  char16_t line[1024];
+  const bool debug = AppSettings().DebugOn != 0;
+  if (!debug && !capture.on) return;
+  char16_t line[kLogMessageMax + 1];
   va_list args;
   va_start(args, format);
-  plat::FormatTextV(line, 1024, format, args);
+  plat::FormatTextV(line, kLogMessageMax + 1, format, args);
   va_end(args);
-  capture.lines.emplace_back(line);
+  if (capture.on) capture.lines.emplace_back(line);
+  if (debug) LogPrintf(u"%s", line);
 }

@@ -1,6 +1,5 @@
 #include "views/track_panel_seams.h"
 
-const char16_t* TrackPanelCurrentPath() { return u""; }
 int TrackPanelScreenHeight() { return 640; }
 int TrackPanelRowHeight() { return 56; }
 void TrackPanelInvalidate() {}

@@ -1,12 +1,9 @@
 // Seams between the library's track lists and the views that show them: the
-// play queue's current path, the layout values, the track panel, the track-count
+// layout values, the track panel, the track-count
 // text and the track list's row cache. The library calls these; the owners of
-// the track panel, the play queue, the layout and the row cache fill them in
-// (the first bodies in track_panel_seams.cpp do nothing and give defaults).
+// the track panel, the layout and the row cache fill them in (the first bodies
+// in track_panel_seams.cpp do nothing and give defaults).
 #pragma once
-
-// Path of the play queue's current entry; an empty text when there is none.
-const char16_t* TrackPanelCurrentPath();
 // ScreenHeight and the list row height (56) of the layout.
 int TrackPanelScreenHeight();
 int TrackPanelRowHeight();
