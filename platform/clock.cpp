@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <thread>
 
 #include "platform/core_internal.h"
 
@@ -14,6 +15,10 @@ namespace {
 struct ClockState {
   std::atomic<bool> useVirtual{false};
   std::atomic<uint64_t> virtualMs{0};
+  // The thread that chose the virtual clock (the UI thread): its Sleep moves the
+  // time at once. Other threads' Sleep is a timed wait on the virtual clock, so a
+  // polling worker does not race the time ahead of the UI thread.
+  std::atomic<std::thread::id> driver{};
 };
 ClockState g_clock;
 
@@ -53,7 +58,11 @@ uint32_t GetTickCount() { return static_cast<uint32_t>(detail::ClockNow64()); }
 
 void Sleep(uint32_t ms) {
   if (g_clock.useVirtual.load()) {
-    ClockAdvance(ms);
+    if (std::this_thread::get_id() == g_clock.driver.load()) {
+      ClockAdvance(ms);
+    } else {
+      detail::VirtualSleep(ms);
+    }
     return;
   }
   if (ms == kInfinite) {
@@ -69,6 +78,7 @@ void Sleep(uint32_t ms) {
 
 void ClockUseVirtual(bool useVirtual) {
   g_clock.virtualMs.store(0);
+  g_clock.driver.store(std::this_thread::get_id());
   g_clock.useVirtual.store(useVirtual);
 }
 

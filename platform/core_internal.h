@@ -12,5 +12,9 @@ void ClockAdvanceTo(uint64_t t);
 
 // Called by the clock after virtual time moved, so timed waits can see it.
 void SyncClockMoved();
+// Sleep of a thread other than the one driving the virtual clock: a timed wait on
+// nothing (ends when virtual time passes the deadline, or after the real grace
+// moves the clock there itself).
+void VirtualSleep(uint32_t ms);
 
 }  // namespace plat::detail

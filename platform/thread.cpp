@@ -112,6 +112,9 @@ bool SignalLocked(EventObject* e) {
   return true;
 }
 
+bool WaitReleased(std::unique_lock<std::mutex>& guard, Waiter& w, uint32_t timeoutMs);
+void Unregister(SyncState& s, Waiter* w, const EventHandle* events, uint32_t count);
+
 uint32_t WaitImpl(uint32_t count, const EventHandle* events, uint32_t timeoutMs) {
   SyncState& s = Sync();
   std::unique_lock<std::mutex> guard(s.lock);
@@ -137,6 +140,19 @@ uint32_t WaitImpl(uint32_t count, const EventHandle* events, uint32_t timeoutMs)
   }
   s.waiters.insert(&w);
 
+  const bool timedOut = WaitReleased(guard, w, timeoutMs);
+  Unregister(s, &w, events, count);
+  if (timedOut) return kWaitTimeout;
+  return kWaitObject0 + static_cast<uint32_t>(w.released);
+}
+
+}  // namespace
+
+namespace {
+
+// Under the lock (held by guard): waits until w is released or the time-out ends.
+// Returns true on time-out.
+bool WaitReleased(std::unique_lock<std::mutex>& guard, Waiter& w, uint32_t timeoutMs) {
   bool timedOut = false;
   if (timeoutMs == kInfinite) {
     w.cv.wait(guard, [&] { return w.released >= 0; });
@@ -163,7 +179,11 @@ uint32_t WaitImpl(uint32_t count, const EventHandle* events, uint32_t timeoutMs)
       w.cv.wait_until(guard, grace);
     }
   }
+  return timedOut;
+}
 
+void Unregister(SyncState& s, Waiter* wp, const EventHandle* events, uint32_t count) {
+  Waiter& w = *wp;
   s.waiters.erase(&w);
   for (uint32_t i = 0; i < count; ++i) {
     EventObject* e = events[i];
@@ -177,13 +197,21 @@ uint32_t WaitImpl(uint32_t count, const EventHandle* events, uint32_t timeoutMs)
     for (uint32_t j = 0; j < i; ++j) seen = seen || events[j] == events[i];
     if (!seen) FreeIfUnused(s, events[i]);
   }
-  if (timedOut) return kWaitTimeout;
-  return kWaitObject0 + static_cast<uint32_t>(w.released);
 }
 
 }  // namespace
 
 namespace detail {
+
+void VirtualSleep(uint32_t ms) {
+  if (ms == 0) return;
+  SyncState& s = Sync();
+  std::unique_lock<std::mutex> guard(s.lock);
+  Waiter w;
+  s.waiters.insert(&w);
+  WaitReleased(guard, w, ms == kInfinite ? kInfinite - 1 : ms);
+  s.waiters.erase(&w);
+}
 
 void SyncClockMoved() {
   SyncState& s = Sync();

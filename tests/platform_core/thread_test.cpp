@@ -252,6 +252,35 @@ TEST(Clock, VirtualSleepAdvanceAndLocalTime) {
   EXPECT_EQ(0u, GetTickCount()) << "choosing the virtual clock starts it at 0";
 }
 
+uint32_t SleepHundred(void* p) {
+  static_cast<std::atomic<int>*>(p)->fetch_add(1);
+  Sleep(100);
+  return 0;
+}
+
+TEST(Clock, WorkerSleepFollowsTheDrivingThread) {
+  ClockGuard clock(true);
+  // A worker's Sleep ends when the UI thread moves the time past it, adding nothing.
+  std::atomic<int> started{0};
+  ThreadHandle t = CreateThread(SleepHundred, &started);
+  while (started.load() == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ClockAdvance(150);
+  EXPECT_EQ(kWaitObject0, WaitForThread(t, kInfinite));
+  CloseThread(t);
+  EXPECT_EQ(150u, GetTickCount());
+  // With nobody moving the time, the worker's Sleep moves it itself after a short grace.
+  const auto realStart = std::chrono::steady_clock::now();
+  t = CreateThread(SleepHundred, &started);
+  EXPECT_EQ(kWaitObject0, WaitForThread(t, kInfinite));
+  CloseThread(t);
+  EXPECT_EQ(250u, GetTickCount());
+  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(2));
+  // The driving thread's own Sleep is immediate.
+  Sleep(1000);
+  EXPECT_EQ(1250u, GetTickCount());
+}
+
 TEST(Clock, RealClockMoves) {
   ClockGuard clock(false);
   ClockAdvance(100000);  // no effect on the real clock
