@@ -307,6 +307,34 @@ bool FormatSystemMessage(uint32_t code, char16_t* out, size_t capacity) {
   return true;
 }
 
+SystemFolders SystemDefaultFolders(const std::string& configDirOption) {
+  SystemFolders folders;
+  auto trimmed = [](std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+  };
+  if (!configDirOption.empty()) {
+    folders.configDir = trimmed(configDirOption);
+  } else {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg == '/') {
+      folders.configDir = trimmed(xdg) + "/orvane";
+    } else if (home && *home == '/') {
+      folders.configDir = trimmed(home) + "/.config/orvane";
+    } else {
+      folders.configDir = "/tmp/orvane-" + std::to_string(geteuid());
+    }
+  }
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (configDirOption.empty() && runtime && *runtime == '/') {
+    folders.runtimeDir = trimmed(runtime) + "/orvane";
+  } else {
+    folders.runtimeDir = (folders.configDir == "/" ? std::string() : folders.configDir) + "/run";
+  }
+  return folders;
+}
+
 void SystemSetFolders(const SystemFolders& folders) { g_system.folders = folders; }
 
 const SystemFolders& SystemGetFolders() { return g_system.folders; }

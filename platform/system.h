@@ -45,5 +45,12 @@ struct SystemFolders {
 };
 void SystemSetFolders(const SystemFolders& folders);
 const SystemFolders& SystemGetFolders();
+// The folders of the command line's defaults, for a --config-dir value (empty: not
+// given). config: the option, else $XDG_CONFIG_HOME/orvane (~/.config/orvane).
+// runtime: with an explicit config folder "<config>/run", so programs started on
+// different config folders never see each other's windows; otherwise
+// "$XDG_RUNTIME_DIR/orvane", or "<config>/run" without XDG_RUNTIME_DIR.
+// program: empty (the executable's folder). Nothing is created here.
+SystemFolders SystemDefaultFolders(const std::string& configDirOption);
 
 }  // namespace plat

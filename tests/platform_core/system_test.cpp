@@ -148,6 +148,32 @@ TEST(System, ModulePathAndProgramFolder) {
   SystemSetFolders(SystemFolders{});
 }
 
+TEST(System, DefaultFolders) {
+  EnvGuard home("HOME", "/home/u");
+  struct Case {
+    const char* xdgConfig;
+    const char* xdgRuntime;
+    const char* option;
+    const char* config;
+    const char* runtime;
+  };
+  const Case cases[] = {
+      {nullptr, "/run/user/7", "", "/home/u/.config/orvane", "/run/user/7/orvane"},
+      {"/xdg", "/run/user/7/", "", "/xdg/orvane", "/run/user/7/orvane"},
+      {"relative", nullptr, "", "/home/u/.config/orvane", "/home/u/.config/orvane/run"},
+      // An explicit config folder keeps its windows to itself.
+      {nullptr, "/run/user/7", "/tmp/cfg/", "/tmp/cfg", "/tmp/cfg/run"},
+  };
+  for (const Case& c : cases) {
+    EnvGuard config("XDG_CONFIG_HOME", c.xdgConfig);
+    EnvGuard runtime("XDG_RUNTIME_DIR", c.xdgRuntime);
+    const SystemFolders f = SystemDefaultFolders(c.option);
+    EXPECT_EQ(c.config, f.configDir) << c.option;
+    EXPECT_EQ(c.runtime, f.runtimeDir) << c.option;
+    EXPECT_TRUE(f.programDir.empty());
+  }
+}
+
 TEST(System, TimeFormatting) {
   EnvGuard locale("LC_ALL", "C");
   struct Case {
