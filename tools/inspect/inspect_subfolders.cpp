@@ -1,0 +1,47 @@
+// orvane-inspect subfolders DIR: the folder view's entries for DIR (DIR itself
+// first, then its visible subfolders in order) with whether each has subfolders
+// of its own. Paths are printed whole (DIR joined with the entry's name). DIR is
+// a host path; without --device-root the device root is "/" and DIR is its own
+// device path.
+#include <limits.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "library/scan.h"
+#include "platform/files.h"
+#include "tools/inspect/inspect.h"
+
+namespace {
+
+int RunSubfolders(const InspectArgs& args) {
+  if (args.positional.size() != 1) {
+    JsonLine().Add("error", "usage: subfolders DIR").Print();
+    return 2;
+  }
+  char resolved[PATH_MAX];
+  std::u16string folder;
+  if (!realpath(args.positional[0].c_str(), resolved) || !plat::HostToDevice(resolved, &folder)) {
+    JsonLine().Add("error", "DIR cannot be shown as a device path").Print();
+    return 1;
+  }
+  ResetLibraryState();
+  LibraryState& lib = Library();
+  lib.BrowseFolder = folder;
+  ListSubfolders();
+  bool first = true;
+  for (PathNode* n = lib.MusicFolderList.head; n; n = n->next) {
+    std::u16string path = n->path;
+    if (!first && !JoinPath(folder, n->path.c_str() + 1, &path)) continue;
+    first = false;
+    JsonLine().Add("path", path).AddBool("has_subfolders", HasSubfolders(path.c_str())).Print();
+  }
+  ResetLibraryState();
+  return 0;
+}
+
+}  // namespace
+
+ORVANE_INSPECT_COMMAND("subfolders", "",
+                       "DIR  (host path; device root \"/\" unless --device-root DIR; prints whole device paths)",
+                       RunSubfolders);
