@@ -1,0 +1,77 @@
+// Drawing the list screens from the row cache: rows, header bar, title, credits.
+#include <algorithm>
+
+#include "device/status_bar.h"
+#include "gfx/text_rows.h"
+#include "views/list_screen_seams.h"
+
+namespace {
+
+constexpr int32_t RowsTop = 96;        // y of the first row at offset 0
+constexpr int32_t RowsClipTop = 64;    // a row whose text top is not below this is hidden
+constexpr int32_t RowTextX = 12;
+constexpr int32_t HeaderBarY = 32;
+constexpr int32_t HeaderBarHeight = 72;
+constexpr int32_t CreditsBottomGap = 26;
+
+}  // namespace
+
+void DrawTrackListRows(int32_t a) {
+  TextState& t = TextRendering();
+  RowTextCache& c = t.rowCache;
+  const ListScreenInputs& in = t.list;
+  if (!in.display) return;
+  const Display& display = *in.display;
+  // A cache that was never filled is filled for the top first, so the ring is never
+  // read at slot -1 (the list pulled down before its first drawing).
+  if (c.firstSlot < 0 && c.slotCount > 0) FillRowTextCache(0);
+
+  const int32_t count = c.rows.count;
+  const int32_t rest = TrackRowHeight * (count - c.slotCount);
+  if (rest < -a) {
+    a += rest;
+    if (c.firstIndex < count - c.slotCount) FillRowTextCache(rest);
+  } else if (a <= 0) {
+    FillRowTextCache(-a);
+    a = a % TrackRowHeight;
+  }
+  if (c.firstSlot >= 0) {
+    int32_t y = a + RowsTop;
+    for (int32_t k = 0; k < c.slotCount; ++k) {
+      const Surface& text = c.ring[size_t((c.firstSlot + k) % c.slotCount)];
+      const int32_t ty = y + (TrackRowHeight - text.height) / 2;
+      if (ty > RowsClipTop) BlitSurface(text, display, RowTextX, ty, 0, 0, 0, 0, OpKeyed, 32);
+      y += TrackRowHeight;
+    }
+  }
+  if (in.headerBarColumn) {
+    BlitColumn(*in.headerBarColumn, display, 0, HeaderBarY, in.screenWidth, HeaderBarHeight, OpCopy, 32);
+  }
+  if (in.listTitleText) {
+    const Surface& title = *in.listTitleText;
+    BlitSurface(title, display, (in.screenWidth - title.width) / 2, (28 - title.height) / 2 + 48, 0, 0, 0, 0, OpKeyed,
+                32);
+  }
+}
+
+void DrawListScreen() {
+  TextState& t = TextRendering();
+  const ListScreenInputs& in = t.list;
+  if (!in.display) return;
+  if (in.trackListView) {
+    DrawTrackListRows(in.listScroll);
+  } else if (in.listPanel) {
+    BlitSurface(*in.listPanel, *in.display, 0, in.listScroll - in.screenHeight / 2, 0, 0, 0, 0, OpCopy, 32);
+  }
+  DrawListScrollIndicator();
+  DrawStatusBar();
+  DrawListMenu(0);
+  // The credits line stands still for 30 frames, then slides out to the left once.
+  if (t.creditsX > -in.screenWidth) {
+    if (in.creditsText) {
+      BlitSurface(*in.creditsText, *in.display, static_cast<int32_t>(std::min(t.creditsX, 0.0)),
+                  in.screenHeight - CreditsBottomGap, 0, 0, 0, 0, OpKeyed, in.menuFade);
+    }
+    t.creditsX -= 1.0;
+  }
+}

@@ -1,0 +1,76 @@
+// Rendering texts into Surfaces through the platform's font service.
+#include "gfx/text_render.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+plat::FontHandle CreateUiFont(int32_t height, int32_t weight) {
+  plat::LogFont font{};
+  font.height = height;
+  font.weight = weight;
+  font.charSet = plat::DEFAULT_CHARSET;
+  font.outPrecision = plat::OUT_RASTER_PRECIS;
+  font.quality = plat::DEFAULT_QUALITY;
+  font.pitchAndFamily = plat::DEFAULT_PITCH | plat::FF_DONTCARE;
+  for (int i = 0; UiFaceName[i] != 0 && i < plat::kFaceNameLength - 1; ++i) font.faceName[i] = UiFaceName[i];
+  return plat::CreateFontIndirect(font);
+}
+
+bool RenderText(Surface& surface, const Display& display, int32_t height, int32_t weight, uint32_t textColour,
+                const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
+                int32_t boxWidthAdjust, uint32_t backgroundColour) {
+  plat::FontHandle font = CreateUiFont(height, weight);
+  if (!font) return false;
+  bool ok = RenderTextWithFont(surface, display, font, textColour, text, drawFlags, boxWidth, boxHeight,
+                               boxWidthAdjust, backgroundColour);
+  plat::DeleteFont(font);
+  return ok;
+}
+
+bool RenderTextWithFont(Surface& surface, const Display& display, plat::FontHandle font, uint32_t textColour,
+                        const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
+                        int32_t boxWidthAdjust, uint32_t backgroundColour) {
+  if (!font || !text) return false;
+  const uint32_t flags = drawFlags | plat::DT_NOPREFIX;
+  const plat::TextColours colours{textColour & 0xFFFFFF, backgroundColour & 0xFFFFFF, plat::BackgroundMode::Opaque};
+
+  // The bitmap: the one-line extent, or the box.
+  int32_t width = 0, height = 0;
+  if (boxWidth == 0) {
+    if (!plat::GetTextExtent(font, text, -1, &width, &height)) return false;
+  } else {
+    width = boxWidth + boxWidthAdjust;
+    height = boxHeight;
+  }
+  surface.width = 0;
+  surface.height = 0;
+  surface.alphaSize = 0;
+  if (width <= 0 || width > 16384) return false;
+
+  // The laid-out height becomes the Surface height; every laid-out line is drawn.
+  const int32_t h = plat::DrawText(nullptr, font, text, -1, plat::TextRect{0, 0, width, std::max(height, 1)},
+                                   flags, colours);
+  if (h <= 0 || uint64_t(width) * uint64_t(h) > MaxTextPixels) return false;
+  const size_t count = size_t(width) * size_t(h);
+  // Row-sized canvases are reused; an unusually large one is freed after the call.
+  thread_local std::vector<uint32_t> reused;
+  std::vector<uint32_t> large;
+  std::vector<uint32_t>& canvasPixels = count <= (1u << 20) ? reused : large;
+  if (canvasPixels.size() < count) canvasPixels.resize(count);
+  std::fill(canvasPixels.begin(), canvasPixels.begin() + static_cast<ptrdiff_t>(count), colours.background);
+  plat::TextCanvas canvas{canvasPixels.data(), width, h, width};
+  plat::DrawText(&canvas, font, text, -1, plat::TextRect{0, 0, width, h}, flags, colours);
+
+  if (!SurfaceGrowPixels(surface, uint64_t(count) * 2)) return false;
+  uint16_t* out = surface.pixels;
+  const uint32_t* in = canvasPixels.data();
+  if (display.formatFlag == FormatFlag565) {
+    for (size_t i = 0; i < count; ++i) out[i] = Repack555To565(TextPixel555(in[i]));
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = TextPixel555(in[i]);
+  }
+  surface.width = width;
+  surface.height = h;
+  return true;
+}

@@ -1,0 +1,4 @@
+#include "views/list_screen_seams.h"
+
+void DrawListScrollIndicator() {}
+void DrawListMenu(int32_t) {}
