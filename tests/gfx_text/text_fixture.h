@@ -1,0 +1,42 @@
+// Shared helpers of the text tests: a memory display and pixel counting.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/display.h"
+#include "gfx/surface.h"
+
+struct MemoryDisplay {
+  Display display;
+  explicit MemoryDisplay(int w = 480, int h = 640, plat::PixelFormat format = plat::PixelFormat::Rgb565) {
+    DisplayInit(display);
+    EXPECT_TRUE(DisplayOpenMemory(display, w, h, format));
+  }
+  ~MemoryDisplay() { DisplayDestroy(display); }
+  uint16_t At(int x, int y) const { return display.backBuffer[size_t(y) * display.physicalWidth + x]; }
+};
+
+struct OwnedSurface {
+  Surface s;
+  OwnedSurface() { SurfaceInit(s); }
+  ~OwnedSurface() { SurfaceFree(s); }
+  OwnedSurface(const OwnedSurface&) = delete;
+  OwnedSurface& operator=(const OwnedSurface&) = delete;
+  uint16_t At(int x, int y) const { return s.pixels[size_t(y) * s.width + x]; }
+  // Pixels that differ from the background (the top-left pixel).
+  int Ink() const {
+    int n = 0;
+    for (int i = 0; i < s.width * s.height; ++i) n += s.pixels[i] != s.pixels[0];
+    return n;
+  }
+  std::vector<uint16_t> Pixels() const { return std::vector<uint16_t>(s.pixels, s.pixels + s.width * s.height); }
+};
+
+inline bool HaveWineTahoma() {
+  FILE* f = std::fopen("/usr/share/wine/fonts/tahoma.ttf", "rb");
+  if (f) std::fclose(f);
+  return f != nullptr;
+}
