@@ -53,11 +53,14 @@ struct WindowState {
   HWND focus = 0;
   void (*foreignHook)(const char* description) = nullptr;
   int wakeFd = -1;  // eventfd that wakes a blocking GetMessage
+  int wakePid = 0;  // the process that made it
 };
 
 WindowState& Windows();
 // Wakes a GetMessage that blocks (from any thread, without the lock held).
 void WakeMessageLoop();
+// Under the lock: the wake descriptor of this process (made on first use).
+int WakeDescriptor(WindowState& s);
 // Calls the screen backend's windowStateChanged, when there is one.
 void NotifyWindowState(HWND window);
 

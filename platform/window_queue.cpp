@@ -20,13 +20,19 @@ using detail::WindowState;
 
 namespace detail {
 
-namespace {
 int WakeDescriptor(WindowState& s) {
-  // Created once, under the lock, and kept for the life of the process.
-  if (s.wakeFd < 0) s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Created once per process, under the lock. A forked child makes its own: the
+  // inherited one would share its counter with the parent's loop.
+  if (s.wakeFd >= 0 && s.wakePid != getpid()) {
+    close(s.wakeFd);
+    s.wakeFd = -1;
+  }
+  if (s.wakeFd < 0) {
+    s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    s.wakePid = getpid();
+  }
   return s.wakeFd;
 }
-}  // namespace
 
 void WakeMessageLoop() {
   WindowState& s = Windows();
@@ -99,8 +105,7 @@ void WaitForInput(int timeoutMs) {
   int wake;
   {
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.wakeFd < 0) s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    wake = s.wakeFd;
+    wake = detail::WakeDescriptor(s);
     detail::RemoteCollectDescriptors(&fds, &windows);
   }
   std::vector<pollfd> polls;
@@ -149,8 +154,7 @@ bool GetMessage(Msg* msg) {
     int wake;
     {
       std::lock_guard<std::mutex> guard(s.lock);
-      if (s.wakeFd < 0) s.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-      wake = s.wakeFd;
+      wake = detail::WakeDescriptor(s);
     }
     if (wake >= 0) ClearWake(wake);
     detail::RemoteDrain();
