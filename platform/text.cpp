@@ -335,6 +335,11 @@ int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list 
     } else if (*p == u'I' && p[1] == u'6' && p[2] == u'4') {
       size = Size::LongLong;
       p += 3;
+    } else if (*p == u'I' && p[1] == u'3' && p[2] == u'2') {
+      p += 3;
+    } else if (*p == u'I') {
+      size = Size::SizeT;
+      ++p;
     } else if (*p == u'z') {
       size = Size::SizeT;
       ++p;

@@ -27,7 +27,9 @@ size_t CopyText(char16_t* out, size_t capacity, WStringView text);
 //   %S  an 8-bit text (const char*)
 //   %c  one UTF-16 code unit (passed as int)
 //   %d %i %u %x %X %o with flags '-', '0', ' ', '+', width and precision, 'l'/'h' ignored,
-//   %I64d / %lld 64-bit; %f %e %g (double); %p; %% a percent sign.
+//   %I64d / %lld 64-bit, %I32d 32-bit, %Iu / %zu size_t; %f %e %g (double); %p;
+//   %% a percent sign. %hs / %hc take 8-bit, %ls / %lc UTF-16 arguments.
+//   An unknown conversion (%n included) shows its letter and takes no argument.
 // The output is always terminated and cut to fit; returns the code units written
 // (without the terminator), never more than capacity-1.
 int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list args);

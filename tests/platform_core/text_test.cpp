@@ -54,6 +54,8 @@ TEST(Formatter, ConversionsAsTheProgramUsesThem) {
       {u"[y]", Format(u"[%y]")},  // unknown conversions show their letter
       {u"32-bit %ld: -5", Format(u"32-bit %%ld: %ld", -5)},
       {u"0000001F", Format(u"%08X", 31)},
+      {u"-7 7 7", Format(u"%I32d %Iu %zu", -7, size_t{7}, size_t{7})},
+      {u"[n]", Format(u"[%n]")},  // never writes through an argument
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(plat::ToUtf8(c.expected), plat::ToUtf8(c.actual));
