@@ -1,0 +1,3 @@
+#include "app/companion_seams.h"
+
+void PostCompanionRegister() {}

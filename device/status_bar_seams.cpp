@@ -1,0 +1,3 @@
+#include "device/status_bar_seams.h"
+
+void ReadSignalStrength() {}

@@ -1,0 +1,42 @@
+// Loading the skin: the picture table in loading order, the values derived from
+// the picture sizes, the Surfaces and brushes made at start-up, the scratch
+// picture paths. LoadSkin (gfx/skin_startup.h) runs these for the program.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "gfx/layout.h"
+#include "gfx/skin.h"
+
+// How a picture is decoded: at its own size, or fitted into the now-playing
+// cover's square or the small cover's square.
+enum class SkinFit : uint8_t { Native = 0, CoverBox = 1, SmallCoverBox = 2 };
+
+struct SkinPicture {
+  const char16_t* file;  // in the "gfx" folder beside the program
+  Surface SkinState::* surface;
+  SkinFit fit;
+};
+
+constexpr int SkinPictureCount = 29;
+extern const SkinPicture SkinPictures[SkinPictureCount];
+
+// folder + "\" + name; the root folder "\" adds no second separator.
+std::u16string JoinProgramPath(const std::u16string& folder, const char16_t* name);
+
+// Decodes every picture of the table from programFolder\gfx into the skin, in
+// table order, fitting the default cover into layout.CoverSize and
+// layout.SmallCoverSize, then sets the derived widths. A picture that is missing
+// or cannot be decoded leaves its Surface empty. Returns how many loaded.
+int LoadSkinPictures(SkinState& skin, const Display& display, const std::u16string& programFolder,
+                     const LayoutMetrics& layout);
+
+// The values derived from the picture sizes (0 for an empty picture).
+void DeriveSkinWidths(SkinState& skin);
+
+// The credits text, the control bar's and the menu bar's gradient columns, and
+// the three brushes.
+void MakeSkinSurfaces(SkinState& skin, const Display& display, const LayoutMetrics& layout);
+
+// The program folder and the scratch picture paths built from it.
+void SetWorkFilePaths(SkinState& skin, const std::u16string& programFolder);

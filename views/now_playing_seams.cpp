@@ -1,0 +1,3 @@
+#include "views/now_playing_seams.h"
+
+void LayoutHeader() {}
