@@ -1,0 +1,66 @@
+#include "app/app_state.h"
+
+#include <cstdarg>
+
+#include "app/core/log.h"
+#include "app/core/settings.h"
+#include "device/power.h"
+#include "device/status_bar.h"
+#include "gfx/program_screen.h"
+#include "library/scan.h"
+#include "platform/text.h"
+#include "playback/playback_state.h"
+#include "views/view_state.h"
+
+namespace {
+AppState* g_app = nullptr;
+}
+
+AppState& App() {
+  if (!g_app) g_app = new AppState;
+  return *g_app;
+}
+
+void ResetAppState() {
+  AppState& a = App();
+  a.MainWindow = 0;
+  a.StaticStartupFailed = false;
+  a.coverCacheEvents = CoverCacheEvents{nullptr, nullptr};
+  a.CoverCacheThreadHandle = nullptr;
+  a.PowerStopEvent = nullptr;
+  a.PowerThread = nullptr;
+  a.ShakeStopEvent = nullptr;
+  a.ShakeStopFlag.store(0);
+  a.ShakeThread = nullptr;
+  a.shakeParams = ShakeThreadParams{nullptr, nullptr};
+  a.SavedPowerStateFlags = 0;
+  a.GSensorPresent = false;
+  a.FirstShowPending = 1;
+  a.ShutdownDone = false;
+  a.KeyRepeatCount = 0;
+  a.KeyBlock = 0;
+  a.BacklightKeyOff = 0;
+  a.FlowPrepareCount = 0;
+}
+
+void ResetProgramState() {
+  ResetAppState();
+  ResetSettings();
+  ResetPlaybackState();
+  ResetLibraryState();
+  ResetViewState();
+  ResetStatusBar();
+  ResetPowerState();
+  ResetCoverCacheState();
+  ResetProgramScreen();
+}
+
+void LogDebug(const char16_t* format, ...) {
+  if (!AppSettings().DebugOn) return;
+  char16_t message[kLogMessageMax + 1];
+  va_list args;
+  va_start(args, format);
+  plat::FormatTextV(message, sizeof message / sizeof message[0], format, args);
+  va_end(args);
+  LogWrite(GetLogState().Log, message);
+}

@@ -1,0 +1,45 @@
+// The entry point: command line, single instance, window class and window, loop.
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "platform/screen.h"
+
+bool AppStart(const char16_t* commandLine, int* exitCode) {
+  *exitCode = 0;
+  if (App().StaticStartupFailed) {
+    *exitCode = kExitComFailed;
+    return false;
+  }
+  if (const int request = RegistrationRequest(commandLine)) {
+    *exitCode = RunRegistration(request);
+    return false;
+  }
+  // Another instance runs: bring it forward (with its owned windows) and leave.
+  if (const plat::HWND other = plat::FindWindow(kMainWindowClass, nullptr)) {
+    plat::SetForegroundWindow(other | 1);
+    return false;
+  }
+  if (!plat::RegisterWindowClass(kMainWindowClass, MainWindowProc)) {
+    *exitCode = kExitWindowFailed;
+    return false;
+  }
+  const plat::HWND window = plat::CreateWindow(kMainWindowClass, kMainWindowClass, plat::WS_DISABLED, 0, 0,
+                                               plat::ScreenWidth(), plat::ScreenHeight(), 0);
+  if (!window) {
+    *exitCode = kExitWindowFailed;
+    return false;
+  }
+  return true;
+}
+
+int RunMessageLoop() {
+  plat::Msg msg;
+  while (plat::GetMessage(&msg)) plat::DispatchMessage(&msg);
+  return 0;
+}
+
+int OrvaneMain(const char16_t* commandLine) {
+  int exitCode = 0;
+  if (!AppStart(commandLine, &exitCode)) return exitCode;
+  return RunMessageLoop();
+}

@@ -1,0 +1,141 @@
+// The key tables: volume, minimise, quit and the key seek on key-down; the
+// transport keys, the volume store and the backlight key on key-up.
+#include "app/app_state.h"
+#include "app/core/settings.h"
+#include "app/main_window.h"
+#include "app/touch.h"
+#include "device/power.h"
+#include "playback/player_host.h"
+#include "playback/playback_state.h"
+#include "playback/transport.h"
+#include "views/list_views.h"
+#include "views/now_playing.h"
+#include "views/view_state.h"
+
+namespace {
+
+enum : uint32_t {
+  VK_RETURN = 0x0D,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
+  VK_LWIN_KEY = 0x5C,
+  VK_F1 = 0x70,
+  VK_F2 = 0x71,
+  VK_F3 = 0x72,
+  VK_F4 = 0x73,
+  VK_F6 = 0x75,
+  VK_F7 = 0x76,
+  VK_BACKLIGHT = 0xC3,
+};
+
+uint32_t Mapped(uint32_t key) {
+  if (key < VK_LEFT || key > VK_DOWN) return key;
+  unsigned k = key;
+  MapArrowKey(k);
+  return k;
+}
+
+void KeySeek(bool right) {
+  AppState& app = App();
+  // The counter wraps rather than overflowing; a wrapped count seeks nowhere.
+  app.KeyRepeatCount = static_cast<int32_t>(static_cast<uint32_t>(app.KeyRepeatCount) + 1u);
+  const int32_t n = app.KeyRepeatCount;
+  if (n <= 0) return;
+  SeekStep(right, n - 1);
+}
+
+}  // namespace
+
+void OnKeyDown(uint32_t key) {
+  RestartBacklightTimers();
+  key = Mapped(key);
+  switch (key) {
+    case VK_F6:
+    case VK_UP:
+      VolumeStep(true);
+      break;
+    case VK_F7:
+    case VK_DOWN:
+      VolumeStep(false);
+      break;
+    case VK_F4:
+    case VK_LWIN_KEY:
+      MinimiseWindow();
+      break;
+    case VK_F3:
+      ClearDragFlag();
+      plat::SetTimer(App().MainWindow, QuitTimer, 0);
+      break;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      const ViewState& views = Views();
+      if (views.ViewMode == NowPlayingView && views.ControlsShown && !views.TrackPanelShown) {
+        KeySeek(key == VK_RIGHT);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void OnKeyUp(uint32_t key) {
+  AppState& app = App();
+  key = Mapped(key);
+  switch (key) {
+    case VK_F6:
+    case VK_F7:
+    case VK_UP:
+    case VK_DOWN:
+      WriteSettingDword(u"MusicVolume", static_cast<uint32_t>(AppSettings().MusicVolume));
+      return;
+    case VK_BACKLIGHT:
+      if (app.BacklightKeyOff) {
+        app.BacklightKeyOff = 0;
+        SetBacklight(false);
+      } else {
+        SetBacklight(true);
+        app.BacklightKeyOff = 1;
+      }
+      return;
+    default:
+      break;
+  }
+  if (!Power().BacklightOff) app.BacklightKeyOff = 0;
+  if (app.KeyBlock) return;
+  ViewState& views = Views();
+  if (views.ViewMode != NowPlayingView && views.ViewMode != AlbumFlowView) return;
+  if (app.KeyRepeatCount > 0) {
+    // Releasing any key ends a key seek: the player seeks once.
+    if (views.SeekDragging) {
+      PlaybackState& playback = Playback();
+      playback.PlaybackPosition = playback.SeekTarget;
+      views.SeekDragging = false;
+      playback.PendingSeek = true;
+      ApplyPendingSeek();
+    }
+    app.KeyRepeatCount = 0;
+    return;
+  }
+  switch (key) {
+    case VK_RETURN:
+      TogglePause();
+      break;
+    case VK_LEFT:
+      PreviousTrack();
+      break;
+    case VK_RIGHT:
+      ShuffleAwareNext();
+      break;
+    case VK_F1:
+      PreviousAlbum();
+      break;
+    case VK_F2:
+      NextAlbum();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,47 @@
+// The folders of a run, shared by orvane and orvane-ctl so that both find the
+// same runtime folder: the config folder ($XDG_CONFIG_HOME/orvane, else
+// ~/.config/orvane, or --config-dir), and the runtime folder holding the
+// published windows ($XDG_RUNTIME_DIR/orvane for the default config folder;
+// "run" inside the config folder when one is given or there is no
+// $XDG_RUNTIME_DIR).
+#pragma once
+#include <cstdlib>
+#include <string>
+
+namespace orvane_main {
+
+inline std::string DefaultConfigDir() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/orvane";
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/.config/orvane";
+  return "/tmp/orvane-config";
+}
+
+inline std::string RuntimeDirFor(const std::string& configDir, bool configGiven) {
+  if (!configGiven) {
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg == '/') return std::string(xdg) + "/orvane";
+  }
+  return configDir + "/run";
+}
+
+// An absolute form of a folder given on the command line.
+inline std::string AbsoluteDir(const std::string& dir);
+
+}  // namespace orvane_main
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace orvane_main {
+
+inline std::string AbsoluteDir(const std::string& dir) {
+  std::string result = dir;
+  if (result.empty() || result[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) result = std::string(cwd) + "/" + result;
+  }
+  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  return result;
+}
+
+}  // namespace orvane_main

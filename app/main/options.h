@@ -1,0 +1,25 @@
+// The platform's own options of the orvane command line, accepted anywhere;
+// everything else is the program's command line.
+#pragma once
+#include <string>
+
+struct RunOptions {
+  bool headless = false;
+  std::string script;
+  bool virtualClock = false;
+  bool clockGiven = false;
+  std::string player;  // "gstreamer" or "sim" (default: follows the clock)
+  std::string audio = "auto";
+  std::string configDir;
+  bool configGiven = false;
+  std::string deviceRoot = "/";
+  std::string programDir;
+  int width = 480;
+  int height = 640;
+  int zoom = 1;
+  int orientation = 0;  // 0, 1 (90), 2 (180), 4 (270)
+  std::string programCommandLine;
+};
+
+// false with a message in *error for a malformed option.
+bool ParseRunOptions(int argc, char** argv, RunOptions* options, std::string* error);

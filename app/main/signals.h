@@ -1,0 +1,7 @@
+// SIGTERM, SIGINT and SIGHUP close the main window like a closed desktop window,
+// so a logout saves the last track as a normal exit does.
+#pragma once
+
+// Call before any other thread starts: blocks the signals and starts the thread
+// that turns them into WM_CLOSE for the window of the class given.
+void InstallCloseSignals(const char16_t* windowClass);

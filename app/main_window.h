@@ -1,0 +1,56 @@
+// The main window procedure and what it dispatches to: focus, display
+// settings, the key tables, the state notifications, the timer table.
+#pragma once
+#include <cstdint>
+
+#include "platform/window.h"
+
+// Timer ids of the main window.
+enum : uint32_t {
+  AnimationTimer = 1029,
+  QuitTimer = 1030,
+  ClockTimer = 1031,
+  RedrawTimer = 1032,
+  PositionTimer = 1034,
+  KeepAwakeTimer = 1035,
+  BatteryBacklightTimer = 1036,
+  ExternalBacklightTimer = 1037,
+  TelephonyRestartTimer = 1038,
+  ResumeAfterCallTimer = 1039,
+  FlowPrepareTimer = 1040,
+  ResumeTrackTimer = 1041,
+  KeyBlockTimer = 1043,
+  OrientationTimer = 1045,
+  PlayerPluginTimer = 1046,
+  ShakeStartTimer = 1047,
+};
+
+// State notifications posted by other programs (wParam: the new value).
+enum : uint32_t {
+  AppMsgSignalStrength = 0x800A,
+  AppMsgOperator = 0x8013,
+  AppMsgRingMode = 0x801E,
+  AppMsgBluetooth = 0x801F,
+  AppMsgWifi = 0x8020,
+  AppMsgHeadset = 0x8027,
+  AppMsgConnections = 0x802C,
+  AppMsgStereoHeadset = 0x8034,
+  AppMsgGSensor = 0x803C,
+  AppMsgCellular = 0x8042,
+};
+constexpr uint32_t kFirstStateMessage = 0x800A;
+constexpr uint32_t kLastStateMessage = 0x8042;
+
+plat::LRESULT MainWindowProc(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam);
+
+void OnFocusGained(plat::WPARAM wParam);
+void OnFocusLost();
+void OnDisplaySettingsChanged();
+void OnKeyDown(uint32_t key);
+void OnKeyUp(uint32_t key);
+void OnStateNotification(uint32_t message, plat::WPARAM wParam);
+void OnTimer(uintptr_t id);
+
+void SetAllTimers();
+void KillAllTimers();
+void RedrawFrame();

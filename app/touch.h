@@ -1,0 +1,20 @@
+// Finger tracking and kinetic scrolling as the window procedure calls them.
+#pragma once
+#include <cstdint>
+
+void TouchDown(int x, int y);
+void TouchMove(int x, int y);
+void TouchUp(int x, int y);
+// The glide step run after every animation frame.
+void InertiaStep();
+// Clears the drag flag (the quit key).
+void ClearDragFlag();
+// The album flow's own turning direction; not 0 while it turns by itself.
+int FlowTurnDirection();
+
+// The highlighted list rows (the folder-row and the track-row highlight):
+// up to two logical rectangles, returned count.
+struct HighlightRect {
+  int x1, y1, x2, y2;
+};
+int HighlightedRows(HighlightRect rows[2]);

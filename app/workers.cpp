@@ -1,0 +1,91 @@
+// Starting and stopping the three worker threads and the G-sensor.
+#include "app/app_state.h"
+#include "app/core/log.h"
+#include "app/core/settings.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "device/gsensor.h"
+#include "device/power.h"
+
+bool StartCoverCacheThread() {
+  AppState& app = App();
+  app.coverCacheEvents.start = plat::CreateEvent(true, false, u"ThreadStart");
+  app.coverCacheEvents.stop = plat::CreateEvent(true, false, u"ThreadStop");
+  if (!app.coverCacheEvents.start || !app.coverCacheEvents.stop) return false;
+  app.CoverCacheThreadHandle = plat::CreateThread(CoverCacheThread, &app.coverCacheEvents);
+  return app.CoverCacheThreadHandle != nullptr;
+}
+
+void StartPowerThread() {
+  AppState& app = App();
+  app.PowerStopEvent = plat::CreateEvent(false, false, nullptr);
+  if (app.PowerStopEvent) app.PowerThread = plat::CreateThread(PowerNotifyThread, app.PowerStopEvent);
+}
+
+void StartSensor() {
+  AppState& app = App();
+  uint32_t orientation = 0;
+  const int subscribed = SensorSubscribe(app.MainWindow, &orientation);
+  if (AppSettings().ShakeAction == 0) {
+    LogPrintf(u"Init GSensor %d(%d) %d", subscribed, static_cast<int>(orientation), 0);
+    return;
+  }
+  const int opened = SensorOpen();
+  if (opened) {
+    ReadShakeStartAngles();
+    app.ShakeStopEvent = plat::CreateEvent(false, false, nullptr);
+    if (app.ShakeStopEvent) {
+      app.ShakeStopFlag.store(0);
+      app.shakeParams = ShakeThreadParams{app.ShakeStopEvent, &app.ShakeStopFlag};
+      app.ShakeThread = plat::CreateThread(ShakePollThread, &app.shakeParams);
+      plat::SetTimer(app.MainWindow, ShakeStartTimer, 50);
+    }
+  }
+  LogPrintf(u"Init GSensor %d(%d) %d", subscribed, static_cast<int>(orientation), opened);
+}
+
+void StopShakeThread() {
+  AppState& app = App();
+  app.ShakeStopFlag.store(1);
+  if (app.ShakeStopEvent) plat::SetEvent(app.ShakeStopEvent);
+  if (app.ShakeThread) {
+    plat::WaitForThread(app.ShakeThread, plat::kInfinite);
+    plat::CloseThread(app.ShakeThread);
+    app.ShakeThread = nullptr;
+  }
+  if (app.ShakeStopEvent) {
+    plat::CloseEvent(app.ShakeStopEvent);
+    app.ShakeStopEvent = nullptr;
+  }
+}
+
+void StopPowerThread() {
+  AppState& app = App();
+  if (app.PowerStopEvent) plat::SetEvent(app.PowerStopEvent);
+  if (app.PowerThread) {
+    plat::WaitForThread(app.PowerThread, plat::kInfinite);
+    plat::CloseThread(app.PowerThread);
+    app.PowerThread = nullptr;
+  }
+  if (app.PowerStopEvent) {
+    plat::CloseEvent(app.PowerStopEvent);
+    app.PowerStopEvent = nullptr;
+  }
+}
+
+void StopCoverCacheThread() {
+  AppState& app = App();
+  CoverCache().CoverCacheAbort.store(1);
+  if (app.CoverCacheThreadHandle) {
+    // "ThreadStop" stays signalled: a thread busy with a pass sees it before it waits again.
+    plat::SetEvent(app.coverCacheEvents.stop);
+    if (plat::WaitForThread(app.CoverCacheThreadHandle, 500) != plat::kWaitObject0) {
+      plat::AbandonThread(app.CoverCacheThreadHandle);
+    }
+    plat::CloseThread(app.CoverCacheThreadHandle);
+    app.CoverCacheThreadHandle = nullptr;
+  }
+  if (app.coverCacheEvents.start) plat::CloseEvent(app.coverCacheEvents.start);
+  if (app.coverCacheEvents.stop) plat::CloseEvent(app.coverCacheEvents.stop);
+  app.coverCacheEvents = CoverCacheEvents{nullptr, nullptr};
+}

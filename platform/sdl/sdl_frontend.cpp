@@ -1,0 +1,291 @@
+// The SDL2 window, its frame presentation and the input pump.
+#include "platform/sdl/sdl_frontend.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+
+namespace plat {
+
+namespace {
+
+constexpr uint32_t kPollMs = 10;  // SDL events cannot wake the message loop: poll
+constexpr WPARAM kButtonDown = 1;
+
+struct SdlState {
+  SdlOptions options;
+  std::u16string mainClass;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_Cursor* arrow = nullptr;
+  SDL_Cursor* wait = nullptr;
+  std::vector<uint16_t> frameBuffer;
+  bool shown = false;
+  bool pressed = false;          // the mouse button is the finger
+  SDL_FingerID finger = 0;       // the touch finger that is the finger
+  bool fingerDown = false;
+};
+
+SdlState* g_sdl = nullptr;
+
+HWND MainWindow() {
+  if (!g_sdl || g_sdl->mainClass.empty()) return 0;
+  return FindWindow(g_sdl->mainClass.c_str(), nullptr);
+}
+
+void Post(uint32_t message, WPARAM w, LPARAM l) {
+  const HWND window = MainWindow();
+  if (window) PostMessage(window, message, w, l);
+}
+
+void Trace(const char* what, int a, int b) {
+  if (g_sdl && g_sdl->options.traceInput) std::fprintf(stderr, "input %s %d %d\n", what, a, b);
+}
+
+int Width() { return g_sdl ? g_sdl->options.width : 480; }
+int Height() { return g_sdl ? g_sdl->options.height : 640; }
+int Orientation() { return g_sdl ? g_sdl->options.orientation : 0; }
+
+bool Acquire(FrameBuffer* out) {
+  if (!g_sdl) return false;
+  out->pixels = reinterpret_cast<uint8_t*>(g_sdl->frameBuffer.data());
+  out->width = g_sdl->options.width;
+  out->height = g_sdl->options.height;
+  out->xStride = 2;
+  out->yStride = 2 * g_sdl->options.width;
+  out->format = PixelFormat::Rgb565;
+  return true;
+}
+
+void Present() {
+  if (!g_sdl || !g_sdl->texture) return;
+  SDL_UpdateTexture(g_sdl->texture, nullptr, g_sdl->frameBuffer.data(), 2 * g_sdl->options.width);
+  SDL_RenderClear(g_sdl->renderer);
+  SDL_RenderCopy(g_sdl->renderer, g_sdl->texture, nullptr, nullptr);
+  SDL_RenderPresent(g_sdl->renderer);
+}
+
+int Box(HWND, const char16_t* text, const char16_t* title, uint32_t flags) {
+  const std::string t = ToUtf8(title ? title : u"");
+  const std::string m = ToUtf8(text ? text : u"");
+  const uint32_t kind = (flags & MB_ICONINFORMATION) ? SDL_MESSAGEBOX_INFORMATION : 0;
+  if (SDL_ShowSimpleMessageBox(kind, t.c_str(), m.c_str(), g_sdl && g_sdl->shown ? g_sdl->window : nullptr) != 0) {
+    std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
+  }
+  return IDOK;
+}
+
+void WaitCursor(bool on) {
+  if (!g_sdl) return;
+  SDL_SetCursor(on ? g_sdl->wait : g_sdl->arrow);
+}
+
+void FullScreen(uint32_t) {}  // the desktop window keeps its size; the task bar is the desktop's
+
+// The program showed, hid, minimised or brought its window forward.
+void WindowChanged(HWND window) {
+  if (!g_sdl || window != MainWindow()) return;
+  const bool visible = IsWindowVisible(window);
+  if (visible && !g_sdl->shown) {
+    SDL_ShowWindow(g_sdl->window);
+    g_sdl->shown = true;
+  } else if (!visible && g_sdl->shown) {
+    SDL_HideWindow(g_sdl->window);
+    g_sdl->shown = false;
+  }
+  if (!visible) return;
+  const uint32_t flags = SDL_GetWindowFlags(g_sdl->window);
+  if (IsWindowMinimized(window)) {
+    if (!(flags & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(g_sdl->window);
+  } else if (GetForegroundWindow() == window) {
+    if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(g_sdl->window);
+    SDL_RaiseWindow(g_sdl->window);
+  }
+}
+
+const ScreenBackend kBackend = {Width, Height, Orientation, Acquire, Present, Box, WaitCursor, FullScreen, WindowChanged};
+
+LPARAM ScreenPoint(int windowX, int windowY) {
+  const int zoom = g_sdl->options.zoom;
+  int x = windowX / zoom, y = windowY / zoom;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x >= g_sdl->options.width) x = g_sdl->options.width - 1;
+  if (y >= g_sdl->options.height) y = g_sdl->options.height - 1;
+  return MakeLParam(x, y);
+}
+
+LPARAM FingerPoint(float fx, float fy) {
+  int x = static_cast<int>(fx * static_cast<float>(g_sdl->options.width));
+  int y = static_cast<int>(fy * static_cast<float>(g_sdl->options.height));
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (x >= g_sdl->options.width) x = g_sdl->options.width - 1;
+  if (y >= g_sdl->options.height) y = g_sdl->options.height - 1;
+  return MakeLParam(x, y);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& e) {
+  const HWND window = MainWindow();
+  if (!window) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      Trace("close", 0, 0);
+      PostMessage(window, WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (GetForegroundWindow() != window) SetForegroundWindow(window);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (GetForegroundWindow() == window) SetForegroundWindow(0);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (GetForegroundWindow() != window) SetForegroundWindow(window);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      Present();
+      break;
+    default:
+      break;
+  }
+}
+
+void HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      Post(WM_CLOSE, 0, 0);
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(e.window);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      g_sdl->pressed = true;
+      Trace("down", e.button.x / g_sdl->options.zoom, e.button.y / g_sdl->options.zoom);
+      Post(WM_LBUTTONDOWN, kButtonDown, ScreenPoint(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (!g_sdl->pressed || e.motion.which == SDL_TOUCH_MOUSEID) break;
+      Post(WM_MOUSEMOVE, kButtonDown, ScreenPoint(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || !g_sdl->pressed) break;
+      g_sdl->pressed = false;
+      Trace("up", e.button.x / g_sdl->options.zoom, e.button.y / g_sdl->options.zoom);
+      Post(WM_LBUTTONUP, 0, ScreenPoint(e.button.x, e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+      if (g_sdl->fingerDown || g_sdl->pressed) break;  // one finger at a time
+      g_sdl->fingerDown = true;
+      g_sdl->finger = e.tfinger.fingerId;
+      Post(WM_LBUTTONDOWN, kButtonDown, FingerPoint(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      if (!g_sdl->fingerDown || e.tfinger.fingerId != g_sdl->finger) break;
+      Post(WM_MOUSEMOVE, kButtonDown, FingerPoint(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      if (!g_sdl->fingerDown || e.tfinger.fingerId != g_sdl->finger) break;
+      g_sdl->fingerDown = false;
+      Post(WM_LBUTTONUP, 0, FingerPoint(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_KEYDOWN: {
+      const int32_t key = e.key.keysym.sym;
+      if (const uint32_t command = SdlMediaCommand(key)) {
+        if (!e.key.repeat) {
+          Trace("command", static_cast<int>(command), 0);
+          Post(WM_COMMAND, command, 0);
+        }
+      } else if (const uint32_t vk = SdlVirtualKey(key)) {
+        Trace("keydown", static_cast<int>(vk), e.key.repeat);
+        Post(WM_KEYDOWN, vk, 1);
+      }
+      break;
+    }
+    case SDL_KEYUP: {
+      const uint32_t vk = SdlVirtualKey(e.key.keysym.sym);
+      if (vk) {
+        Trace("keyup", static_cast<int>(vk), 0);
+        Post(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+uint32_t Pump(uint32_t now) {
+  if (!g_sdl) return kInfinite;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  return now + kPollMs;
+}
+
+}  // namespace
+
+bool SdlInstall(const SdlOptions& options) {
+  if (g_sdl) return true;
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM/SIGINT close the program's window instead
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    return false;
+  }
+  auto* s = new SdlState;
+  s->options = options;
+  if (s->options.width < 1) s->options.width = 480;
+  if (s->options.height < 1) s->options.height = 640;
+  if (s->options.zoom < 1) s->options.zoom = 1;
+  s->mainClass = options.mainWindowClass ? options.mainWindowClass : u"";
+  const std::string title = ToUtf8(s->mainClass.empty() ? u"Orvane" : s->mainClass);
+  s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               s->options.width * s->options.zoom, s->options.height * s->options.zoom,
+                               SDL_WINDOW_HIDDEN);
+  if (s->window) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+  if (s->renderer) {
+    s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                   s->options.width, s->options.height);
+  }
+  if (!s->texture) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    if (s->renderer) SDL_DestroyRenderer(s->renderer);
+    if (s->window) SDL_DestroyWindow(s->window);
+    delete s;
+    SDL_Quit();
+    return false;
+  }
+  s->frameBuffer.assign(static_cast<size_t>(s->options.width) * s->options.height, 0);
+  s->arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  s->wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  g_sdl = s;
+  SetScreenBackend(&kBackend);
+  SetInputPump(Pump);
+  return true;
+}
+
+void SdlUninstall() {
+  if (!g_sdl) return;
+  SetInputPump(nullptr);
+  if (GetScreenBackend() == &kBackend) SetScreenBackend(nullptr);
+  SdlState* s = g_sdl;
+  g_sdl = nullptr;
+  if (s->arrow) SDL_FreeCursor(s->arrow);
+  if (s->wait) SDL_FreeCursor(s->wait);
+  SDL_DestroyTexture(s->texture);
+  SDL_DestroyRenderer(s->renderer);
+  SDL_DestroyWindow(s->window);
+  delete s;
+  SDL_Quit();
+}
+
+}  // namespace plat

@@ -1,0 +1,31 @@
+// The desktop and touch front end: an SDL2 window of the device screen size
+// showing the frame buffer (RGB565 streaming texture), the left mouse button and
+// touch fingers as the finger, keys mapped to the program's virtual keys, media
+// keys as the headset's commands, focus and minimise following the window.
+#pragma once
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace plat {
+
+struct SdlOptions {
+  int width = 480;
+  int height = 640;
+  int zoom = 1;         // window pixels per screen pixel
+  int orientation = 0;  // the system orientation reported to the program
+  const char16_t* mainWindowClass = u"";  // the window the SDL window stands for
+  bool traceInput = false;  // print every input event on standard error
+};
+
+// Opens SDL video and the (hidden) window, installs the screen backend and the
+// input pump. False when SDL or the window cannot be set up (no display).
+bool SdlInstall(const SdlOptions& options);
+void SdlUninstall();
+
+// The key map: SDL key code -> virtual key (0: not mapped), and media keys ->
+// WM_COMMAND id (0: not a media key).
+uint32_t SdlVirtualKey(int32_t sdlKey);
+uint32_t SdlMediaCommand(int32_t sdlKey);
+
+}  // namespace plat

@@ -1,0 +1,3 @@
+#include "playback/player_commands.h"
+
+void OnPlayerCommand(uint32_t, plat::LPARAM) {}

@@ -1,0 +1,25 @@
+// The reactions to the command ids posted to the main window (play state
+// reports of the player's event sink, remote controls, other programs).
+#pragma once
+#include <cstdint>
+
+#include "platform/window.h"
+
+enum : uint32_t {
+  CMD_PLAY_PAUSE = 101,
+  CMD_NEXT = 102,
+  CMD_PREVIOUS = 103,
+  CMD_NEXT_IF_LOADED = 104,
+  CMD_RANDOM = 105,
+  CMD_FAST_REVERSE = 106,
+  CMD_PLAYING_EDGE = 201,
+  CMD_STOPPED = 204,
+  CMD_EXT_PLAY_PAUSE = 301,
+  CMD_EXT_NEXT = 302,
+  CMD_EXT_PREVIOUS = 303,
+  CMD_EXT_SET_VOLUME = 304,
+  CMD_EXT_SAVE_VOLUME = 305,
+};
+
+// Ids without a reaction do nothing.
+void OnPlayerCommand(uint32_t id, plat::LPARAM lParam);
