@@ -379,6 +379,7 @@ void WindowSystemReset() {
   s.quitPosted = false;
   s.quitCode = 0;
   s.timers.clear();
+  s.timerTurn = false;
   s.pump = nullptr;
   s.foreground = 0;
   s.focus = 0;

@@ -137,7 +137,10 @@ HWND GetFocus();
 HWND SetFocus(HWND window);
 
 // Input from a front end (SDL events, a headless script). GetMessage calls the
-// pump with the current tick whenever its queue is empty and no timer is due;
+// pump with the current tick whenever its queue is empty, before it generates
+// WM_TIMER (input due at the same tick as a timer comes first; when input and a
+// due timer keep coming they take turns, so neither starves; PeekMessage calls
+// the pump too);
 // the pump posts the input that is due and returns the tick of its next event
 // (kInfinite: none known). With the real clock GetMessage then waits at most
 // until that tick and wakes at once on a PostMessage from any thread; with the

@@ -48,6 +48,7 @@ struct WindowState {
   bool quitPosted = false;
   int quitCode = 0;
   std::vector<TimerEntry> timers;  // in the order they were first set
+  bool timerTurn = false;  // a due timer waited while input was delivered
   InputPump pump = nullptr;
   HWND foreground = 0;
   HWND focus = 0;

@@ -67,9 +67,9 @@ TimerEntry* EarliestTimer(WindowState& s) {
 
 enum class Take { Remove, Keep };
 
-// Under the lock: a posted message, the quit message or a due timer's WM_TIMER.
+// Under the lock: a posted message or the quit message.
 // Returns 0 when there is nothing, 1 for a message, 2 for WM_QUIT.
-int TakeMessage(WindowState& s, Msg* msg, Take take, uint64_t now) {
+int TakePosted(WindowState& s, Msg* msg, Take take, uint64_t now) {
   if (!s.queue.empty()) {
     *msg = s.queue.front();
     if (take == Take::Remove) s.queue.pop_front();
@@ -81,13 +81,18 @@ int TakeMessage(WindowState& s, Msg* msg, Take take, uint64_t now) {
     if (take == Take::Remove) s.quitPosted = false;
     return 2;
   }
+  return 0;
+}
+
+// Under the lock: WM_TIMER of the earliest due timer; false when none is due.
+bool TakeTimer(WindowState& s, Msg* msg, Take take, uint64_t now) {
   TimerEntry* t = EarliestTimer(s);
   if (t && t->due <= now) {
     *msg = Msg{t->window, WM_TIMER, t->id, 0, static_cast<uint32_t>(now)};
     if (take == Take::Remove) t->due = now + t->period;
-    return 1;
+    return true;
   }
-  return 0;
+  return false;
 }
 
 void ClearWake(int fd) {
@@ -159,14 +164,23 @@ bool GetMessage(Msg* msg) {
     if (wake >= 0) ClearWake(wake);
     detail::RemoteDrain();
 
+    // Posted messages first, then the input that is due, then timers. When both
+    // input and a due timer keep coming, they take turns, so neither a redraw
+    // timer that is always due nor a flood of input starves the other.
     uint64_t now = detail::ClockNow64();
-    uint64_t nextTimer = UINT64_MAX;
     InputPump pump = nullptr;
+    bool timerDue = false;
     {
       std::lock_guard<std::mutex> guard(s.lock);
-      const int taken = TakeMessage(s, msg, Take::Remove, now);
+      const int taken = TakePosted(s, msg, Take::Remove, now);
       if (taken) return taken == 1;
-      if (TimerEntry* t = EarliestTimer(s)) nextTimer = t->due;
+      TimerEntry* t = EarliestTimer(s);
+      timerDue = t && t->due <= now;
+      if (timerDue && s.timerTurn) {
+        s.timerTurn = false;
+        TakeTimer(s, msg, Take::Remove, now);
+        return true;
+      }
       pump = s.pump;
     }
 
@@ -180,8 +194,19 @@ bool GetMessage(Msg* msg) {
         // at least 1 ms so a pump that posts nothing cannot spin the loop.
         nextInput = now + (delta == 0 || delta >= 0x80000000u ? 1 : delta);
       }
+    }
+
+    uint64_t nextTimer = UINT64_MAX;
+    {
       std::lock_guard<std::mutex> guard(s.lock);
-      if (!s.queue.empty() || s.quitPosted) continue;
+      if (!s.queue.empty() || s.quitPosted) {
+        if (timerDue) s.timerTurn = true;
+        continue;
+      }
+      if (TakeTimer(s, msg, Take::Remove, now)) {
+        s.timerTurn = false;
+        return true;
+      }
       if (TimerEntry* t = EarliestTimer(s)) nextTimer = t->due;
     }
 
@@ -209,16 +234,17 @@ bool PeekMessage(Msg* msg, bool remove) {
   Msg scratch{};
   if (!msg) msg = &scratch;
   detail::RemoteDrain();
+  const Take take = remove ? Take::Remove : Take::Keep;
   InputPump pump = nullptr;
   {
     std::lock_guard<std::mutex> guard(s.lock);
-    if (TakeMessage(s, msg, remove ? Take::Remove : Take::Keep, detail::ClockNow64())) return true;
+    if (TakePosted(s, msg, take, detail::ClockNow64())) return true;
     pump = s.pump;
   }
-  if (!pump) return false;
-  pump(GetTickCount());
+  if (pump) pump(GetTickCount());
   std::lock_guard<std::mutex> guard(s.lock);
-  return TakeMessage(s, msg, remove ? Take::Remove : Take::Keep, detail::ClockNow64()) != 0;
+  const uint64_t now = detail::ClockNow64();
+  return TakePosted(s, msg, take, now) != 0 || TakeTimer(s, msg, take, now);
 }
 
 LRESULT DispatchMessage(const Msg* msg) {

@@ -301,6 +301,47 @@ TEST_F(WindowSystem, InputPumpAndTimersShareTheVirtualClock) {
   SetInputPump(nullptr);
 }
 
+// A front end with a key press waiting at every call.
+uint32_t BusyPump(uint32_t now) {
+  PostMessage(FindWindow(u"Orvane", nullptr), WM_KEYDOWN, 0x27, 1);
+  return now + 10;
+}
+
+TEST_F(WindowSystem, TimersThatAreAlwaysDueDoNotStarveInput) {
+  for (bool useVirtual : {true, false}) {
+    ClockUseVirtual(useVirtual);
+    ASSERT_TRUE(SetTimer(main_, 1029, 0));
+    SetInputPump(BusyPump);
+    int keys = 0, timers = 0;
+    for (int i = 0; i < 20; ++i) {
+      const Msg m = Next();
+      keys += m.message == WM_KEYDOWN;
+      timers += m.message == WM_TIMER;
+    }
+    SetInputPump(nullptr);
+    KillTimer(main_, 1029);
+    EXPECT_GT(keys, 5) << useVirtual;
+    EXPECT_GT(timers, 5) << useVirtual;
+    Msg m{};
+    while (PeekMessage(&m, true)) {
+    }
+  }
+}
+
+TEST_F(WindowSystem, InputDueWithATimerComesFirst) {
+  g_pumpNext = 0;
+  SetInputPump(ScriptPump);  // taps at 150 and 400
+  ASSERT_TRUE(SetTimer(main_, 1045, 150));
+  Msg m = Next();
+  EXPECT_EQ(WM_LBUTTONDOWN, m.message);
+  EXPECT_EQ(150u, GetTickCount());
+  m = Next();
+  EXPECT_EQ(WM_TIMER, m.message);
+  EXPECT_EQ(150u, GetTickCount());
+  KillTimer(main_, 1045);
+  SetInputPump(nullptr);
+}
+
 TEST_F(WindowSystem, ForegroundFocusAndMinimise) {
   SetScreenBackend(&kRecordingBackend);
   HWND other = CreateWindow(u"Orvane", u"Other", 0, 0, 0, 1, 1, 0);
