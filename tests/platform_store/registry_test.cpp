@@ -197,6 +197,18 @@ TEST_F(RegistryTest, FirstUseWritesTheSystemValuesOnce) {
   EXPECT_EQ(battery, 30u);
 }
 
+TEST_F(RegistryTest, AFileThatIsNoHiveIsKeptAsideAndTheHiveStartsEmpty) {
+  Set(HKEY_CURRENT_USER, u"Software\\T", u"V", REG_DWORD, Bytes({1}));
+  RegistryClose();
+  WriteHostFile(config / "HKEY_CURRENT_USER.reg", "garbage\x01 not a hive");
+  ASSERT_TRUE(RegistryOpen(config.path));
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, u"Software\\T", u"V").first, REG_NONE);
+  EXPECT_EQ(ReadHostFile(config / "HKEY_CURRENT_USER.reg.bad"), "garbage\x01 not a hive");
+  // The other hives are still there, so this is no first use: no system values in HKCU.
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode").first, REG_NONE);
+  EXPECT_EQ(Get(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", nullptr).first, REG_SZ);
+}
+
 TEST_F(RegistryTest, FailedFlushLeavesThePreviousHive) {
   Set(HKEY_CURRENT_USER, u"Software\\T", u"V", REG_DWORD, Bytes({1, 0, 0, 0}));
   HKEY key;
