@@ -54,7 +54,9 @@ void Trim(std::vector<T>& v) {
 void TrimDecoder(ImageDecoder& d) {
   Trim(d.image.rgba);
   Trim(d.image.work);
-  Trim(d.image.scratch);
+  Trim(d.image.scratch.taps);
+  Trim(d.image.scratch.sums);
+  Trim(d.image.scratch.row);
   Trim(d.file);
 }
 

@@ -34,6 +34,13 @@ struct ImageInfo {
 // bytes are no picture we decode or the declared size is outside the limits.
 bool ReadImageInfo(const uint8_t* data, size_t size, ImageInfo* info);
 
+// Work buffers of the resample, reused from one picture to the next.
+struct ResampleScratch {
+  std::vector<uint32_t> taps;  // source positions and weights of both axes
+  std::vector<uint16_t> sums;  // one row of vertical sums
+  std::vector<uint8_t> row;    // the same row averaged to 8 bits
+};
+
 // The decoded picture and the working buffers of its decoder. Buffers only grow, so
 // decoding again into the same record reuses them.
 struct DecodedImage {
@@ -43,7 +50,7 @@ struct DecodedImage {
   std::vector<uint8_t> rgba;  // width x height pixels, bytes r, g, b, a, top row first
 
   std::vector<uint8_t> work;      // decoder output before resampling
-  std::vector<uint32_t> scratch;  // resampler rows and weights
+  ResampleScratch scratch;
 };
 
 // Decodes the picture to exactly width x height pixels (0, 0: its own size).
@@ -58,7 +65,7 @@ bool DecodeImage(const uint8_t* data, size_t size, int width, int height, Decode
 // (weight colour by alpha by premultiplying first). scratch is a reusable work
 // buffer. False when a size is not positive or memory is short.
 bool ResampleRgba(const uint8_t* src, int sw, int sh, uint8_t* dst, int dw, int dh,
-                  std::vector<uint32_t>* scratch);
+                  ResampleScratch* scratch);
 
 // The per-format decoders behind DecodeImage. Each fills rgba with its decoded
 // pixels and their size; the JPEG one takes a minimum size for its DCT scaling

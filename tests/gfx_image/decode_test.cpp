@@ -96,7 +96,7 @@ TEST(JpegDecode, FittedDecodeMatchesAFullDecodeResampled) {
   ASSERT_EQ(fitted.height, 147);
   ASSERT_TRUE(plat::DecodeImage(jpeg.data(), jpeg.size(), 0, 0, &full));
   std::vector<uint8_t> reference(184 * 147 * 4);
-  std::vector<uint32_t> scratch;
+  plat::ResampleScratch scratch;
   ASSERT_TRUE(plat::ResampleRgba(full.rgba.data(), 500, 400, reference.data(), 184, 147, &scratch));
   // The DCT scaling differs from the box filter only at sharp edges.
   double total = 0;
@@ -201,7 +201,7 @@ TEST(Resample, AveragesTheCoveredArea) {
     src[i * 4] = src[i * 4 + 1] = src[i * 4 + 2] = v;
     src[i * 4 + 3] = 255;
   }
-  std::vector<uint32_t> scratch;
+  plat::ResampleScratch scratch;
   for (int size : {2, 1}) {
     std::vector<uint8_t> dst(size * size * 4);
     ASSERT_TRUE(plat::ResampleRgba(src.data(), 4, 4, dst.data(), size, size, &scratch));

@@ -1,0 +1,145 @@
+// A 1000 x 1000 baseline JPEG cover fitted into 324 x 324 and 66 x 66: the decode
+// scaled in the DCT domain and then resampled, against a full-size decode followed
+// by the same resample. Prints the ratio of the two for each size.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+#include "platform/image.h"
+#include "tests/gfx_image/fixtures.h"
+
+namespace {
+
+// Two photograph-like covers: seeded value noise per channel over four octaves
+// (large shapes down to fine texture, the falling spectrum of a photograph: a
+// detailed cover) or over the two coarse ones only (a smooth cover), both with
+// the sharp edges of a line of lettering.
+Bytes MakeCover(bool detailed) {
+  constexpr int kSide = 1000;
+  std::mt19937 random(2024);
+  struct Octave {
+    int cell;
+    int amplitude;
+    std::vector<int> grid;  // (kSide / cell + 2)^2 values per channel
+  } all[] = {{125, 70, {}}, {25, 30, {}}, {5, 14, {}}, {2, 6, {}}};
+  const std::vector<Octave*> octaves = detailed ? std::vector<Octave*>{&all[0], &all[1], &all[2], &all[3]}
+                                                : std::vector<Octave*>{&all[0], &all[1]};
+  for (Octave* octave : octaves) {
+    Octave& o = *octave;
+    const int n = kSide / o.cell + 2;
+    o.grid.resize(static_cast<size_t>(n) * n * 3);
+    for (int& v : o.grid) v = static_cast<int>(random() % (2 * o.amplitude + 1)) - o.amplitude;
+  }
+  Rgba p;
+  p.width = kSide;
+  p.height = kSide;
+  p.pixels.resize(static_cast<size_t>(kSide) * kSide * 4);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* px = p.At(x, y);
+      for (int c = 0; c < 3; ++c) {
+        int v = 128;
+        for (const Octave* octave : octaves) {
+          const Octave& o = *octave;
+          const int n = kSide / o.cell + 2;
+          const int gx = x / o.cell, gy = y / o.cell, fx = x % o.cell, fy = y % o.cell;
+          auto at = [&](int i, int j) { return o.grid[(static_cast<size_t>(j) * n + i) * 3 + c]; };
+          const int top = at(gx, gy) * (o.cell - fx) + at(gx + 1, gy) * fx;
+          const int bottom = at(gx, gy + 1) * (o.cell - fx) + at(gx + 1, gy + 1) * fx;
+          v += (top * (o.cell - fy) + bottom * fy) / (o.cell * o.cell);
+        }
+        const bool letter = y > 820 && y < 900 && (x / 14) % 3 != 0 && x > 100 && x < 900;
+        px[c] = static_cast<uint8_t>(letter ? 245 : std::min(255, std::max(0, v)));
+      }
+      px[3] = 255;
+    }
+  return MakeJpeg(p, {88});
+}
+
+const Bytes& Cover(int64_t kind) {
+  static const Bytes detailed = MakeCover(true), smooth = MakeCover(false);
+  return kind == 0 ? detailed : smooth;
+}
+
+void FittedDecode(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const Bytes& jpeg = Cover(state.range(1));
+  plat::DecodedImage image;
+  for (auto _ : state) {
+    if (!plat::DecodeImage(jpeg.data(), jpeg.size(), size, size, &image)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.rgba.data());
+  }
+}
+
+void FullDecodeThenResample(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const Bytes& jpeg = Cover(state.range(1));
+  std::vector<uint8_t> full, out(static_cast<size_t>(size) * size * 4);
+  plat::ResampleScratch scratch;
+  for (auto _ : state) {
+    int w = 0, h = 0;
+    if (!plat::DecodeJpeg(jpeg.data(), jpeg.size(), 0, 0, &w, &h, &full) ||
+        !plat::ResampleRgba(full.data(), w, h, out.data(), size, size, &scratch))
+      state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// Arguments: the box side, and the cover (0 detailed, 1 smooth).
+BENCHMARK(FittedDecode)->ArgsProduct({{324, 66}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(FullDecodeThenResample)->ArgsProduct({{324, 66}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Console output as usual; keeps the fastest repetition of each benchmark by name,
+// since other work on the machine only ever makes a run slower.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
+        const std::string name = run.run_name.str();
+        const double t = run.GetAdjustedRealTime();
+        if (!times.count(name) || t < times[name]) times[name] = t;
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Five repetitions unless the command line asks otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  bool given = false;
+  for (char* a : args) given = given || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+  if (!given) args.push_back(repetitions);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const struct {
+    int size;
+    double target;
+  } goals[] = {{324, 0.7}, {66, 0.5}};
+  for (int kind = 0; kind < 2; ++kind) {
+    for (const auto& goal : goals) {
+      char fittedName[64], fullName[64];
+      std::snprintf(fittedName, sizeof fittedName, "FittedDecode/%d/%d", goal.size, kind);
+      std::snprintf(fullName, sizeof fullName, "FullDecodeThenResample/%d/%d", goal.size, kind);
+      const auto fitted = reporter.times.find(fittedName);
+      const auto full = reporter.times.find(fullName);
+      if (fitted == reporter.times.end() || full == reporter.times.end() || full->second <= 0) continue;
+      const double ratio = fitted->second / full->second;
+      std::printf("%s cover (%zu bytes), fitted decode / full decode + resample, %d x %d: %.2f (target at most %.1f) %s\n",
+                  kind == 0 ? "detailed" : "smooth", Cover(kind).size(), goal.size, goal.size, ratio, goal.target,
+                  ratio <= goal.target ? "met" : "MISSED");
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
