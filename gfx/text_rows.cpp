@@ -21,17 +21,28 @@ const char16_t* RowText(const RowSource& rows, const void* node) {
 const void* Next(const RowSource& rows, const void* node) { return node && rows.next ? rows.next(node) : nullptr; }
 const void* Prev(const RowSource& rows, const void* node) { return node && rows.prev ? rows.prev(node) : nullptr; }
 
+// Renders rows with a font made for this fill (made at the first row that needs it,
+// so a fill that renders nothing costs nothing) and deleted at its end.
 struct RowRenderer {
   const Display& display;
-  plat::FontHandle font;
   int32_t boxWidth;
+  plat::FontHandle font = nullptr;
 
-  void Render(RowTextCache& c, int32_t slot, const void* node) const {
+  RowRenderer(const Display& d, int32_t width) : display(d), boxWidth(width) {}
+  ~RowRenderer() {
+    if (font) plat::DeleteFont(font);
+  }
+  RowRenderer(const RowRenderer&) = delete;
+  RowRenderer& operator=(const RowRenderer&) = delete;
+
+  void Render(RowTextCache& c, int32_t slot, const void* node) {
+    if (!font) font = CreateUiFont(ListRowTextHeight, ListRowTextWeight);
+    if (!font) return;
     RenderTextWithFont(c.ring[size_t(slot)], display, font, DarkTextColour, RowText(c.rows, node), TextLinesOnly,
                        boxWidth, TrackRowHeight, 0, WhiteTextColour);
   }
   // Slots 0.. from node, stopping at the end of the list.
-  void RenderFrom(RowTextCache& c, const void* node) const {
+  void RenderFrom(RowTextCache& c, const void* node) {
     for (int32_t s = 0; s < c.slotCount && node; ++s, node = Next(c.rows, node)) Render(c, s, node);
   }
 };
@@ -77,9 +88,7 @@ void FillRowTextCache(int32_t scrollOffset) {
   TextState& t = TextRendering();
   RowTextCache& c = t.rowCache;
   if (c.slotCount <= 0 || !t.list.display || c.ring.size() < size_t(c.slotCount)) return;
-  plat::FontHandle font = CreateUiFont(ListRowTextHeight, ListRowTextWeight);
-  if (!font) return;
-  const RowRenderer renderer{*t.list.display, font, t.list.screenWidth};
+  RowRenderer renderer(*t.list.display, t.list.screenWidth);
   const int32_t i = std::max(0, scrollOffset) / TrackRowHeight;
 
   if (c.firstSlot < 0) {
@@ -124,5 +133,4 @@ void FillRowTextCache(int32_t scrollOffset) {
       }
     }
   }
-  plat::DeleteFont(font);
 }
