@@ -15,6 +15,7 @@ enum class SkinFit : uint8_t { Native = 0, CoverBox = 1, SmallCoverBox = 2 };
 struct SkinPicture {
   const char16_t* file;  // in the "gfx" folder beside the program
   Surface SkinState::* surface;
+  const char* surfaceName;
   SkinFit fit;
 };
 
