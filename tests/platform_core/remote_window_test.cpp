@@ -177,6 +177,37 @@ TEST_F(RemoteWindows, SocketsOfEndedProcessesAreIgnoredAndRemoved) {
   EXPECT_TRUE(PublishWindow(mine));
 }
 
+TEST_F(RemoteWindows, LongAndUnusualNamesAreFoundAgain) {
+  const std::u16string longTitle = u"Now playing: " + std::u16string(150, u'\u266b');
+  const std::u16string oddClass = u"../Odd Class/..";
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t child = StartChild([&] {
+    RegisterWindowClass(oddClass.c_str(), Proc);
+    HWND a = CreateWindow(oddClass.c_str(), longTitle.c_str(), 0, 0, 0, 1, 1, 0);
+    if (!PublishWindow(a)) return 1;
+    const char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) return 2;
+    Msg m{};
+    while (GetMessage(&m) && m.message != WM_USER) {
+    }
+    return m.message == WM_USER ? 0 : 3;
+  });
+  char byte = 0;
+  ASSERT_EQ(1, read(ready[0], &byte, 1));
+  close(ready[0]);
+  close(ready[1]);
+  const HWND byBoth = FindWindow(u"../odd class/..", longTitle.c_str());
+  EXPECT_NE(0u, byBoth);
+  EXPECT_EQ(byBoth, FindWindow(nullptr, longTitle.c_str()));
+  EXPECT_EQ(byBoth, FindWindow(oddClass.c_str(), nullptr));
+  EXPECT_EQ(0u, FindWindow(oddClass.c_str(), (longTitle + u"!").c_str()));
+  // Nothing was created outside the runtime folder.
+  EXPECT_FALSE(Exists(base_ + "/Odd Class"));
+  EXPECT_TRUE(PostMessage(byBoth, WM_USER, 0, 0));
+  EXPECT_EQ(0, ExitCode(child));
+}
+
 TEST_F(RemoteWindows, MessagesOfAnotherUserAreDroppedAndReported) {
   HWND main = CreateWindow(u"Orvane", u"Orvane", 0, 0, 0, 480, 640, 0);
   detail::RemoteDatagram d{detail::kRemoteMagic, detail::kRemotePost, WM_COMMAND, 0, 102, 0};
