@@ -6,7 +6,7 @@
 //
 // The computations are plain functions over LayoutMetrics and a LayoutSizes
 // record of picture and text sizes; the program-wide versions (which read the
-// skin Surfaces and the settings) are in gfx/layout_program.h.
+// skin Surfaces and the settings) are in gfx/skin_startup_seams.h.
 #pragma once
 #include <cstdint>
 
@@ -120,7 +120,9 @@ int32_t ControlBarHeightFor(uint8_t albumLayout);
 
 // The start-up metrics from m.ScreenWidth and m.ScreenHeight. On a square screen
 // fullScreenAlbum is cleared (in memory only). The list capacity is in
-// m.ListCapacity.
+// m.ListCapacity. FlowCoverSize never goes below 0: a cover square of less than
+// 156 pixels (240 x 320 without FullScreenAlbum) leaves no room for album-flow
+// covers, and their edge is a box size for the decoder.
 void ComputeStartupMetrics(LayoutMetrics& m, uint8_t& fullScreenAlbum);
 
 // The now-playing cover's top edge for the cover height given.
