@@ -1,107 +1,190 @@
-// Row loops of the blits, one loop per rule; the contiguous case (xStep = one
-// pixel) is a separate instantiation so that rows become plain array loops.
+// Row loops of the blits, one loop per rule. Rows with a destination step of
+// one pixel (the upright screen and Surfaces) run eight pixels at a time on
+// vector words with the same spread arithmetic, one multiply per pixel; turned
+// screens run the plain loop with the byte steps.
 #include "gfx/blit_rows.h"
 
+#include <cstddef>
 #include <cstring>
 
+#include "gfx/blit_rows_x86.h"
 #include "gfx/pixel.h"
 
 namespace {
 
-template <bool Contiguous>
-struct Row {
-  uint16_t* base;
-  int32_t step;  // pixels, used when not contiguous
-  uint16_t& operator[](int32_t i) const { return Contiguous ? base[i] : base[i * step]; }
-};
+// ---- strided rows (turned screens) ----------------------------------------
 
-template <bool Contiguous>
-void CopyLoop(const BlitRows& r) {
-  const uint16_t* s = r.src;
-  uint8_t* d = r.dst;
-  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep) {
-    if (Contiguous) {
-      std::memmove(d, s, size_t(r.columns) * 2);
-    } else {
-      Row<false> row{reinterpret_cast<uint16_t*>(d), r.dstXStep / 2};
-      for (int32_t x = 0; x < r.columns; ++x) row[x] = s[x];
-    }
-  }
-}
+uint16_t& At(uint8_t* row, int32_t x, int32_t xStep) { return *reinterpret_cast<uint16_t*>(row + ptrdiff_t(x) * xStep); }
 
-template <bool Contiguous>
-void BlendLoop(const BlitRows& r, uint32_t a, unsigned sh, uint32_t m) {
-  const uint16_t* s = r.src;
-  uint8_t* d = r.dst;
-  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep) {
-    Row<Contiguous> row{reinterpret_cast<uint16_t*>(d), r.dstXStep / 2};
-    for (int32_t x = 0; x < r.columns; ++x) row[x] = PixelBlend(s[x], row[x], a, sh, m);
-  }
-}
-
-template <bool Contiguous>
-void KeyedCopyLoop(const BlitRows& r, uint16_t key) {
-  const uint16_t* s = r.src;
-  uint8_t* d = r.dst;
-  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep) {
-    Row<Contiguous> row{reinterpret_cast<uint16_t*>(d), r.dstXStep / 2};
-    for (int32_t x = 0; x < r.columns; ++x) {
-      uint16_t p = s[x];
-      if (p != key) row[x] = p;
-    }
-  }
-}
-
-template <bool Contiguous>
-void KeyedBlendLoop(const BlitRows& r, uint16_t key, uint32_t a, unsigned sh, uint32_t m) {
-  const uint16_t* s = r.src;
-  uint8_t* d = r.dst;
-  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep) {
-    Row<Contiguous> row{reinterpret_cast<uint16_t*>(d), r.dstXStep / 2};
-    for (int32_t x = 0; x < r.columns; ++x) {
-      uint16_t p = s[x];
-      if (p != key) row[x] = PixelBlend(p, row[x], a, sh, m);
-    }
-  }
-}
-
-// Per-pixel factor e = (plane * a) >> 5: 0 skips, 32 copies, else blends.
-template <bool Contiguous, bool Keyed>
-void AlphaPlaneLoop(const BlitRows& r, uint16_t key, uint32_t a, unsigned sh, uint32_t m) {
+void RunStrided(const BlitRows& r, const BlitRule& rule, unsigned sh, uint32_t m) {
   const uint16_t* s = r.src;
   const uint8_t* al = r.srcAlpha;
   uint8_t* d = r.dst;
-  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, al += r.srcStride, d += r.dstYStep) {
-    Row<Contiguous> row{reinterpret_cast<uint16_t*>(d), r.dstXStep / 2};
-    for (int32_t x = 0; x < r.columns; ++x) {
-      uint32_t e = (uint32_t(al[x]) * a) >> AlphaShift;
-      if (e == 0) continue;
-      uint16_t p = s[x];
-      if (Keyed && p == key) continue;
-      row[x] = e >= uint32_t(AlphaOpaque) ? p : PixelBlend(p, row[x], e, sh, m);
+  const int32_t xs = r.dstXStep;
+  const uint16_t key = rule.key;
+  const uint32_t a = rule.alpha;
+  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep, al = al ? al + r.srcStride : al) {
+    switch (rule.kind) {
+      case BlitRule::Nothing: return;
+      case BlitRule::Copy:
+        for (int32_t x = 0; x < r.columns; ++x) At(d, x, xs) = s[x];
+        break;
+      case BlitRule::Blend:
+        for (int32_t x = 0; x < r.columns; ++x) At(d, x, xs) = PixelBlend(s[x], At(d, x, xs), a, sh, m);
+        break;
+      case BlitRule::KeyedCopy:
+        for (int32_t x = 0; x < r.columns; ++x)
+          if (s[x] != key) At(d, x, xs) = s[x];
+        break;
+      case BlitRule::KeyedBlend:
+        for (int32_t x = 0; x < r.columns; ++x)
+          if (s[x] != key) At(d, x, xs) = PixelBlend(s[x], At(d, x, xs), a, sh, m);
+        break;
+      case BlitRule::AlphaPlane:
+      case BlitRule::AlphaPlaneKeyed: {
+        const bool keyed = rule.kind == BlitRule::AlphaPlaneKeyed;
+        for (int32_t x = 0; x < r.columns; ++x) {
+          uint32_t e = (uint32_t(al[x]) * a) >> AlphaShift;
+          if (e == 0 || (keyed && s[x] == key)) continue;
+          At(d, x, xs) = e >= 32 ? s[x] : PixelBlend(s[x], At(d, x, xs), e, sh, m);
+        }
+        break;
+      }
     }
   }
 }
 
-template <bool Contiguous>
-void Run(const BlitRows& r, const BlitRule& rule, unsigned sh, uint32_t m) {
-  switch (rule.kind) {
-    case BlitRule::Nothing: return;
-    case BlitRule::Copy: CopyLoop<Contiguous>(r); return;
-    case BlitRule::Blend: BlendLoop<Contiguous>(r, rule.alpha, sh, m); return;
-    case BlitRule::KeyedCopy: KeyedCopyLoop<Contiguous>(r, rule.key); return;
-    case BlitRule::KeyedBlend: KeyedBlendLoop<Contiguous>(r, rule.key, rule.alpha, sh, m); return;
-    case BlitRule::AlphaPlane: AlphaPlaneLoop<Contiguous, false>(r, rule.key, rule.alpha, sh, m); return;
-    case BlitRule::AlphaPlaneKeyed: AlphaPlaneLoop<Contiguous, true>(r, rule.key, rule.alpha, sh, m); return;
+// ---- contiguous rows --------------------------------------------------------
+
+// The vector words are internal to this file and never cross an ABI boundary.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef int16_t I16x8 __attribute__((vector_size(16)));
+typedef uint8_t U8x8 __attribute__((vector_size(8)));
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+
+#define ROW_INLINE static inline __attribute__((always_inline))
+
+ROW_INLINE U16x8 Load8(const uint16_t* p) {
+  U16x8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+ROW_INLINE void Store8(uint16_t* p, U16x8 v) { std::memcpy(p, &v, sizeof v); }
+
+// The blend of eight pixels: the spread words in 32-bit lanes, one multiply each.
+ROW_INLINE U16x8 Blend8(U16x8 s, U16x8 d, U32x8 a, unsigned sh, uint32_t m) {
+  U32x8 s32 = __builtin_convertvector(s, U32x8);
+  U32x8 d32 = __builtin_convertvector(d, U32x8);
+  U32x8 sp = (s32 | (s32 << sh)) & m;
+  U32x8 dp = (d32 | (d32 << sh)) & m;
+  U32x8 r = (dp + (((sp - dp) * a) >> AlphaShift)) & m;
+  return __builtin_convertvector(r | (r >> sh), U16x8);
+}
+
+ROW_INLINE U16x8 Select8(I16x8 take, U16x8 s, U16x8 d) { return (s & U16x8(take)) | (d & ~U16x8(take)); }
+
+// Per-pixel factor of the alpha plane, at most 32 (where 32 reproduces the
+// source and 0 the destination exactly).
+ROW_INLINE U32x8 Factor8(const uint8_t* al, uint32_t a) {
+  U8x8 v;
+  std::memcpy(&v, al, sizeof v);
+  U32x8 e = (__builtin_convertvector(v, U32x8) * a) >> AlphaShift;
+  U32x8 limit = U32x8{} + 32u;
+  return e > limit ? limit : e;
+}
+
+ROW_INLINE void BlendRow(const uint16_t* s, uint16_t* d, int32_t n, uint32_t a, unsigned sh, uint32_t m) {
+  int32_t x = 0;
+  const U32x8 av = U32x8{} + a;
+  for (; x + 8 <= n; x += 8) Store8(d + x, Blend8(Load8(s + x), Load8(d + x), av, sh, m));
+  for (; x < n; ++x) d[x] = PixelBlend(s[x], d[x], a, sh, m);
+}
+
+ROW_INLINE void KeyedCopyRow(const uint16_t* s, uint16_t* d, int32_t n, uint16_t key) {
+  int32_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    U16x8 sv = Load8(s + x);
+    Store8(d + x, Select8(sv != key, sv, Load8(d + x)));
+  }
+  for (; x < n; ++x)
+    if (s[x] != key) d[x] = s[x];
+}
+
+ROW_INLINE void KeyedBlendRow(const uint16_t* s, uint16_t* d, int32_t n, uint16_t key, uint32_t a, unsigned sh,
+                              uint32_t m) {
+  int32_t x = 0;
+  const U32x8 av = U32x8{} + a;
+  for (; x + 8 <= n; x += 8) {
+    U16x8 sv = Load8(s + x), dv = Load8(d + x);
+    Store8(d + x, Select8(sv != key, Blend8(sv, dv, av, sh, m), dv));
+  }
+  for (; x < n; ++x)
+    if (s[x] != key) d[x] = PixelBlend(s[x], d[x], a, sh, m);
+}
+
+ROW_INLINE void AlphaRow(const uint16_t* s, const uint8_t* al, uint16_t* d, int32_t n, bool keyed, uint16_t key,
+                         uint32_t a, unsigned sh, uint32_t m) {
+  int32_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    U16x8 sv = Load8(s + x), dv = Load8(d + x);
+    U16x8 r = Blend8(sv, dv, Factor8(al + x, a), sh, m);
+    Store8(d + x, keyed ? Select8(sv != key, r, dv) : r);
+  }
+  for (; x < n; ++x) {
+    uint32_t e = (uint32_t(al[x]) * a) >> AlphaShift;
+    if (e == 0 || (keyed && s[x] == key)) continue;
+    d[x] = e >= 32 ? s[x] : PixelBlend(s[x], d[x], e, sh, m);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ROW_CLONES
+#endif
+
+ROW_CLONES void RunContiguous(const BlitRows& r, const BlitRule& rule, unsigned sh, uint32_t m) {
+  const uint16_t* s = r.src;
+  const uint8_t* al = r.srcAlpha;
+  uint8_t* d = r.dst;
+  const int32_t n = r.columns;
+  const bool wide = sh == 16 && RowsAvx2Available();
+  const uint16_t key = rule.key;
+  const uint32_t a = rule.alpha;
+  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep, al = al ? al + r.srcStride : al) {
+    uint16_t* row = reinterpret_cast<uint16_t*>(d);
+    int32_t done = 0;
+    switch (rule.kind) {
+      case BlitRule::Nothing: return;
+      case BlitRule::Copy: std::memmove(row, s, size_t(n) * 2); break;
+      case BlitRule::Blend:
+        if (wide) done = BlendRow565Avx2(s, row, n, a, m);
+        BlendRow(s + done, row + done, n - done, a, sh, m);
+        break;
+      case BlitRule::KeyedCopy: KeyedCopyRow(s, row, n, key); break;
+      case BlitRule::KeyedBlend:
+        if (wide) done = KeyedBlendRow565Avx2(s, row, n, key, a, m);
+        KeyedBlendRow(s + done, row + done, n - done, key, a, sh, m);
+        break;
+      case BlitRule::AlphaPlane:
+      case BlitRule::AlphaPlaneKeyed: {
+        const bool keyed = rule.kind == BlitRule::AlphaPlaneKeyed;
+        if (wide) done = AlphaRow565Avx2(s, al, row, n, keyed, key, a, m);
+        AlphaRow(s + done, al + done, row + done, n - done, keyed, key, a, sh, m);
+        break;
+      }
+    }
   }
 }
 
 }  // namespace
 
 void RunBlitRows(const BlitRows& rows, const BlitRule& rule, unsigned spreadShift, uint32_t spreadMask) {
-  if (rows.rows <= 0 || rows.columns <= 0) return;
+  if (rows.rows <= 0 || rows.columns <= 0 || rule.kind == BlitRule::Nothing) return;
   if (rows.dstXStep == 2)
-    Run<true>(rows, rule, spreadShift, spreadMask);
+    RunContiguous(rows, rule, spreadShift, spreadMask);
   else
-    Run<false>(rows, rule, spreadShift, spreadMask);
+    RunStrided(rows, rule, spreadShift, spreadMask);
 }

@@ -218,4 +218,44 @@ TEST(BlitColumn, KeysAndAlpha) {
   EXPECT_EQ(d.phys(0, 3), white);   // no row 4
 }
 
+TEST(BlitSurface, WideRowsMatchThePixelArithmetic) {
+  // Rows of every width up to 40 (the long-row loops and their tails), each
+  // mode, both formats: every pixel must equal the single-pixel blend.
+  uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, uint16_t(seed >> 16); };
+  for (plat::PixelFormat f : {plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555}) {
+    const unsigned sh = f == plat::PixelFormat::Rgb565 ? Rgb565SpreadShift : Rgb555SpreadShift;
+    const uint32_t m = f == plat::PixelFormat::Rgb565 ? Rgb565SpreadMask : Rgb555SpreadMask;
+    const uint16_t valid = f == plat::PixelFormat::Rgb565 ? 0xFFFF : 0x7FFF;
+    for (int w = 1; w <= 40; ++w)
+      for (int mode : {OpBlend, OpKeyed, OpKeyedAlpha, OpCopy})
+        for (bool plane : {false, true})
+          for (int a : {1, 7, 16, 31, 32}) {
+            SCOPED_TRACE(testing::Message() << "w " << w << " mode " << mode << " plane " << plane << " a " << a);
+            OwnedSurface src;
+            MakeSurface(src.s, w, 1, [&](int, int) { return next() & valid; });
+            if (w > 2) src.s.pixels[2] = src.s.pixels[0];  // a key pixel in the row
+            if (plane) AddAlpha(src.s, [&](int x, int) { return x % 4 == 0 ? 0 : x % 4 == 1 ? 32 : next() % 33; });
+            OwnedDisplay d(w, 1, f);
+            for (int x = 0; x < w; ++x) d.d.backBuffer[x] = next() & valid;
+            std::vector<uint16_t> before(d.d.backBuffer, d.d.backBuffer + w);
+            EXPECT_TRUE(BlitSurface(src.s, d.d, 0, 0, 0, 0, 0, 0, mode, a));
+            const uint16_t key = src.s.pixels[0];
+            for (int x = 0; x < w; ++x) {
+              uint16_t p = src.s.pixels[x], want = before[x];
+              if (plane) {
+                uint32_t e = (src.s.alpha[x] * uint32_t(a)) >> 5;
+                bool skip = e == 0 || (mode == OpKeyedAlpha && p == key);
+                if (!skip) want = e >= 32 ? p : PixelBlend(p, before[x], e, sh, m);
+              } else if (mode == OpCopy || (mode == OpBlend && a == 32) || (mode == OpKeyed && a == 32 && p != key)) {
+                want = p;
+              } else if (mode == OpBlend || (mode == OpKeyed && p != key)) {
+                want = PixelBlend(p, before[x], uint32_t(a), sh, m);
+              }
+              ASSERT_EQ(d.phys(x, 0), want) << "pixel " << x;
+            }
+          }
+  }
+}
+
 }  // namespace
