@@ -173,7 +173,7 @@ struct Sink {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool space = false;
@@ -184,68 +184,68 @@ struct Spec {
 };
 
 // Writes a field of the given code units, padded to the width.
-void PutField(Sink* sink, const Spec& spec, const char16_t* text, size_t length,
+void PutField(Sink* sink, const Conversion& conv, const char16_t* text, size_t length,
               char16_t pad = u' ') {
-  const int padding = spec.width > static_cast<int>(length) ? spec.width - static_cast<int>(length) : 0;
-  if (!spec.left) sink->repeat(pad, padding);
+  const int padding = conv.width > static_cast<int>(length) ? conv.width - static_cast<int>(length) : 0;
+  if (!conv.left) sink->repeat(pad, padding);
   for (size_t i = 0; i < length && !sink->full(); ++i) sink->put(text[i]);
-  if (spec.left) sink->repeat(u' ', padding);
+  if (conv.left) sink->repeat(u' ', padding);
 }
 
-void PutInteger(Sink* sink, const Spec& spec, uint64_t magnitude, bool negative, unsigned base,
+void PutInteger(Sink* sink, const Conversion& conv, uint64_t magnitude, bool negative, unsigned base,
                 bool upper, const char* prefix) {
   char digits[72];
   int count = 0;
   const char* table = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   if (magnitude == 0) {
-    if (spec.precision != 0) digits[count++] = '0';
+    if (conv.precision != 0) digits[count++] = '0';
   } else {
     while (magnitude) {
       digits[count++] = table[magnitude % base];
       magnitude /= base;
     }
   }
-  int zeros = spec.precision > count ? spec.precision - count : 0;
+  int zeros = conv.precision > count ? conv.precision - count : 0;
   char sign = 0;
   if (negative) {
     sign = '-';
-  } else if (spec.plus) {
+  } else if (conv.plus) {
     sign = '+';
-  } else if (spec.space) {
+  } else if (conv.space) {
     sign = ' ';
   }
   const int prefixLength = prefix ? static_cast<int>(std::strlen(prefix)) : 0;
   const int body = count + zeros + (sign ? 1 : 0) + prefixLength;
-  int padding = spec.width > body ? spec.width - body : 0;
-  const bool zeroPad = spec.zero && !spec.left && spec.precision < 0;
+  int padding = conv.width > body ? conv.width - body : 0;
+  const bool zeroPad = conv.zero && !conv.left && conv.precision < 0;
   if (zeroPad) {
     zeros += padding;
     padding = 0;
   }
-  if (!spec.left) sink->repeat(u' ', padding);
+  if (!conv.left) sink->repeat(u' ', padding);
   if (sign) sink->put(static_cast<char16_t>(sign));
   for (int i = 0; i < prefixLength; ++i) sink->put(static_cast<char16_t>(prefix[i]));
   sink->repeat(u'0', zeros);
   for (int i = count - 1; i >= 0; --i) sink->put(static_cast<char16_t>(digits[i]));
-  if (spec.left) sink->repeat(u' ', padding);
+  if (conv.left) sink->repeat(u' ', padding);
 }
 
-void PutDouble(Sink* sink, const Spec& spec, char conversion, double value) {
+void PutDouble(Sink* sink, const Conversion& conv, char conversion, double value) {
   char format[32];
   int f = 0;
   format[f++] = '%';
-  if (spec.left) format[f++] = '-';
-  if (spec.zero) format[f++] = '0';
-  if (spec.space) format[f++] = ' ';
-  if (spec.plus) format[f++] = '+';
-  if (spec.alt) format[f++] = '#';
+  if (conv.left) format[f++] = '-';
+  if (conv.zero) format[f++] = '0';
+  if (conv.space) format[f++] = ' ';
+  if (conv.plus) format[f++] = '+';
+  if (conv.alt) format[f++] = '#';
   format[f++] = '*';
   format[f++] = '.';
   format[f++] = '*';
   format[f++] = conversion;
   format[f] = 0;
-  const int precision = spec.precision < 0 ? 6 : (spec.precision > 300 ? 300 : spec.precision);
-  const int width = spec.width > 1000 ? 1000 : spec.width;
+  const int precision = conv.precision < 0 ? 6 : (conv.precision > 300 ? 300 : conv.precision);
+  const int width = conv.width > 1000 ? 1000 : conv.width;
   char buffer[1400];
   int n = std::snprintf(buffer, sizeof buffer, format, width, precision, value);
   if (n < 0) return;
@@ -276,18 +276,18 @@ int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list 
       ++p;
       continue;
     }
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
       if (*p == u'-') {
-        spec.left = true;
+        conv.left = true;
       } else if (*p == u'0') {
-        spec.zero = true;
+        conv.zero = true;
       } else if (*p == u' ') {
-        spec.space = true;
+        conv.space = true;
       } else if (*p == u'+') {
-        spec.plus = true;
+        conv.plus = true;
       } else if (*p == u'#') {
-        spec.alt = true;
+        conv.alt = true;
       } else {
         break;
       }
@@ -295,27 +295,27 @@ int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list 
     if (*p == u'*') {
       int w = va_arg(args, int);
       if (w < 0) {
-        spec.left = true;
+        conv.left = true;
         w = w == -2147483647 - 1 ? 0 : -w;
       }
-      spec.width = w;
+      conv.width = w;
       ++p;
     } else {
       while (*p >= u'0' && *p <= u'9') {
-        if (spec.width < 100000) spec.width = spec.width * 10 + (*p - u'0');
+        if (conv.width < 100000) conv.width = conv.width * 10 + (*p - u'0');
         ++p;
       }
     }
     if (*p == u'.') {
       ++p;
-      spec.precision = 0;
+      conv.precision = 0;
       if (*p == u'*') {
         const int prec = va_arg(args, int);
-        spec.precision = prec < 0 ? -1 : prec;
+        conv.precision = prec < 0 ? -1 : prec;
         ++p;
       } else {
         while (*p >= u'0' && *p <= u'9') {
-          if (spec.precision < 100000) spec.precision = spec.precision * 10 + (*p - u'0');
+          if (conv.precision < 100000) conv.precision = conv.precision * 10 + (*p - u'0');
           ++p;
         }
       }
@@ -364,7 +364,7 @@ int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list 
         }
         const bool negative = v < 0;
         const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-        PutInteger(&sink, spec, magnitude, negative, 10, false, nullptr);
+        PutInteger(&sink, conv, magnitude, negative, 10, false, nullptr);
         break;
       }
       case u'u':
@@ -381,14 +381,14 @@ int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list 
         }
         const unsigned base = conversion == u'u' ? 10 : conversion == u'o' ? 8 : 16;
         const char* prefix = nullptr;
-        if (spec.alt && v != 0) prefix = conversion == u'x' ? "0x" : conversion == u'X' ? "0X" : nullptr;
-        if (spec.alt && conversion == u'o') prefix = "0";
-        PutInteger(&sink, spec, v, false, base, conversion == u'X', prefix);
+        if (conv.alt && v != 0) prefix = conversion == u'x' ? "0x" : conversion == u'X' ? "0X" : nullptr;
+        if (conv.alt && conversion == u'o') prefix = "0";
+        PutInteger(&sink, conv, v, false, base, conversion == u'X', prefix);
         break;
       }
       case u'p': {
         const uintptr_t v = reinterpret_cast<uintptr_t>(va_arg(args, void*));
-        Spec pointerSpec = spec;
+        Conversion pointerSpec = conv;
         pointerSpec.precision = static_cast<int>(sizeof(void*) * 2);
         PutInteger(&sink, pointerSpec, v, false, 16, true, nullptr);
         break;
@@ -398,7 +398,7 @@ int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list 
         const int v = va_arg(args, int);
         char16_t c = static_cast<char16_t>(v);
         if (conversion == u'C' || size == Size::Short) c = static_cast<unsigned char>(v);
-        PutField(&sink, spec, &c, 1);
+        PutField(&sink, conv, &c, 1);
         break;
       }
       case u's':
@@ -413,26 +413,26 @@ int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list 
             wide = u"(null)";
           } else {
             size_t length = 0;
-            if (spec.precision >= 0) {
-              while (length < static_cast<size_t>(spec.precision) && s[length]) ++length;
+            if (conv.precision >= 0) {
+              while (length < static_cast<size_t>(conv.precision) && s[length]) ++length;
             } else {
               length = std::strlen(s);
             }
             wide = FromUtf8(std::string_view(s, length));
           }
           size_t length = wide.size();
-          if (spec.precision >= 0 && length > static_cast<size_t>(spec.precision)) length = spec.precision;
-          PutField(&sink, spec, wide.data(), length);
+          if (conv.precision >= 0 && length > static_cast<size_t>(conv.precision)) length = conv.precision;
+          PutField(&sink, conv, wide.data(), length);
         } else {
           const char16_t* s = va_arg(args, const char16_t*);
           if (!s) s = u"(null)";
           size_t length = 0;
-          if (spec.precision >= 0) {
-            while (length < static_cast<size_t>(spec.precision) && s[length]) ++length;
+          if (conv.precision >= 0) {
+            while (length < static_cast<size_t>(conv.precision) && s[length]) ++length;
           } else {
             length = TextLength(s);
           }
-          PutField(&sink, spec, s, length);
+          PutField(&sink, conv, s, length);
         }
         break;
       }
@@ -444,7 +444,7 @@ int FormatTextV(char16_t* out, size_t capacity, const char16_t* format, va_list 
       case u'G':
       case u'a':
       case u'A':
-        PutDouble(&sink, spec, static_cast<char>(conversion), va_arg(args, double));
+        PutDouble(&sink, conv, static_cast<char>(conversion), va_arg(args, double));
         break;
       default:
         // Unknown conversion: shown as it stands, without consuming an argument.

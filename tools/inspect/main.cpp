@@ -17,12 +17,12 @@ std::vector<InspectCommand>& Commands() {
 
 int OptionArity(const InspectCommand& command, const std::string& name) {
   if (name == "config-dir" || name == "device-root") return 1;
-  std::string spec = command.options ? command.options : "";
+  std::string optionList = command.options ? command.options : "";
   size_t pos = 0;
-  while (pos < spec.size()) {
-    size_t end = spec.find(' ', pos);
-    if (end == std::string::npos) end = spec.size();
-    std::string item = spec.substr(pos, end - pos);
+  while (pos < optionList.size()) {
+    size_t end = optionList.find(' ', pos);
+    if (end == std::string::npos) end = optionList.size();
+    std::string item = optionList.substr(pos, end - pos);
     size_t colon = item.find(':');
     if (item.substr(0, colon) == name) return colon == std::string::npos ? 1 : std::atoi(item.c_str() + colon + 1);
     pos = end + 1;
