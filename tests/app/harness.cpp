@@ -1,0 +1,331 @@
+#include "tests/app/harness.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "app/core/log.h"
+#include "app/startup.h"
+#include "platform/clock.h"
+#include "platform/com.h"
+#include "platform/files.h"
+#include "platform/headless/headless_screen.h"
+#include "platform/headless/script.h"
+#include "platform/sim/power_status.h"
+#include "platform/sim/telephony.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+// Link-time wrappers (see CMakeLists.txt): count, then call the real function.
+extern "C" {
+void __real__Z11TogglePausev();
+void __real__Z8SeekStepbi(bool, int);
+void __real__Z16ShuffleAwareNextv();
+void __real__Z13PreviousTrackv();
+void __real__Z16ApplyPendingSeekv();
+void __real__Z15OnPlayerCommandjl(uint32_t, intptr_t);
+void __real__Z15ResumeLastTrackv();
+
+void __wrap__Z11TogglePausev() {
+  ++harness::Counted().togglePause;
+  __real__Z11TogglePausev();
+}
+void __wrap__Z8SeekStepbi(bool right, int n) {
+  harness::Counted().seekSteps.emplace_back(right, n);
+  __real__Z8SeekStepbi(right, n);
+}
+void __wrap__Z16ShuffleAwareNextv() {
+  ++harness::Counted().shuffleAwareNext;
+  __real__Z16ShuffleAwareNextv();
+}
+void __wrap__Z13PreviousTrackv() {
+  ++harness::Counted().previousTrack;
+  __real__Z13PreviousTrackv();
+}
+void __wrap__Z16ApplyPendingSeekv() {
+  ++harness::Counted().applyPendingSeek;
+  __real__Z16ApplyPendingSeekv();
+}
+void __wrap__Z15OnPlayerCommandjl(uint32_t id, intptr_t l) {
+  harness::Counted().commands.push_back(id);
+  __real__Z15OnPlayerCommandjl(id, l);
+}
+void __wrap__Z15ResumeLastTrackv() {
+  ++harness::Counted().resumeLastTrack;
+  __real__Z15ResumeLastTrackv();
+}
+}
+
+namespace harness {
+
+namespace {
+
+constexpr uint32_t kStopMessage = plat::WM_APP + 0x3FF0;  // to no window: ends RunFor
+
+struct Run {
+  std::string root, config, program;
+  bool started = false;
+  bool quit = false;
+  int exitCode = 0;
+  uint32_t stopAt = 0;
+  bool stopPosted = false;
+  bool running = false;
+  Calls calls;
+};
+
+Run& R() {
+  static Run* run = new Run;
+  return *run;
+}
+
+uint32_t Pump(uint32_t now) {
+  Run& r = R();
+  if (!r.running) return plat::kInfinite;
+  if (static_cast<int32_t>(now - r.stopAt) >= 0) {
+    if (!r.stopPosted) {
+      r.stopPosted = true;
+      plat::PostMessage(0, kStopMessage, 0, 0);
+    }
+    return plat::kInfinite;
+  }
+  return r.stopAt;
+}
+
+void ResetEverything() {
+  ResetProgramState();
+  plat::WindowSystemReset();
+  plat::RegistryClose();
+  ResetLogState();
+  plat::ComReset();
+  plat::ScriptReset();
+  plat::HeadlessUninstall();
+  plat::SimPowerReset();
+  plat::SimTelephonyReset();
+}
+
+}  // namespace
+
+Calls& Counted() { return R().calls; }
+
+bool Start(const Options& options) {
+  Run& r = R();
+  if (r.started) Stop();
+  ResetEverything();
+  r.calls = Calls{};
+  r.quit = false;
+  char pattern[] = "/tmp/orvane-app-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  r.root = made ? made : "/tmp";
+  r.config = r.root + "/cfg";
+  r.program = r.root + "/prog";
+  mkdir(r.config.c_str(), 0700);
+  mkdir(r.program.c_str(), 0700);
+
+  plat::ClockUseVirtual(true);
+  plat::SystemFolders folders;
+  folders.configDir = r.config;
+  folders.runtimeDir = r.config + "/run";
+  folders.programDir = r.program;
+  plat::SystemSetFolders(folders);
+  plat::FilesSetDeviceRoot(r.root);
+  plat::RegistryOpen(r.config);
+
+  plat::HeadlessOptions screen;
+  screen.width = options.width;
+  screen.height = options.height;
+  screen.orientation = options.orientation;
+  plat::HeadlessInstall(screen);
+  if (options.prepare) options.prepare();
+
+  plat::SetInputPump(Pump);
+  StaticStartup(false);
+  const plat::WString commandLine = plat::FromUtf8(options.commandLine);
+  r.started = AppStart(commandLine.c_str(), &r.exitCode);
+  if (!r.started) {
+    LogClose();
+    ResetLogState();
+  }
+  return r.started;
+}
+
+int StartExitCode() { return R().exitCode; }
+
+bool Quit() { return R().quit; }
+
+plat::HWND MainWindow() { return App().MainWindow; }
+
+void RunFor(uint32_t ms) {
+  Run& r = R();
+  if (r.quit) return;
+  r.stopAt = plat::GetTickCount() + ms;
+  r.stopPosted = false;
+  r.running = true;
+  plat::Msg msg;
+  for (;;) {
+    if (!plat::GetMessage(&msg)) {
+      r.quit = true;
+      break;
+    }
+    if (msg.window == 0 && msg.message == kStopMessage) break;
+    plat::DispatchMessage(&msg);
+  }
+  r.running = false;
+  // What is due at the stop time itself still runs (the clock stays there).
+  while (!r.quit && plat::PeekMessage(&msg, true)) {
+    if (msg.message == plat::WM_QUIT) {
+      r.quit = true;
+      break;
+    }
+    plat::DispatchMessage(&msg);
+  }
+}
+
+void Stop() {
+  Run& r = R();
+  if (r.started && !r.quit) {
+    plat::PostMessage(MainWindow(), plat::WM_CLOSE, 0, 0);
+    for (int i = 0; i < 100 && !r.quit; ++i) RunFor(1000);
+  }
+  if (r.started || GetLogState().Log) LogClose();
+  r.started = false;
+  ResetEverything();
+  std::error_code ignored;
+  if (!r.root.empty() && r.root != "/tmp") std::filesystem::remove_all(r.root, ignored);
+  r.root.clear();
+}
+
+void Post(uint32_t message, plat::WPARAM w, plat::LPARAM l) { plat::PostMessage(MainWindow(), message, w, l); }
+
+void Tap(int x, int y) {
+  Post(plat::WM_LBUTTONDOWN, 1, plat::MakeLParam(x, y));
+  RunFor(plat::kScriptTapMs);
+  Post(plat::WM_LBUTTONUP, 0, plat::MakeLParam(x, y));
+  RunFor(0);
+}
+
+void Drag(int x1, int y1, int x2, int y2, uint32_t ms) {
+  Post(plat::WM_LBUTTONDOWN, 1, plat::MakeLParam(x1, y1));
+  const int64_t span = ms ? ms : 1;
+  for (int64_t t = plat::kScriptMoveStepMs; t < span; t += plat::kScriptMoveStepMs) {
+    RunFor(plat::kScriptMoveStepMs);
+    Post(plat::WM_MOUSEMOVE, 1,
+         plat::MakeLParam(static_cast<int>(x1 + (x2 - x1) * t / span), static_cast<int>(y1 + (y2 - y1) * t / span)));
+  }
+  RunFor(static_cast<uint32_t>(span % plat::kScriptMoveStepMs));
+  Post(plat::WM_MOUSEMOVE, 1, plat::MakeLParam(x2, y2));
+  Post(plat::WM_LBUTTONUP, 0, plat::MakeLParam(x2, y2));
+  RunFor(0);
+}
+
+void KeyDown(uint32_t vk) {
+  Post(plat::WM_KEYDOWN, vk, 1);
+  RunFor(0);
+}
+
+void KeyUp(uint32_t vk) {
+  Post(plat::WM_KEYUP, vk, static_cast<plat::LPARAM>(0xC0000001u));
+  RunFor(0);
+}
+
+void Key(uint32_t vk) {
+  KeyDown(vk);
+  KeyUp(vk);
+}
+
+const std::string& Root() { return R().root; }
+const std::string& ConfigDir() { return R().config; }
+const std::string& ProgramDir() { return R().program; }
+
+void MakeDeviceFolder(const std::u16string& devicePath) {
+  std::string host = R().root + plat::ToUtf8(devicePath);
+  for (char& c : host) {
+    if (c == '\\') c = '/';
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(host, ignored);
+}
+
+void MakeDeviceFile(const std::u16string& devicePath, const std::string& bytes) {
+  std::string host = R().root + plat::ToUtf8(devicePath);
+  for (char& c : host) {
+    if (c == '\\') c = '/';
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);
+  std::ofstream(host, std::ios::binary) << bytes;
+}
+
+void WriteSettingDword(const char16_t* name, uint32_t value) {
+  plat::HKEY key;
+  if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) != plat::ERROR_SUCCESS) return;
+  plat::RegSetValueEx(key, name, plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&value), 4);
+  plat::RegFlushKey(key);
+  plat::RegCloseKey(key);
+}
+
+void WriteSettingString(const char16_t* name, const char16_t* value) {
+  plat::HKEY key;
+  if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) != plat::ERROR_SUCCESS) return;
+  plat::RegSetValueEx(key, name, plat::REG_SZ, reinterpret_cast<const uint8_t*>(value),
+                      static_cast<uint32_t>((plat::TextLength(value) + 1) * 2));
+  plat::RegFlushKey(key);
+  plat::RegCloseKey(key);
+}
+
+bool ReadDword(plat::HKEY root, const char16_t* keyPath, const char16_t* name, uint32_t* value, uint32_t* size) {
+  plat::HKEY key;
+  if (plat::RegOpenKeyEx(root, keyPath, &key) != plat::ERROR_SUCCESS) return false;
+  uint32_t type = 0, length = 4;
+  *value = 0;
+  const long rc = plat::RegQueryValueEx(key, name, &type, reinterpret_cast<uint8_t*>(value), &length);
+  plat::RegCloseKey(key);
+  if (size) *size = length;
+  return rc == plat::ERROR_SUCCESS && type == plat::REG_DWORD;
+}
+
+bool ReadString(plat::HKEY root, const char16_t* keyPath, const char16_t* name, std::u16string* value) {
+  plat::HKEY key;
+  if (plat::RegOpenKeyEx(root, keyPath, &key) != plat::ERROR_SUCCESS) return false;
+  char16_t buffer[1024] = {};
+  uint32_t type = 0, length = sizeof buffer - 2;
+  const long rc = plat::RegQueryValueEx(key, name, &type, reinterpret_cast<uint8_t*>(buffer), &length);
+  plat::RegCloseKey(key);
+  if (rc != plat::ERROR_SUCCESS || type != plat::REG_SZ) return false;
+  *value = buffer;
+  return true;
+}
+
+std::vector<std::string> LogMessages() {
+  std::ifstream in(R().program + "/orvane.log", std::ios::binary);
+  std::stringstream raw;
+  raw << in.rdbuf();
+  const std::string bytes = raw.str();
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+  }
+  std::vector<std::string> messages;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(u"\r\n", pos);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string line = text.substr(pos, end - pos);
+    pos = end + 2;
+    // "hh:mm:ss \t<memory> \t<message>"
+    const size_t first = line.find(u" \t");
+    const size_t second = first == std::u16string::npos ? first : line.find(u" \t", first + 2);
+    messages.push_back(plat::ToUtf8(second == std::u16string::npos ? line : line.substr(second + 2)));
+  }
+  return messages;
+}
+
+uint16_t Pixel(int x, int y) { return plat::HeadlessPresentedPixel(x, y); }
+int PresentCount() { return plat::HeadlessPresentCount(); }
+
+}  // namespace harness

@@ -1,0 +1,283 @@
+// Start-up and shutdown of the whole program on the headless front end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/app_state.h"
+#include "app/core/log.h"
+#include "app/core/settings.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "gfx/program_screen.h"
+#include "library/scan.h"
+#include "platform/headless/headless_screen.h"
+#include "platform/screen.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "tests/app/harness.h"
+#include "views/view_state.h"
+
+namespace {
+
+std::string Oem() {
+  char16_t oem[129] = {};
+  plat::GetOemInfo(oem, 129);
+  return plat::ToUtf8(oem);
+}
+
+std::string WmLine(int width, int height, int angle) {
+  const plat::OsVersion v = plat::GetOsVersion();
+  return "WM" + std::to_string(v.major) + "." + std::to_string(v.minor) + " sysWidth=" + std::to_string(width) +
+         " sysHeight=" + std::to_string(height) + " A=" + std::to_string(angle) + " D=1";
+}
+
+// The settings key exists (no first-run notices) with these values.
+harness::Options Existing(std::function<void()> more = {}) {
+  harness::Options o;
+  o.prepare = [more] {
+    harness::WriteSettingDword(u"SaveLastMusic", 1);
+    if (more) more();
+  };
+  return o;
+}
+
+// True when `wanted` appears in `lines` in this order (other lines may come between).
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    if (at < wanted.size() && line == wanted[at]) ++at;
+  }
+  return at == wanted.size();
+}
+
+class Startup : public ::testing::Test {
+ protected:
+  void TearDown() override { harness::Stop(); }
+};
+
+TEST_F(Startup, LogOfAStartAndExitWithDebugOffHoldsExactlyTheAlwaysWrittenLines) {
+  ASSERT_TRUE(harness::Start(Existing([] { harness::WriteSettingDword(u"DebugOn", 0); })));
+  harness::RunFor(1500);
+  harness::Post(plat::WM_CLOSE);
+  harness::RunFor(1000);
+  ASSERT_TRUE(harness::Quit());
+  // The exit hook writes the last line when the process ends; the harness runs it.
+  LogClose();
+  const std::vector<std::string> expected = {"Orvane v0.55 by Vantrel", Oem(), WmLine(480, 640, 0), "quit"};
+  EXPECT_EQ(harness::LogMessages(), expected);
+  ResetLogState();
+}
+
+TEST_F(Startup, DebugOnWritesTheStartAndShutdownSequenceInOrder) {
+  ASSERT_TRUE(harness::Start(Existing([] {
+    harness::WriteSettingDword(u"DebugOn", 1);
+    harness::WriteSettingString(u"LastFolder", u"\\Storage Card\\Music");
+  })));
+  harness::RunFor(200);
+  harness::Post(plat::WM_CLOSE);
+  harness::RunFor(1000);
+  ASSERT_TRUE(harness::Quit());
+  const std::vector<std::string> lines = harness::LogMessages();
+  EXPECT_TRUE(InOrder(lines, {"Orvane v0.55 by Vantrel", Oem(), WmLine(480, 640, 0), "<\\Storage Card\\Music>",
+                              "<\\Storage Card>", "WM_SETFOCUS 1", "SetAllTimer", "KillAllTimer", "Closing 1",
+                              "Closing 2", "Closing 3", "Closing 4", "Closing 5", "Closing 6", "Closing 7",
+                              "Closing 8", "Closing 9", "Closing 10"}))
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Init GSensor 0(0) 0"), 0);  // no sensor on this machine
+}
+
+TEST_F(Startup, FirstScreenIsTheTrackListWithoutAResumedTrack) {
+  ASSERT_TRUE(harness::Start(Existing([] { harness::WriteSettingString(u"LastMusic", u""); })));
+  EXPECT_EQ(Views().ViewMode, TrackListView);
+  EXPECT_FALSE(plat::TimerRunning(harness::MainWindow(), ResumeTrackTimer));
+  EXPECT_TRUE(plat::IsWindowVisible(harness::MainWindow()));
+  EXPECT_TRUE(plat::IsWindowEnabled(harness::MainWindow()));
+  EXPECT_EQ(plat::GetForegroundWindow(), harness::MainWindow());
+  EXPECT_EQ(App().FirstShowPending, 0);
+  harness::RunFor(100);
+  EXPECT_EQ(harness::Counted().resumeLastTrack, 0);
+}
+
+TEST_F(Startup, SavedTrackMakesNowPlayingTheFirstScreenAndResumesIt) {
+  ASSERT_TRUE(harness::Start(Existing([] { harness::WriteSettingString(u"LastMusic", u"\\Music\\a.mp3"); })));
+  EXPECT_EQ(Views().ViewMode, NowPlayingView);
+  EXPECT_TRUE(plat::TimerRunning(harness::MainWindow(), ResumeTrackTimer));
+  harness::RunFor(10);
+  EXPECT_EQ(harness::Counted().resumeLastTrack, 1);
+  EXPECT_FALSE(plat::TimerRunning(harness::MainWindow(), ResumeTrackTimer));  // one-shot
+  harness::RunFor(1000);
+  EXPECT_EQ(harness::Counted().resumeLastTrack, 1);
+}
+
+TEST_F(Startup, SavedTrackIsNotResumedWhenSaveLastMusicIsOff) {
+  ASSERT_TRUE(harness::Start(Existing([] {
+    harness::WriteSettingString(u"LastMusic", u"\\Music\\a.mp3");
+    harness::WriteSettingDword(u"SaveLastMusic", 0);
+  })));
+  EXPECT_EQ(Views().ViewMode, TrackListView);
+  harness::RunFor(100);
+  EXPECT_EQ(harness::Counted().resumeLastTrack, 0);
+}
+
+struct FolderCase {
+  const char16_t* lastFolder;
+  const char16_t* browseFolder;
+};
+
+TEST_F(Startup, LastFolderBecomesLibraryRootAndItsParentTheBrowseFolder) {
+  const FolderCase cases[] = {
+      {u"\\Storage Card\\Music", u"\\Storage Card"},
+      {u"\\Music", u"\\"},
+      {u"\\My Documents\\My Music\\Rock", u"\\My Documents\\My Music"},
+      {u"\\", u"\\"},
+      {u"Music", u"\\"},  // no backslash at all
+  };
+  for (const FolderCase& c : cases) {
+    ASSERT_TRUE(harness::Start(Existing([&] { harness::WriteSettingString(u"LastFolder", c.lastFolder); })));
+    EXPECT_EQ(Library().LibraryRoot, c.lastFolder);
+    EXPECT_EQ(Library().BrowseFolder, c.browseFolder) << plat::ToUtf8(c.lastFolder);
+    EXPECT_EQ(Views().ReturnFolder, c.browseFolder);
+    harness::Stop();
+  }
+}
+
+TEST_F(Startup, LibraryOfTheLastFolderIsScannedIntoTheBrowseList) {
+  ASSERT_TRUE(harness::Start(Existing([] {
+    harness::MakeDeviceFile(u"\\Music\\Album\\01 a.mp3", "x");
+    harness::MakeDeviceFile(u"\\Music\\Album\\02 b.mp3", "x");
+    harness::WriteSettingString(u"LastFolder", u"\\Music");
+  })));
+  EXPECT_EQ(Library().LibraryTrackCount, 2);
+  EXPECT_EQ(Library().BrowseList.count, 2);
+}
+
+struct RotationCase {
+  int systemOrientation;
+  int drawAngle;
+};
+
+TEST_F(Startup, RotatedDisplayAtStartUpSwapsTheScreenAndTurnsTheDrawingAngle) {
+  // The raw frame buffer path: 90 and 270 degrees draw at angle 0 with the sides swapped back.
+  const RotationCase cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 0}};
+  for (const RotationCase& c : cases) {
+    harness::Options o = Existing();
+    o.orientation = c.systemOrientation;
+    ASSERT_TRUE(harness::Start(o));
+    const ProgramScreen& screen = Screen();
+    EXPECT_EQ(screen.SystemOrientation, c.systemOrientation);
+    EXPECT_EQ(screen.DrawAngle, c.drawAngle) << c.systemOrientation;
+    EXPECT_EQ(screen.display.width, 480);
+    const std::vector<std::string> lines = harness::LogMessages();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], WmLine(480, 640, c.drawAngle));
+    harness::Stop();
+  }
+}
+
+TEST_F(Startup, SecondInstanceBringsTheFirstForwardAndLeavesTheSettingsAlone) {
+  ASSERT_TRUE(harness::Start(Existing()));
+  harness::RunFor(100);
+  const std::string hive = harness::ConfigDir() + "/HKEY_CURRENT_USER.reg";
+  std::stringstream before;
+  before << std::ifstream(hive).rdbuf();
+  plat::SetForegroundWindow(0);
+  int exitCode = -5;
+  EXPECT_FALSE(AppStart(u"", &exitCode));
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(plat::GetForegroundWindow(), harness::MainWindow());
+  std::stringstream after;
+  after << std::ifstream(hive).rdbuf();
+  EXPECT_EQ(before.str(), after.str());
+}
+
+TEST_F(Startup, FirstRunShowsTheNoticesBeforeTheWindowAndWritesTheDefaults) {
+  ASSERT_TRUE(harness::Start());  // no settings key yet
+  EXPECT_EQ(plat::HeadlessWindow().messageBoxes, 2);
+  uint32_t value = 0, size = 0;
+  EXPECT_TRUE(harness::ReadDword(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"SaveLastMusic", &value, &size));
+  EXPECT_EQ(value, 1u);
+}
+
+TEST_F(Startup, ShutdownSavesTheLastTrackAndClearsTheTextsForOtherPrograms) {
+  ASSERT_TRUE(harness::Start(Existing([] { harness::WriteSettingString(u"CurrentTitle", u"Song"); })));
+  harness::RunFor(100);
+  harness::Post(plat::WM_CLOSE);
+  harness::RunFor(100);
+  ASSERT_TRUE(harness::Quit());
+  std::u16string title = u"x", album = u"x", music = u"x";
+  EXPECT_TRUE(harness::ReadString(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"CurrentTitle", &title));
+  EXPECT_TRUE(harness::ReadString(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"CurrentAlbum", &album));
+  EXPECT_TRUE(harness::ReadString(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"LastMusic", &music));
+  EXPECT_EQ(title, u"");
+  EXPECT_EQ(album, u"");
+  EXPECT_EQ(music, u"");  // no track was loaded
+}
+
+TEST_F(Startup, ShutdownReachedTwiceReleasesNothingTwice) {
+  ASSERT_TRUE(harness::Start(Existing([] { harness::WriteSettingDword(u"DebugOn", 1); })));
+  harness::RunFor(100);
+  harness::Post(plat::WM_CLOSE);
+  harness::Post(plat::WM_DESTROY);
+  harness::Post(plat::WM_CLOSE);
+  harness::Post(plat::WM_TIMER, AnimationTimer);  // a frame after the display is closed
+  harness::RunFor(100);
+  ASSERT_TRUE(harness::Quit());
+  const std::vector<std::string> lines = harness::LogMessages();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Closing 1"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Closing 10"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "KillAllTimer"), 1);
+  EXPECT_FALSE(Screen().displayOpen);
+}
+
+TEST_F(Startup, CompanionWindowGetsUnregisteredAtShutdown) {
+  ASSERT_TRUE(harness::Start(Existing()));
+  static std::vector<std::pair<uint32_t, plat::WPARAM>> received;
+  received.clear();
+  ASSERT_TRUE(plat::RegisterWindowClass(u"Halvetwin", [](plat::HWND w, uint32_t m, plat::WPARAM wp,
+                                                          plat::LPARAM lp) -> plat::LRESULT {
+    if (m >= 0x8000) received.emplace_back(m, wp);
+    return plat::DefWindowProc(w, m, wp, lp);
+  }));
+  ASSERT_NE(plat::CreateWindow(u"Halvetwin", u"Halvetwin", 0, 0, 0, 0, 0, 0), 0u);
+  harness::Post(plat::WM_CLOSE);
+  harness::RunFor(100);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].first, CompanionUnregisterMessage);
+  EXPECT_EQ(received[0].second, harness::MainWindow());
+}
+
+// A screen without a frame buffer: the Display cannot be opened.
+const plat::ScreenBackend kNoFrameBuffer = {
+    [] { return 480; }, [] { return 640; }, [] { return 0; }, [](plat::FrameBuffer*) { return false; },
+    nullptr, nullptr, nullptr, nullptr, nullptr};
+
+TEST_F(Startup, DisplayThatCannotOpenShowsTheErrorBoxAndQuitsWithoutShutdown) {
+  static int boxes = 0;
+  static std::u16string title;
+  boxes = 0;
+  static plat::ScreenBackend backend = kNoFrameBuffer;
+  backend.messageBox = [](plat::HWND, const char16_t*, const char16_t* t, uint32_t) -> int {
+    ++boxes;
+    title = t;
+    return plat::IDOK;
+  };
+  harness::Options o = Existing([] { harness::WriteSettingDword(u"DebugOn", 1); });
+  o.prepare = [] {
+    harness::WriteSettingDword(u"SaveLastMusic", 1);
+    harness::WriteSettingDword(u"DebugOn", 1);
+    plat::SetScreenBackend(&backend);
+  };
+  ASSERT_TRUE(harness::Start(o));
+  harness::RunFor(100);
+  EXPECT_TRUE(harness::Quit());
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(title, u"Orvane");
+  EXPECT_FALSE(plat::IsWindowVisible(harness::MainWindow()));
+  const std::vector<std::string> lines = harness::LogMessages();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Closing 1"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "SetAllTimer"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// orvane-ctl: posts messages to the windows a running Orvane published.
+//   orvane-ctl [--config-dir DIR] post CLASS MSG WPARAM LPARAM
+//   orvane-ctl [--config-dir DIR] play-pause | next | previous | random |
+//              ext-play-pause | ext-next | ext-previous | volume N | save-volume
+// Exit codes: 0 posted, 1 no such window (or the post failed), 2 usage.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/main/folders.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+namespace {
+
+struct Shortcut {
+  const char* name;
+  uint32_t command;
+};
+constexpr Shortcut kShortcuts[] = {
+    {"play-pause", 101},     {"next", 102},     {"previous", 103},     {"random", 105},
+    {"ext-play-pause", 301}, {"ext-next", 302}, {"ext-previous", 303}, {"save-volume", 305},
+};
+constexpr uint32_t kSetVolume = 304;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: orvane-ctl [--config-dir DIR] post CLASS MSG WPARAM LPARAM\n"
+               "       orvane-ctl [--config-dir DIR] play-pause|next|previous|random|ext-play-pause|\n"
+               "                  ext-next|ext-previous|save-volume|volume N\n");
+  return 2;
+}
+
+// Decimal (optionally negative) or 0x-hex.
+bool ParseNumber(const char* text, long long* out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const bool hex = (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'));
+  long long v = hex ? static_cast<long long>(std::strtoull(text + 2, &end, 16)) : std::strtoll(text, &end, 10);
+  if (errno || *end || (hex && !text[2])) return false;
+  *out = v;
+  return true;
+}
+
+int Post(const std::u16string& className, uint32_t message, plat::WPARAM w, plat::LPARAM l) {
+  const plat::HWND window = plat::FindWindow(className.c_str(), nullptr);
+  if (!window) {
+    std::fprintf(stderr, "orvane-ctl: no window of class %s is running\n", plat::ToUtf8(className).c_str());
+    return 1;
+  }
+  if (!plat::PostMessage(window, message, w, l)) {
+    std::fprintf(stderr, "orvane-ctl: the message could not be delivered\n");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string configDir;
+  bool configGiven = false;
+  std::vector<const char*> words;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--config-dir") == 0) {
+      if (i + 1 >= argc) return Usage();
+      configDir = argv[++i];
+      configGiven = true;
+    } else {
+      words.push_back(argv[i]);
+    }
+  }
+  if (words.empty()) return Usage();
+
+  plat::SystemFolders folders;
+  folders.configDir = orvane_main::AbsoluteDir(configGiven ? configDir : orvane_main::DefaultConfigDir());
+  folders.runtimeDir = orvane_main::RuntimeDirFor(folders.configDir, configGiven);
+  plat::SystemSetFolders(folders);
+
+  const std::string verb = words[0];
+  if (verb == "post") {
+    long long message = 0, w = 0, l = 0;
+    if (words.size() != 5 || !ParseNumber(words[2], &message) || !ParseNumber(words[3], &w) ||
+        !ParseNumber(words[4], &l) || message < 0 || message > 0xFFFFFFFFll) {
+      return Usage();
+    }
+    return Post(plat::FromUtf8(words[1]), static_cast<uint32_t>(message), static_cast<plat::WPARAM>(w),
+                static_cast<plat::LPARAM>(l));
+  }
+  if (verb == "volume") {
+    long long volume = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], &volume) || volume < -0x80000000ll || volume > 0x7FFFFFFFll) {
+      return Usage();
+    }
+    return Post(u"Orvane", plat::WM_COMMAND, kSetVolume, static_cast<plat::LPARAM>(volume));
+  }
+  for (const Shortcut& s : kShortcuts) {
+    if (verb == s.name) {
+      if (words.size() != 1) return Usage();
+      return Post(u"Orvane", plat::WM_COMMAND, s.command, 0);
+    }
+  }
+  return Usage();
+}
