@@ -112,12 +112,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Five repetitions unless the command line asks otherwise.
+  // Nine repetitions, the two paths interleaved in random order, unless the command
+  // line asks otherwise: load from other work then hits both alike.
   std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=5";
-  bool given = false;
-  for (char* a : args) given = given || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-  if (!given) args.push_back(repetitions);
+  static char repetitions[] = "--benchmark_repetitions=9";
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  bool givenRepetitions = false, givenInterleave = false;
+  for (char* a : args) {
+    givenRepetitions = givenRepetitions || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+    givenInterleave = givenInterleave || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+  }
+  if (!givenRepetitions) args.push_back(repetitions);
+  if (!givenInterleave) args.push_back(interleave);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   RatioReporter reporter;

@@ -74,6 +74,19 @@ TEST(JpegDecode, GrayscaleBecomesGrayRgb) {
   EXPECT_GE(white[0], 245);
 }
 
+TEST(JpegDecode, AdobeCmykBecomesRgb) {
+  JpegOptions cmyk;
+  cmyk.cmyk = true;
+  cmyk.quality = 95;
+  const Bytes jpeg = MakeJpeg(Quadrants(32, 32), cmyk);
+  plat::DecodedImage d;
+  ASSERT_TRUE(plat::DecodeImage(jpeg.data(), jpeg.size(), 0, 0, &d));
+  EXPECT_LE(Distance(PixelAt(d, 4, 4), 255, 0, 0), 12);
+  EXPECT_LE(Distance(PixelAt(d, 28, 4), 0, 255, 0), 12);
+  EXPECT_LE(Distance(PixelAt(d, 4, 28), 0, 0, 255), 12);
+  EXPECT_EQ(PixelAt(d, 4, 4)[3], 255);
+}
+
 TEST(JpegDecode, ScalesToTheSmallestDctScaleAtLeastAsLarge) {
   const Bytes jpeg = MakeJpeg(Gradient(1000, 1000), {85});
   struct Case {

@@ -49,8 +49,8 @@ Bytes MakeJpeg(const Rgba& picture, const JpegOptions& options) {
   jpeg_mem_dest(&c, &out, &outSize);
   c.image_width = static_cast<JDIMENSION>(picture.width);
   c.image_height = static_cast<JDIMENSION>(picture.height);
-  c.input_components = options.grayscale ? 1 : 3;
-  c.in_color_space = options.grayscale ? JCS_GRAYSCALE : JCS_RGB;
+  c.input_components = options.grayscale ? 1 : options.cmyk ? 4 : 3;
+  c.in_color_space = options.grayscale ? JCS_GRAYSCALE : options.cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, options.quality, TRUE);
   static jpeg_scan_info scans[190];
@@ -65,14 +65,18 @@ Bytes MakeJpeg(const Rgba& picture, const JpegOptions& options) {
     jpeg_simple_progression(&c);
   }
   jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(picture.width) * 3);
+  std::vector<uint8_t> row(static_cast<size_t>(picture.width) * 4);
   while (c.next_scanline < c.image_height) {
     const uint8_t* in = picture.At(0, static_cast<int>(c.next_scanline));
     for (int x = 0; x < picture.width; ++x) {
-      if (options.grayscale)
+      if (options.grayscale) {
         row[x] = static_cast<uint8_t>((in[x * 4] * 77 + in[x * 4 + 1] * 150 + in[x * 4 + 2] * 29) >> 8);
-      else
+      } else if (options.cmyk) {  // inverted C, M, Y = R, G, B with no black
+        std::memcpy(&row[x * 4], in + x * 4, 3);
+        row[x * 4 + 3] = 255;
+      } else {
         std::memcpy(&row[x * 3], in + x * 4, 3);
+      }
     }
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);

@@ -26,6 +26,7 @@ struct JpegOptions {
   bool progressive = false;
   bool grayscale = false;
   bool manyScans = false;  // progressive with one scan per coefficient (190 scans)
+  bool cmyk = false;       // Adobe-style inverted CMYK with the Adobe marker
 };
 Bytes MakeJpeg(const Rgba& picture, const JpegOptions& options = {});
 

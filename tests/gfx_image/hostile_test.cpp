@@ -180,11 +180,14 @@ TEST(HostilePictures, WriteFuzzSeeds) {
   const Rgba picture = Gradient(40, 30);
   JpegOptions progressive;
   progressive.progressive = true;
+  JpegOptions cmyk;
+  cmyk.cmyk = true;
   Rgba alpha = Quadrants(12, 12);
   alpha.At(0, 0)[3] = 0;
   std::vector<Hostile> seeds = {
       {"jpeg", MakeJpeg(picture)},
       {"jpeg-progressive", MakeJpeg(picture, progressive)},
+      {"jpeg-cmyk", MakeJpeg(picture, cmyk)},
       {"png-alpha", MakePng(alpha)},
       {"png-palette", MakePng(alpha, PngKind::PaletteWithTransparency, true)},
       {"bmp-4", MakeBmp(Quadrants(9, 5), 4, true)},
