@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <random>
 
+#include "gfx/display.h"
+#include "gfx/image_load.h"
+#include "gfx/surface.h"
 #include "platform/image.h"
 #include "tests/gfx_image/fixtures.h"
 
@@ -135,6 +138,25 @@ TEST(HostilePictures, FailCleanly) {
     EXPECT_EQ(d.height, 0) << h.name;
     EXPECT_FALSE(plat::DecodeImage(h.bytes.data(), h.bytes.size(), 50, 40, &d)) << h.name;
   }
+}
+
+TEST(HostilePictures, LeaveAnEmptySurface) {
+  Display display{};
+  display.redShift = 11;
+  display.greenLoss = 2;
+  Surface s;
+  SurfaceInit(s);
+  const Bytes good = MakePng(Quadrants(20, 20));
+  for (const Hostile& h : HostilePictures()) {
+    for (int32_t fit : {FitNative, FitBox}) {
+      ASSERT_TRUE(LoadImageBytes(s, display, good.data(), good.size(), FitNative, 0, 0));
+      EXPECT_FALSE(LoadImageBytes(s, display, h.bytes.data(), h.bytes.size(), fit, 184, 184)) << h.name;
+      EXPECT_EQ(s.width, 0) << h.name;
+      EXPECT_EQ(s.height, 0) << h.name;
+      EXPECT_EQ(s.alphaSize, 0u) << h.name;
+    }
+  }
+  SurfaceFree(s);
 }
 
 TEST(HostilePictures, HugeDeclaredSizesFailAtTheHeader) {
