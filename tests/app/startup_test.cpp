@@ -14,6 +14,7 @@
 #include "library/scan.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/screen.h"
+#include "platform/sim/gsensor.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "tests/app/harness.h"
@@ -246,6 +247,42 @@ TEST_F(Startup, CompanionWindowGetsUnregisteredAtShutdown) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].first, CompanionUnregisterMessage);
   EXPECT_EQ(received[0].second, harness::MainWindow());
+}
+
+
+TEST_F(Startup, PresentSensorLogsItsStartAndCloseEvenWithDebugOff) {
+  for (uint32_t shake : {0u, 1u}) {
+    ASSERT_TRUE(harness::Start(Existing([shake] {
+      harness::WriteSettingDword(u"ShakeAction", shake);
+      plat::SimSetGSensorPresent(true, 1);
+    })));
+    EXPECT_TRUE(App().GSensorPresent);
+    EXPECT_EQ(App().ShakeThread, nullptr);  // without the sensor library no polling starts
+    harness::Post(plat::WM_CLOSE);
+    harness::RunFor(100);
+    ASSERT_TRUE(harness::Quit());
+    LogClose();
+    const std::vector<std::string> expected = {"Orvane v0.55 by Vantrel", Oem(), WmLine(480, 640, 0),
+                                               "Init GSensor 0(0) 0", "Close GSensor 0 1", "quit"};
+    EXPECT_EQ(harness::LogMessages(), expected);
+    ResetLogState();
+    harness::Stop();
+  }
+}
+
+TEST_F(Startup, WithoutTheSensorTheBluetoothPluginWindowIsClosedAtShutdown) {
+  ASSERT_TRUE(harness::Start(Existing()));
+  static int closes = 0;
+  closes = 0;
+  ASSERT_TRUE(plat::RegisterWindowClass(u"MPPlugin_AVRCP_CW_ClassName", [](plat::HWND w, uint32_t m, plat::WPARAM wp,
+                                                                         plat::LPARAM lp) -> plat::LRESULT {
+    if (m == plat::WM_CLOSE) ++closes;
+    return 0;
+  }));
+  ASSERT_NE(plat::CreateWindow(u"MPPlugin_AVRCP_CW_ClassName", u"", 0, 0, 0, 0, 0, 0), 0u);
+  harness::Post(plat::WM_CLOSE);
+  harness::RunFor(100);
+  EXPECT_EQ(closes, 1);
 }
 
 // A screen without a frame buffer: the Display cannot be opened.
