@@ -1,0 +1,161 @@
+// The real orvane binary on the headless front end, with orvane-ctl and a
+// companion window in another process.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "tests/e2e/process.h"
+#include "tests/e2e/run_setup.h"
+
+namespace {
+
+using e2e::RunFolders;
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(Headless, WaitAndQuitLogsTheAlwaysWrittenLinesAndASecondInstanceLeavesAtOnce) {
+  RunFolders f;
+  f.PresetSettings(0);
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 2500\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
+  e2e::Process first = e2e::Spawn(e2e::Binary("orvane"), args);
+  e2e::SleepMs(1000);
+  ASSERT_TRUE(e2e::Running(first));
+
+  const std::string hive = e2e::ReadFile(f.config() + "/HKEY_CURRENT_USER.reg");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), f.Args(true), 5000), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_EQ(e2e::ReadFile(f.config() + "/HKEY_CURRENT_USER.reg"), hive);  // settings untouched
+
+  EXPECT_EQ(e2e::Wait(first, 10000), 0);
+  std::vector<std::string> expected = e2e::AlwaysWrittenStartLines();
+  expected.push_back("quit");
+  EXPECT_EQ(e2e::LogMessages(f.log()), expected);
+}
+
+TEST(Headless, CtlPostsCommandsToTheRunningInstance) {
+  RunFolders f;
+  f.PresetSettings(1);
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 3000\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
+  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args);
+  e2e::SleepMs(1000);
+  const std::string ctl = e2e::Binary("orvane-ctl");
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "next"}), 0);
+  EXPECT_EQ(e2e::Run(ctl, {"volume", "55", "--config-dir", f.config()}), 0);
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", "0x111", "305", "0"}), 0);
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "NoSuchWindow", "0x111", "1", "0"}), 1);
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "volume"}), 2);
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "fly"}), 2);
+  EXPECT_EQ(e2e::Wait(p, 10000), 0);
+  const std::vector<std::string> lines = e2e::LogMessages(f.log());
+  EXPECT_TRUE(Has(lines, "WM_COMMAND 102"));
+  EXPECT_TRUE(Has(lines, "WM_COMMAND 304"));
+  EXPECT_TRUE(Has(lines, "WM_COMMAND 305"));
+  EXPECT_EQ(lines.back(), "quit");
+  // Nothing runs any more: the published window is gone.
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "next"}), 1);
+}
+
+TEST(Headless, TerminationSignalClosesLikeAClosedWindow) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    RunFolders f;
+    f.PresetSettings(1);
+    e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), f.Args(true));
+    e2e::SleepMs(800);
+    ASSERT_TRUE(e2e::Running(p));
+    kill(p.pid, signal);
+    EXPECT_EQ(e2e::Wait(p, 10000), 0) << signal;
+    const std::vector<std::string> lines = e2e::LogMessages(f.log());
+    EXPECT_TRUE(Has(lines, "Closing 10")) << signal;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "quit");
+  }
+}
+
+// The companion lock screen, played by this test process.
+std::vector<plat::Msg> g_companion;
+plat::LRESULT Companion(plat::HWND w, uint32_t m, plat::WPARAM wp, plat::LPARAM lp) {
+  if (m >= 0x8000) g_companion.push_back(plat::Msg{w, m, wp, lp, 0});
+  if (m == plat::WM_TIMER) plat::PostQuitMessage(0);
+  return 0;
+}
+
+TEST(Headless, CompanionWindowIsRegisteredAtStartAndUnregisteredAtShutdown) {
+  RunFolders f;
+  f.PresetSettings(0);
+  plat::SystemFolders folders;
+  folders.configDir = f.config();
+  folders.runtimeDir = f.config() + "/run";
+  folders.programDir = f.program();
+  plat::SystemSetFolders(folders);
+  plat::ClockUseVirtual(false);
+  g_companion.clear();
+  ASSERT_TRUE(plat::RegisterWindowClass(u"Halvetwin", Companion));
+  const plat::HWND window = plat::CreateWindow(u"Halvetwin", u"Halvetwin", 0, 0, 0, 0, 0, 0);
+  ASSERT_TRUE(plat::PublishWindow(window));
+
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 500\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
+  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args);
+  plat::SetTimer(window, 1, 4000);
+  plat::Msg msg;
+  while (plat::GetMessage(&msg)) plat::DispatchMessage(&msg);
+  EXPECT_EQ(e2e::Wait(p, 10000), 0);
+  plat::WindowSystemReset();
+
+  ASSERT_EQ(g_companion.size(), 2u);
+  EXPECT_EQ(g_companion[0].message, 0x8032u);
+  EXPECT_EQ(g_companion[1].message, 0x8033u);
+  EXPECT_NE(g_companion[0].wParam, 0u);
+  EXPECT_EQ(g_companion[0].wParam, g_companion[1].wParam);  // the main window's handle
+  EXPECT_EQ(g_companion[1].lParam, 0);
+}
+
+TEST(Headless, MalformedScriptLinesAreSkippedAndShotWritesAPng) {
+  RunFolders f;
+  f.PresetSettings(0);
+  const std::string shot = f.dir.path + "/frame.png";
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 200\nfly away\ntap 99999 1\nshot " + shot + "\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--script", f.dir.path + "/s.txt", "--clock", "virtual"});
+  const std::string output = f.dir.path + "/out.txt";
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args, 10000, {}, output), 0);
+  const std::string err = e2e::ReadFile(output);
+  EXPECT_NE(err.find("line 2: unknown command"), std::string::npos) << err;
+  EXPECT_NE(err.find("line 3: coordinate out of range"), std::string::npos) << err;
+  const std::string png = e2e::ReadFile(shot);
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(static_cast<uint8_t>(png[18]), 480 >> 8);  // IHDR width
+  EXPECT_EQ(static_cast<uint8_t>(png[19]), 480 & 0xFF);
+}
+
+TEST(Headless, BadOptionsAndRegistrationRuns) {
+  RunFolders f;
+  std::vector<std::string> args = f.Args(true);
+  args.push_back("--screen");
+  args.push_back("big");
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args), 2);
+  args = f.Args(true);
+  args.push_back("/RegServer");
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args), 0);
+  EXPECT_NE(e2e::ReadFile(f.config() + "/HKEY_CLASSES_ROOT.reg").find("dummy.WMPCore"), std::string::npos);
+  args.back() = "-UnregServer";
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args), 0);
+  EXPECT_EQ(e2e::ReadFile(f.config() + "/HKEY_CLASSES_ROOT.reg").find("dummy.WMPCore"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "tests/e2e/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/text.h"
+
+namespace e2e {
+
+std::string BuildDir() {
+  const char* dir = std::getenv("ORVANE_BUILD_DIR");
+  return dir ? dir : ".";
+}
+
+std::string Binary(const char* name) { return BuildDir() + "/" + name; }
+
+Process Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+              const std::string& output) {
+  Process p;
+  std::vector<std::string> argStore = {program};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  p.pid = fork();
+  if (p.pid == 0) {
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+      dup2(fd, 1);
+      dup2(fd, 2);
+    }
+    for (const std::string& e : env) putenv(strdup(e.c_str()));
+    std::vector<char*> argv;
+    for (std::string& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return p;
+}
+
+int Wait(Process& p, int timeoutMs) {
+  if (p.pid <= 0) return -1;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(p.pid, &status, WNOHANG);
+    if (r == p.pid) {
+      p.pid = -1;
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return -2;
+    }
+    if (std::chrono::steady_clock::now() > end) {
+      kill(p.pid, SIGKILL);
+      waitpid(p.pid, &status, 0);
+      p.pid = -1;
+      return -1;
+    }
+    SleepMs(10);
+  }
+}
+
+bool Running(const Process& p) { return p.pid > 0 && kill(p.pid, 0) == 0; }
+
+int Run(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
+        const std::vector<std::string>& env, const std::string& output) {
+  Process p = Spawn(program, args, env, output);
+  return Wait(p, timeoutMs);
+}
+
+TempDir::TempDir() {
+  char pattern[] = "/tmp/orvane-e2e-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  path = made ? made : "/tmp";
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (path != "/tmp") std::filesystem::remove_all(path, ignored);
+}
+
+std::string ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+std::vector<std::string> LogMessages(const std::string& file) {
+  const std::string bytes = ReadFile(file);
+  std::u16string text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+  }
+  std::vector<std::string> messages;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(u"\r\n", pos);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string line = text.substr(pos, end - pos);
+    pos = end + 2;
+    const size_t first = line.find(u" \t");
+    const size_t second = first == std::u16string::npos ? first : line.find(u" \t", first + 2);
+    messages.push_back(plat::ToUtf8(second == std::u16string::npos ? line : line.substr(second + 2)));
+  }
+  return messages;
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace e2e

@@ -1,0 +1,40 @@
+// Running the build's binaries from a test: start, wait with a time limit, signal.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+std::string BuildDir();  // $ORVANE_BUILD_DIR
+std::string Binary(const char* name);
+
+struct Process {
+  pid_t pid = -1;
+};
+// Starts program with arguments; extra environment entries "NAME=value"; stdout
+// and stderr go to the files given (or /dev/null).
+Process Spawn(const std::string& program, const std::vector<std::string>& args,
+              const std::vector<std::string>& env = {}, const std::string& output = "/dev/null");
+// The exit code, or -1 when the process did not end within timeoutMs (it is then killed), -2 on a signal.
+int Wait(Process& p, int timeoutMs);
+bool Running(const Process& p);
+// Runs to completion (at most timeoutMs).
+int Run(const std::string& program, const std::vector<std::string>& args, int timeoutMs = 10000,
+        const std::vector<std::string>& env = {}, const std::string& output = "/dev/null");
+
+// A fresh folder under /tmp, removed by the destructor.
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+};
+
+// The message texts of a UTF-16LE orvane.log.
+std::vector<std::string> LogMessages(const std::string& file);
+std::string ReadFile(const std::string& file);
+void WriteFile(const std::string& file, const std::string& text);
+void SleepMs(int ms);
+
+}  // namespace e2e

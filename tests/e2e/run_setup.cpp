@@ -1,0 +1,43 @@
+#include "tests/e2e/run_setup.h"
+
+#include <sys/stat.h>
+
+#include "platform/registry.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+namespace e2e {
+
+RunFolders::RunFolders() {
+  mkdir(config().c_str(), 0700);
+  mkdir(program().c_str(), 0700);
+}
+
+std::vector<std::string> RunFolders::Args(bool headless) const {
+  std::vector<std::string> args = {"--config-dir", config(), "--program-dir", program(), "--device-root", dir.path};
+  if (headless) args.insert(args.begin(), "--headless");
+  return args;
+}
+
+void RunFolders::PresetSettings(int debugOn) const {
+  plat::RegistryOpen(config());
+  plat::HKEY key;
+  if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) == plat::ERROR_SUCCESS) {
+    const uint32_t one = 1, debug = static_cast<uint32_t>(debugOn);
+    plat::RegSetValueEx(key, u"SaveLastMusic", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&one), 4);
+    plat::RegSetValueEx(key, u"DebugOn", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&debug), 4);
+    plat::RegFlushKey(key);
+    plat::RegCloseKey(key);
+  }
+  plat::RegistryClose();
+}
+
+std::vector<std::string> AlwaysWrittenStartLines() {
+  char16_t oem[129] = {};
+  plat::GetOemInfo(oem, 129);
+  const plat::OsVersion v = plat::GetOsVersion();
+  return {"Orvane v0.55 by Vantrel", plat::ToUtf8(oem),
+          "WM" + std::to_string(v.major) + "." + std::to_string(v.minor) + " sysWidth=480 sysHeight=640 A=0 D=1"};
+}
+
+}  // namespace e2e

@@ -1,0 +1,25 @@
+// The folders and settings of one run of the real program.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/e2e/process.h"
+
+namespace e2e {
+
+struct RunFolders {
+  TempDir dir;
+  std::string config() const { return dir.path + "/cfg"; }
+  std::string program() const { return dir.path + "/prog"; }
+  std::string log() const { return program() + "/orvane.log"; }
+  RunFolders();
+  // The platform's options of a run in these folders.
+  std::vector<std::string> Args(bool headless) const;
+  // Writes the settings key so that the run is not a first run; DebugOn as given.
+  void PresetSettings(int debugOn) const;
+};
+
+// The always-written start-up lines on this machine.
+std::vector<std::string> AlwaysWrittenStartLines();
+
+}  // namespace e2e
