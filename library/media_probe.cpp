@@ -27,18 +27,15 @@ bool ProbeOpen(const char16_t* path) {
   MediaProbe& p = Probe();
   std::lock_guard<std::recursive_mutex> hold(p.probeLock);
   ProbeClose();
-  if (SniffMpegAudio(path)) {
-    if (LockedFileOpen(p.file, path)) {
-      p.path = path;
-      if (ProbeMpegDuration(p)) {
-        p.type = kProbeMpeg;
-        return true;
-      }
-      ProbeClose();
-    }
-  }
+  // One open serves the sniff and both stream paths.
   if (!LockedFileOpen(p.file, path)) return false;
   p.path = path;
+  if (SniffMpegFile(p.file) && ProbeMpegDuration(p)) {
+    p.type = kProbeMpeg;
+    return true;
+  }
+  p.firstFrame = FrameHeader{};
+  p.totalSamples = p.sampleRate = 0;
   if (ProbeWave(p)) {
     p.type = kProbeWave;
     return true;

@@ -39,6 +39,11 @@ uint32_t ProbeDurationMs();
 bool ProbeReadTags(TagInfo* info, bool fastPicture, const char16_t* picturePath);
 
 bool SniffMpegAudio(const char16_t* path);
+// The sniff over the first bytes of a file (at most kSniffBytes are looked at),
+// and over an open file from its start.
+constexpr uint32_t kSniffBytes = 4096;
+bool SniffMpegBytes(const uint8_t* bytes, size_t count);
+bool SniffMpegFile(LockedFile& file);
 // From the file position: the position of the next plausible frame header (the
 // file is left there), or kNoPosition.
 int64_t FindFrameSync(LockedFile& file);

@@ -30,14 +30,7 @@ bool ReadWord(LockedFile& file, uint8_t* word) {
 
 }  // namespace
 
-bool SniffMpegAudio(const char16_t* path) {
-  LockedFile file;
-  if (!LockedFileOpen(file, path)) return false;
-  static thread_local uint8_t bytes[4096];
-  uint32_t got = 0;
-  LockedFileRead(file, bytes, sizeof bytes, &got);
-  LockedFileClose(file);
-  const size_t n = got;
+bool SniffMpegBytes(const uint8_t* bytes, size_t n) {
   if (n < 4) return false;
   if (!std::memcmp(bytes, "ID3", 3)) return true;
   if (!std::memcmp(bytes, "RIFF", 4)) {
@@ -55,16 +48,43 @@ bool SniffMpegAudio(const char16_t* path) {
   return false;
 }
 
+bool SniffMpegFile(LockedFile& file) {
+  static thread_local uint8_t bytes[kSniffBytes];
+  uint32_t got = 0;
+  if (LockedFileSeek(file, 0, plat::FILE_BEGIN) != 0) return false;
+  LockedFileRead(file, bytes, kSniffBytes, &got);
+  return SniffMpegBytes(bytes, got);
+}
+
+bool SniffMpegAudio(const char16_t* path) {
+  LockedFile file;
+  if (!LockedFileOpen(file, path)) return false;
+  const bool mpeg = SniffMpegFile(file);
+  LockedFileClose(file);
+  return mpeg;
+}
+
 int64_t FindFrameSync(LockedFile& file) {
+  // The scan goes on in steps until a header or the end of the file; a buffer
+  // larger than one step finds the same position with fewer reads.
+  constexpr uint32_t kStep = 512;
+  constexpr uint32_t kBuffer = 256 * kStep;
   std::lock_guard<std::recursive_mutex> hold(file.lock);
   int64_t base = LockedFileSeek(file, 0, plat::FILE_CURRENT);  // file position of buffer[0]
   if (base == kNoPosition) return kNoPosition;
-  uint8_t buffer[512];
+  static thread_local uint8_t buffer[kBuffer];
   uint32_t filled = 0;
-  if (!LockedFileRead(file, buffer, sizeof buffer, &filled)) return kNoPosition;
+  if (!LockedFileRead(file, buffer, kBuffer, &filled)) return kNoPosition;
   size_t i = 0;
   for (;;) {
+    // Candidates start with 0xFF; each needs four bytes in the buffer.
     while (filled - i >= 4) {
+      const void* hit = std::memchr(buffer + i, 0xFF, filled - i - 3);
+      if (!hit) {
+        i = filled - 3;
+        break;
+      }
+      i = size_t(static_cast<const uint8_t*>(hit) - buffer);
       if (PlausibleSync(buffer + i)) {
         const int64_t position = base + int64_t(i);
         LockedFileSeek(file, position, plat::FILE_BEGIN);
@@ -78,7 +98,7 @@ int64_t FindFrameSync(LockedFile& file) {
     base += int64_t(i);
     i = 0;
     uint32_t more = 0;
-    if (!LockedFileRead(file, buffer + keep, sizeof buffer - keep, &more) || more == 0) return kNoPosition;
+    if (!LockedFileRead(file, buffer + keep, kBuffer - keep, &more) || more == 0) return kNoPosition;
     filled = keep + more;
   }
 }
@@ -92,7 +112,8 @@ bool ProbeMpegDuration(MediaProbe& probe) {
   for (;;) {
     if (pos == kNoPosition) return false;
     uint8_t word[4];
-    if (LockedFileSeek(file, pos, plat::FILE_BEGIN) == kNoPosition || !ReadWord(file, word)) return false;
+    // FindFrameSync leaves the file at pos.
+    if (!ReadWord(file, word)) return false;
     if (DecodeFrameHeader(HeaderWord(word), &a)) {
       if (LockedFileSeek(file, pos + a.frameLength, plat::FILE_BEGIN) == kNoPosition || !ReadWord(file, word))
         return false;
@@ -107,13 +128,20 @@ bool ProbeMpegDuration(MediaProbe& probe) {
   probe.firstFrame = a;
   probe.sampleRate = uint32_t(a.sampleRate);
   const int side = a.version == 1 ? (a.channels == 2 ? 32 : 17) : (a.channels == 2 ? 17 : 9);
-  uint8_t word[4];
-  if (LockedFileSeek(file, pos + 4 + side, plat::FILE_BEGIN) == kNoPosition || !ReadWord(file, word)) return false;
+  // The word after the side information, and for a Xing header (flags, count) or
+  // a VBRI header (10 bytes, count) what follows it, in one read.
+  uint8_t after[18];
+  uint32_t got = 0;
+  if (LockedFileSeek(file, pos + 4 + side, plat::FILE_BEGIN) == kNoPosition ||
+      !LockedFileRead(file, after, sizeof after, &got) || got < 4)
+    return false;
   uint64_t frames;
-  if (!std::memcmp(word, "Xing", 4) || !std::memcmp(word, "VBRI", 4)) {
-    const int skip = word[0] == 'X' ? 4 : 10;
-    if (LockedFileSeek(file, skip, plat::FILE_CURRENT) == kNoPosition || !ReadWord(file, word)) return false;
-    frames = HeaderWord(word);
+  if (!std::memcmp(after, "Xing", 4)) {
+    if (got < 12) return false;
+    frames = HeaderWord(after + 8);
+  } else if (!std::memcmp(after, "VBRI", 4)) {
+    if (got < 18) return false;
+    frames = HeaderWord(after + 14);
   } else {
     const int64_t size = LockedFileSize(file);
     frames = size > 0 ? uint64_t(size) / uint64_t(a.frameLength) : 0;

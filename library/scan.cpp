@@ -1,5 +1,8 @@
 // The library scan: music folders, the tracks of each, one folder's tracks and
 // the folder view's entries.
+#include <unordered_map>
+#include <vector>
+
 #include "library/library_log.h"
 #include "library/scan.h"
 #include "platform/files.h"
@@ -47,36 +50,54 @@ bool HasSubfolders(const char16_t* folder) {
   return found;
 }
 
-int ScanMusicFolders(const std::u16string& folder) {
+namespace {
+
+// The music entries of each folder the walk lists, kept for the library scan's
+// second step so that it does not enumerate those folders a second time.
+using MusicNames = std::unordered_map<std::u16string, std::vector<std::u16string>>;
+
+int ScanFolders(const std::u16string& folder, MusicNames* names) {
   std::u16string pattern;
   if (!JoinPath(folder, u"*", &pattern)) return 0;
   LibraryLog(u"ds:%s", pattern.c_str());
   int count = 0;
   bool found = false;
+  std::vector<std::u16string>* music = nullptr;
   LibraryState& lib = Library();
   ForEachEntry(pattern, [&](const plat::FindData& data) {
-    if (!found && IsMusicFile(data.name)) {
+    const bool isMusic = IsMusicFile(data.name);
+    if (isMusic && music) music->emplace_back(data.name);
+    if (!found && isMusic) {
       AppendPath(lib.MusicFolderList, folder);
       LibraryLog(u"sf:%s", folder.c_str());
       ++count;
       found = true;
+      if (names) {
+        music = &(*names)[folder];
+        music->emplace_back(data.name);
+      }
       return;
     }
     if (IsVisibleFolder(data.attributes)) {
       std::u16string sub;
       if (!JoinPath(folder, data.name, &sub)) return;  // too long for a device path: skipped
       LibraryLog(u"s:%s", sub.c_str());
-      count += ScanMusicFolders(sub);
+      count += ScanFolders(sub, names);
     }
   });
   return count;
 }
 
+}  // namespace
+
+int ScanMusicFolders(const std::u16string& folder) { return ScanFolders(folder, nullptr); }
+
 int ScanLibrary(const std::u16string& root) {
   LibraryState& lib = Library();
   EmptyPathList(lib.LibraryTrackList);
   EmptyPathList(lib.MusicFolderList);
-  lib.MusicFolderCount = ScanMusicFolders(root);
+  MusicNames names;
+  lib.MusicFolderCount = ScanFolders(root, &names);
   SortPathList(lib.MusicFolderList);
   int total = 0;
   PathList tracks;
@@ -86,13 +107,14 @@ int ScanLibrary(const std::u16string& root) {
     std::u16string pattern;
     if (!JoinPath(folder->path, u"*", &pattern)) continue;
     LibraryLog(u"search:%s", pattern.c_str());
-    ForEachEntry(pattern, [&](const plat::FindData& data) {
-      if (!IsMusicFile(data.name)) return;
+    auto entries = names.find(folder->path);
+    if (entries == names.end()) continue;
+    for (const std::u16string& name : entries->second) {
       std::u16string path;
-      if (!JoinPath(folder->path, data.name, &path)) return;
+      if (!JoinPath(folder->path, name.c_str(), &path)) continue;
       LibraryLog(u"mf:%s", path.c_str());
       AppendPath(tracks, std::move(path));
-    });
+    }
     if (tracks.count > 0) {
       SortPathList(tracks);
       total += tracks.count;

@@ -1,6 +1,7 @@
 // ID3v2 tags: the header, the frame walks of both layouts and the frame handler.
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "library/ansi_text.h"
 #include "library/picture_extract.h"
@@ -91,12 +92,15 @@ bool ReadId3v2(plat::FileHandle file, TagInfo* info, bool fastPicture, const cha
   if (std::memcmp(header, "ID3", 3) != 0 || header[3] > 4) return false;
   const uint32_t size = HeaderTagSize(header);
   // The size is outside input: a tag longer than the file cannot be read whole,
-  // so nothing that large is allocated.
-  const int64_t fileSize = plat::FileSize(file);
-  if (fileSize < 10 || uint64_t(size) > uint64_t(fileSize) - 10) return false;
-  std::vector<uint8_t> tag;
-  tag.resize(size_t(size) + 10);
-  std::memcpy(tag.data(), header, 10);
-  if (!plat::ReadFile(file, tag.data() + 10, size, &got) || got < size) return false;
-  return WalkId3v2Frames(tag.data(), tag.size(), info, fastPicture, picturePath);
+  // so a large one is only allocated when the file really holds it.
+  constexpr uint32_t kTrustedTagSize = 1u << 20;
+  if (size > kTrustedTagSize) {
+    const int64_t fileSize = plat::FileSize(file);
+    if (fileSize < 10 || uint64_t(size) > uint64_t(fileSize) - 10) return false;
+  }
+  std::unique_ptr<uint8_t[]> tag(new (std::nothrow) uint8_t[size_t(size) + 10]);
+  if (!tag) return false;
+  std::memcpy(tag.get(), header, 10);
+  if (!plat::ReadFile(file, tag.get() + 10, size, &got) || got < size) return false;
+  return WalkId3v2Frames(tag.get(), size_t(size) + 10, info, fastPicture, picturePath);
 }

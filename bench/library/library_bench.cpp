@@ -47,21 +47,18 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-void PutBE(Bytes& b, uint32_t v, int n) {
-  for (int i = n - 1; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
-}
-
 Bytes Frame(const char* id, const Bytes& payload) {
-  Bytes b(id, id + 4);
-  PutBE(b, uint32_t(payload.size()), 4);
-  PutBE(b, 0, 2);
-  b.insert(b.end(), payload.begin(), payload.end());
+  Bytes b(10 + payload.size(), 0);
+  std::memcpy(b.data(), id, 4);
+  const uint32_t n = uint32_t(payload.size());
+  b[4] = uint8_t(n >> 24), b[5] = uint8_t(n >> 16), b[6] = uint8_t(n >> 8), b[7] = uint8_t(n);
+  std::memcpy(b.data() + 10, payload.data(), payload.size());
   return b;
 }
 
 Bytes Text(const std::string& s) {
-  Bytes b{0};
-  b.insert(b.end(), s.begin(), s.end());
+  Bytes b(s.size() + 1, 0);
+  std::memcpy(b.data() + 1, s.data(), s.size());
   return b;
 }
 
@@ -73,13 +70,11 @@ Bytes Mp3(int n, uint32_t seed) {
   Bytes f3 = Frame("TALB", Text("Album " + std::to_string(n / 10)));
   Bytes f4 = Frame("TRCK", Text(std::to_string(n % 10 + 1) + "/10"));
   for (const Bytes* f : {&f2, &f3, &f4}) frames.insert(frames.end(), f->begin(), f->end());
-  Bytes apic{0};
-  const char mime[] = "image/jpeg";
-  apic.insert(apic.end(), mime, mime + sizeof mime);  // with its zero
-  apic.push_back(3);
-  apic.push_back(0);  // empty description
-  const Bytes jpegHead{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};
-  apic.insert(apic.end(), jpegHead.begin(), jpegHead.end());
+  // Encoding 0, "image/jpeg" with its zero, front cover, empty description, JPEG start.
+  static const uint8_t kHead[] = {0, 'i', 'm', 'a', 'g', 'e', '/', 'j', 'p', 'e', 'g', 0, 3, 0,
+                                  0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};
+  Bytes apic(std::begin(kHead), std::end(kHead));
+  apic.reserve(apic.size() + 60 * 1024 + 2);
   uint32_t x = seed;
   for (int i = 0; i < 60 * 1024; ++i) {
     x = x * 1664525u + 1013904223u;  // fixed-seed generator
@@ -91,14 +86,15 @@ Bytes Mp3(int n, uint32_t seed) {
   Bytes pf = Frame("APIC", apic);
   frames.insert(frames.end(), pf.begin(), pf.end());
   frames.resize(frames.size() + 512, 0);  // padding
-  Bytes file{'I', 'D', '3', 3, 0, 0};
   const uint32_t size = uint32_t(frames.size());
-  for (int shift : {21, 14, 7, 0}) file.push_back((size >> shift) & 0x7F);
-  file.insert(file.end(), frames.begin(), frames.end());
+  Bytes file(10 + frames.size() + 200 * 417, 0);
+  const uint8_t header[10] = {'I', 'D', '3', 3, 0, 0, uint8_t((size >> 21) & 0x7F), uint8_t((size >> 14) & 0x7F),
+                              uint8_t((size >> 7) & 0x7F), uint8_t(size & 0x7F)};
+  std::memcpy(file.data(), header, 10);
+  std::memcpy(file.data() + 10, frames.data(), frames.size());
   for (int i = 0; i < 200; ++i) {
-    Bytes frame{0xFF, 0xFB, 0x90, 0x00};
-    frame.resize(417, 0);
-    file.insert(file.end(), frame.begin(), frame.end());
+    uint8_t* frame = file.data() + 10 + frames.size() + size_t(i) * 417;
+    frame[0] = 0xFF, frame[1] = 0xFB, frame[2] = 0x90, frame[3] = 0x00;
   }
   return file;
 }
@@ -183,6 +179,27 @@ void BM_TagsAndDuration(benchmark::State& state) {
   benchmark::DoNotOptimize(ms);
 }
 
+// The parts of the above, for finding where the time goes.
+void BM_PartSniff(benchmark::State& state) {
+  for (auto _ : state)
+    for (const std::u16string& path : Fix().mp3Devices) benchmark::DoNotOptimize(SniffMpegAudio(path.c_str()));
+}
+void BM_PartProbeOpen(benchmark::State& state) {
+  for (auto _ : state)
+    for (const std::u16string& path : Fix().mp3Devices) {
+      benchmark::DoNotOptimize(ProbeOpen(path.c_str()));
+      ProbeClose();
+    }
+}
+void BM_PartReadTags(benchmark::State& state) {
+  for (auto _ : state)
+    for (const std::u16string& path : Fix().mp3Devices) {
+      TagInfo info;
+      std::memset(&info, 0, sizeof info);
+      benchmark::DoNotOptimize(ReadTags(path.c_str(), &info, true, nullptr));
+    }
+}
+
 #ifdef ORVANE_HAVE_TAGLIB
 void BM_TagLibBaseline(benchmark::State& state) {
   const Fixture& f = Fix();
@@ -206,7 +223,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime();  // all in milliseconds
+        seconds[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();  // ms
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -216,6 +233,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(BM_ScanLibrary)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FindBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TagsAndDuration)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PartSniff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartProbeOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartReadTags)->Unit(benchmark::kMillisecond);
 #ifdef ORVANE_HAVE_TAGLIB
 BENCHMARK(BM_TagLibBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 #endif

@@ -181,6 +181,8 @@ TEST(Id3v2, HostileHeadersAndFrames) {
       // Tag size far beyond the file (top bits of the size bytes set): not read, nothing huge allocated.
       {"huge", Cat({Str("ID3"), {3, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, Bytes(30, 0)}), false, ""},
       {"short", Str("ID3\x03\x00"), false, ""},
+      // Just under a megabyte declared, a few bytes there: the short read fails.
+      {"mid", Cat({Str("ID3"), {3, 0, 0, 0x00, 0x3F, 0x7F, 0x7F}, Bytes(40, 0)}), false, ""},
       // A frame running past the tag ends the walk; what came before stays.
       {"past", Cat({Id3Tag(3, Cat({Id3Frame(3, "TIT2", TextPayload(0, Str("kept"))), Str("TPE1"), {0, 0, 9, 0, 0, 0}, Bytes(4, 'x')}))}), true, "kept"},
       // A zero frame size ends the walk (padding).
