@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "app/lang.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
 #include "gfx/text_render.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -14,9 +16,9 @@ constexpr uint32_t PromptTextColour = 0xFFFFFF;
 constexpr uint32_t PromptBackgroundColour = 0x000000;
 constexpr int32_t LabelWeight = 700;
 
-void RenderLabel(Surface* target, const Display& display, plat::FontHandle font, uint32_t colour,
+void RenderLabel(Surface& target, const Display& display, plat::FontHandle font, uint32_t colour,
                  const char16_t* text, uint32_t background) {
-  if (target) RenderTextWithFont(*target, display, font, colour, text, TextLinesOnly, 0, 0, 0, background);
+  RenderTextWithFont(target, display, font, colour, text, TextLinesOnly, 0, 0, 0, background);
 }
 
 }  // namespace
@@ -53,30 +55,28 @@ void LoadLanguage() {
   ReadLangValue(file, u"s_NoService=", s.NoServiceText, u"No Service", LangStatusCapacity);
   ReadLangValue(file, u"s_FlightMode=", s.FlightModeText, u"Flight Mode", LangStatusCapacity);
 
-  const LanguageInputs& in = s.inputs;
-  plat::FontHandle font = in.display ? CreateUiFont(in.BoldTextHeight, LabelWeight) : nullptr;
+  ProgramScreen& screen = Screen();
+  SkinState& skin = Skin();
+  const Display& display = screen.display;
+  plat::FontHandle font = CreateUiFont(screen.layout.BoldTextHeight, LabelWeight);
   if (font) {
-    const Display& display = *in.display;
-    const LabelImages& labels = in.labels;
-    RenderLabel(labels.QuitMarkText, display, font, PromptTextColour, u" ?", PromptBackgroundColour);
+    RenderLabel(skin.QuitMarkText, display, font, PromptTextColour, u" ?", PromptBackgroundColour);
 
     char16_t value[LangLabelCapacity];
     ReadLangValue(file, u"s_OK=", value, u"OK", LangOkCapacity);
-    RenderLabel(labels.OkLabelText, display, font, LabelTextColour, value, LabelBackgroundColour);
+    RenderLabel(skin.OkLabelText, display, font, LabelTextColour, value, LabelBackgroundColour);
 
     ReadLangValue(file, u"s_Cancel=", value, u"Cancel", LangLabelCapacity);
-    RenderLabel(labels.CancelLabelText, display, font, LabelTextColour, value, LabelBackgroundColour);
+    RenderLabel(skin.CancelLabelText, display, font, LabelTextColour, value, LabelBackgroundColour);
 
     ReadLangValue(file, u"s_Quit=", value, u"Quit", LangLabelCapacity);
-    RenderLabel(labels.QuitPromptText, display, font, PromptTextColour, value, PromptBackgroundColour);
-    RenderLabel(labels.QuitLabelText, display, font, LabelTextColour, value, LabelBackgroundColour);
-    RenderLabel(labels.MoreLabelText, display, font, LabelTextColour, u"...", LabelBackgroundColour);
+    RenderLabel(skin.QuitPromptText, display, font, PromptTextColour, value, PromptBackgroundColour);
+    RenderLabel(skin.QuitLabelText, display, font, LabelTextColour, value, LabelBackgroundColour);
+    RenderLabel(skin.MoreLabelText, display, font, LabelTextColour, u"...", LabelBackgroundColour);
 
     ReadLangValue(file, u"s_NowPlaying=", value, u"Now Playing", LangLabelCapacity);
-    if (labels.NowPlayingLabelText) {
-      RenderText(*labels.NowPlayingLabelText, display, in.TextHeight, LabelWeight, LabelTextColour, value,
-                 TextCentredWrap, in.MenuButtonWidth - 8, in.MenuButtonHeight, 0, LabelBackgroundColour);
-    }
+    RenderText(skin.NowPlayingLabelText, display, screen.layout.TextHeight, LabelWeight, LabelTextColour, value,
+               TextCentredWrap, skin.MenuButtonWidth - 8, skin.MenuButtonImage.height, 0, LabelBackgroundColour);
     plat::DeleteFont(font);
   }
   if (file) plat::CloseFile(file);

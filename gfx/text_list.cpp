@@ -2,8 +2,11 @@
 #include <algorithm>
 
 #include "device/status_bar.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
 #include "gfx/text_rows.h"
 #include "views/list_screen_seams.h"
+#include "views/view_state.h"
 
 namespace {
 
@@ -19,9 +22,10 @@ constexpr int32_t CreditsBottomGap = 26;
 void DrawTrackListRows(int32_t a) {
   TextState& t = TextRendering();
   RowTextCache& c = t.rowCache;
-  const ListScreenInputs& in = t.list;
-  if (!in.display) return;
-  const Display& display = *in.display;
+  const ProgramScreen& screen = Screen();
+  const SkinState& skin = Skin();
+  const Display& display = screen.display;
+  if (!display.backBuffer) return;
   // A cache that was never filled is filled for the top first, so the ring is never
   // read at slot -1 (the list pulled down before its first drawing).
   if (c.firstSlot < 0 && c.slotCount > 0) FillRowTextCache(0);
@@ -44,34 +48,32 @@ void DrawTrackListRows(int32_t a) {
       y += TrackRowHeight;
     }
   }
-  if (in.headerBarColumn) {
-    BlitColumn(*in.headerBarColumn, display, 0, HeaderBarY, in.screenWidth, HeaderBarHeight, OpCopy, 32);
-  }
-  if (in.listTitleText) {
-    const Surface& title = *in.listTitleText;
-    BlitSurface(title, display, (in.screenWidth - title.width) / 2, (28 - title.height) / 2 + 48, 0, 0, 0, 0, OpKeyed,
-                32);
-  }
+  const int32_t screenWidth = screen.layout.ScreenWidth;
+  BlitColumn(skin.HeaderBarColumn, display, 0, HeaderBarY, screenWidth, HeaderBarHeight, OpCopy, 32);
+  const Surface& title = skin.ListTitleText;
+  BlitSurface(title, display, (screenWidth - title.width) / 2, (28 - title.height) / 2 + 48, 0, 0, 0, 0, OpKeyed, 32);
 }
 
 void DrawListScreen() {
   TextState& t = TextRendering();
   const ListScreenInputs& in = t.list;
-  if (!in.display) return;
-  if (in.trackListView) {
+  const ProgramScreen& screen = Screen();
+  const SkinState& skin = Skin();
+  const Display& display = screen.display;
+  if (!display.backBuffer) return;
+  const int32_t screenWidth = screen.layout.ScreenWidth, screenHeight = screen.layout.ScreenHeight;
+  if (Views().ViewMode == FolderView) {
+    BlitSurface(skin.ListPanel, display, 0, in.listScroll - screenHeight / 2, 0, 0, 0, 0, OpCopy, 32);
+  } else {
     DrawTrackListRows(in.listScroll);
-  } else if (in.listPanel) {
-    BlitSurface(*in.listPanel, *in.display, 0, in.listScroll - in.screenHeight / 2, 0, 0, 0, 0, OpCopy, 32);
   }
   DrawListScrollIndicator();
   DrawStatusBar();
   DrawListMenu(0);
   // The credits line stands still for 30 frames, then slides out to the left once.
-  if (t.creditsX > -in.screenWidth) {
-    if (in.creditsText) {
-      BlitSurface(*in.creditsText, *in.display, static_cast<int32_t>(std::min(t.creditsX, 0.0)),
-                  in.screenHeight - CreditsBottomGap, 0, 0, 0, 0, OpKeyed, in.menuFade);
-    }
+  if (t.creditsX > -screenWidth) {
+    BlitSurface(skin.CreditsText, display, static_cast<int32_t>(std::min(t.creditsX, 0.0)),
+                screenHeight - CreditsBottomGap, 0, 0, 0, 0, OpKeyed, in.menuFade);
     t.creditsX -= 1.0;
   }
 }

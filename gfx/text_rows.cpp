@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gfx/program_screen.h"
 #include "gfx/text_render.h"
 
 namespace {
@@ -87,8 +88,9 @@ int32_t RowCacheSlotOf(int32_t index) {
 void FillRowTextCache(int32_t scrollOffset) {
   TextState& t = TextRendering();
   RowTextCache& c = t.rowCache;
-  if (c.slotCount <= 0 || !t.list.display || c.ring.size() < size_t(c.slotCount)) return;
-  RowRenderer renderer(*t.list.display, t.list.screenWidth);
+  if (c.slotCount <= 0 || c.ring.size() < size_t(c.slotCount)) return;
+  const ProgramScreen& screen = Screen();
+  RowRenderer renderer(screen.display, screen.layout.ScreenWidth);
   const int32_t i = std::max(0, scrollOffset) / TrackRowHeight;
 
   if (c.firstSlot < 0) {

@@ -34,19 +34,13 @@ struct RowTextCache {
   RowSource rows;
 };
 
-// What the list screens read from the list views and the skin: the list views and
-// start-up fill it in.
+// What the list screens read of the list views' state; the list views fill it in.
+// The display and screen size come from the program screen, the header bar column,
+// the title, the folder panel and the credits text from the skin, the screen shown
+// from the view mode.
 struct ListScreenInputs {
-  Display* display = nullptr;
-  int32_t screenWidth = 0;
-  int32_t screenHeight = 0;
-  const Surface* headerBarColumn = nullptr;  // one-pixel column of the header band
-  const Surface* listTitleText = nullptr;    // "%s (%d)" title of the track list
-  const Surface* listPanel = nullptr;        // the folder view strip
-  const Surface* creditsText = nullptr;      // the credits line
-  bool trackListView = true;  // false: the folder screen
-  int32_t listScroll = 0;     // the list offset (0 at the top, negative scrolled down)
-  int32_t menuFade = 0;       // the menu's current fade alpha, 0..32
+  int32_t listScroll = 0;  // the list offset (0 at the top, negative scrolled down)
+  int32_t menuFade = 32;   // the menu's current fade alpha, 0..32
 };
 
 // The text subsystem's process-wide state (window thread only).

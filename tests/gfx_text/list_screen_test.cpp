@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/text_rows.h"
+#include "views/view_state.h"
 #include "tests/gfx_text/text_fixture.h"
 
 namespace {
@@ -19,25 +20,21 @@ class ListScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTextState();
-    Solid(credits.s, 100, 20, 0xF800, 0x0000);
-    Solid(column.s, 1, 100, 0x001F, 0x001F);
-    Solid(title.s, 40, 20, 0x07E0, 0x0000);
-    ListScreenInputs& in = TextRendering().list;
-    in.display = &d.display;
-    in.screenWidth = 480;
-    in.screenHeight = 640;
-    in.creditsText = &credits.s;
-    in.headerBarColumn = &column.s;
-    in.listTitleText = &title.s;
-    in.menuFade = 32;
+    ResetViewState();
+    Solid(Skin().CreditsText, 100, 20, 0xF800, 0x0000);
+    Solid(Skin().HeaderBarColumn, 1, 100, 0x001F, 0x001F);
+    Solid(Skin().ListTitleText, 40, 20, 0x07E0, 0x0000);
+    TextRendering().list.menuFade = 32;
   }
-  void TearDown() override { ResetTextState(); }
-  MemoryDisplay d;
-  OwnedSurface credits, column, title;
+  void TearDown() override {
+    ResetTextState();
+    ResetViewState();
+  }
+  ProgramDisplay d;
 };
 
 TEST_F(ListScreenTest, HeaderBarAndCentredTitle) {
-  ClearBackBuffer(d.display, 255);
+  ClearBackBuffer(d.display(), 255);
   DrawTrackListRows(0);
   EXPECT_EQ(d.At(0, 32), 0x001F);
   EXPECT_EQ(d.At(479, 103), 0x001F);
@@ -52,12 +49,12 @@ TEST_F(ListScreenTest, HeaderBarAndCentredTitle) {
 TEST_F(ListScreenTest, CreditsStandThirtyFramesThenSlideOutOnce) {
   const int y = 640 - 26;
   for (int frame = 0; frame < 31; ++frame) {  // x = 30 .. 0: drawn at 0
-    ClearBackBuffer(d.display, 255);
+    ClearBackBuffer(d.display(), 255);
     DrawListScreen();
     ASSERT_EQ(d.At(1, y), 0xF800) << frame;
     ASSERT_EQ(d.At(0, y + 1), 0xF800) << frame;
   }
-  ClearBackBuffer(d.display, 255);
+  ClearBackBuffer(d.display(), 255);
   DrawListScreen();  // x = -1
   EXPECT_EQ(d.At(0, y + 1), 0xF800);
   EXPECT_EQ(d.At(99, y + 1), 0xFFFF);
@@ -65,21 +62,19 @@ TEST_F(ListScreenTest, CreditsStandThirtyFramesThenSlideOutOnce) {
   for (int frame = 0; frame < 480; ++frame) DrawListScreen();
   EXPECT_LE(TextRendering().creditsX, -480.0);
   const double stopped = TextRendering().creditsX;
-  ClearBackBuffer(d.display, 255);
+  ClearBackBuffer(d.display(), 255);
   DrawListScreen();
   EXPECT_EQ(TextRendering().creditsX, stopped);  // never reset, never moved again
   EXPECT_EQ(d.At(0, y + 1), 0xFFFF);
 }
 
 TEST_F(ListScreenTest, CreditsFollowTheMenuFadeAndTheFolderScreenShowsThePanel) {
-  OwnedSurface panel;
-  Solid(panel.s, 480, 2000, 0x1234, 0x1234);
+  Solid(Skin().ListPanel, 480, 2000, 0x1234, 0x1234);
+  Views().ViewMode = FolderView;
   ListScreenInputs& in = TextRendering().list;
-  in.trackListView = false;
-  in.listPanel = &panel.s;
   in.listScroll = 0;
   in.menuFade = 0;
-  ClearBackBuffer(d.display, 255);
+  ClearBackBuffer(d.display(), 255);
   DrawListScreen();
   EXPECT_EQ(d.At(5, 5), 0x1234);       // drawn from y = -320
   EXPECT_EQ(d.At(1, 640 - 26), 0x1234);  // credits at alpha 0 leave the panel

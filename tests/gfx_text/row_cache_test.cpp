@@ -50,21 +50,17 @@ class RowCacheTest : public ::testing::Test {
   void SetUp() override { ResetTextState(); }
   void TearDown() override { ResetTextState(); }
 
-  void Use(MemoryDisplay& d, const FakeList& list) {
-    ListScreenInputs& in = TextRendering().list;
-    in.display = &d.display;
-    in.screenWidth = d.display.width;
-    in.screenHeight = d.display.height;
-    const int longSide = std::max(d.display.width, d.display.height);
+  void Use(ProgramDisplay& d, const FakeList& list) {
+    const int longSide = std::max(d.display().width, d.display().height);
     InvalidateRowTextCache(list.Source(), longSide / 56 - 2);
     FakeList::renders = 0;
   }
   // The slot holding row i shows exactly what rendering row i's file name gives.
-  void ExpectSlotShowsRow(const MemoryDisplay& d, int i) {
+  void ExpectSlotShowsRow(ProgramDisplay& d, int i) {
     int slot = RowCacheSlotOf(i);
     ASSERT_GE(slot, 0) << "row " << i << " is not cached";
     OwnedSurface expected;
-    ASSERT_TRUE(RenderText(expected.s, d.display, 28, 500, 0x0A0A0A, FakeList::Name(i).c_str(), 0, d.display.width,
+    ASSERT_TRUE(RenderText(expected.s, d.display(), 28, 500, 0x0A0A0A, FakeList::Name(i).c_str(), 0, d.display().width,
                            56, 0, 0xFFFFFF));
     const Surface& got = TextRendering().rowCache.ring[size_t(slot)];
     ASSERT_EQ(got.width, expected.s.width);
@@ -75,7 +71,7 @@ class RowCacheTest : public ::testing::Test {
 };
 
 TEST_F(RowCacheTest, FirstFillRendersTheFirstSlotsAndScrollingByOneRowRendersOne) {
-  MemoryDisplay d;  // 480 x 640: 640 / 56 - 2 = 9 slots
+  ProgramDisplay d;  // 480 x 640: 640 / 56 - 2 = 9 slots
   FakeList list(500);
   Use(d, list);
   EXPECT_EQ(Cache().slotCount, 9);
@@ -106,7 +102,7 @@ TEST_F(RowCacheTest, FirstFillRendersTheFirstSlotsAndScrollingByOneRowRendersOne
 }
 
 TEST_F(RowCacheTest, JumpToTheBottomRendersEverySlotOnceFromSlotZero) {
-  MemoryDisplay d;
+  ProgramDisplay d;
   FakeList list(500);
   Use(d, list);
   FillRowTextCache(0);
@@ -126,7 +122,7 @@ TEST_F(RowCacheTest, JumpToTheBottomRendersEverySlotOnceFromSlotZero) {
 }
 
 TEST_F(RowCacheTest, ShortListUsesOneSlotPerTrackAndScrollingStopsAtItsEnd) {
-  MemoryDisplay d;
+  ProgramDisplay d;
   FakeList list(5);
   Use(d, list);
   EXPECT_EQ(Cache().slotCount, 5);
@@ -145,7 +141,7 @@ TEST_F(RowCacheTest, ShortListUsesOneSlotPerTrackAndScrollingStopsAtItsEnd) {
 }
 
 TEST_F(RowCacheTest, TallScreenGetsMoreThanSixteenSlots) {
-  MemoryDisplay d(800, 1280);  // 1280 / 56 - 2 = 20 rows visible
+  ProgramDisplay d(800, 1280);  // 1280 / 56 - 2 = 20 rows visible
   FakeList list(300);
   Use(d, list);
   EXPECT_EQ(Cache().slotCount, 20);
@@ -158,16 +154,16 @@ TEST_F(RowCacheTest, TallScreenGetsMoreThanSixteenSlots) {
 
   // Drawn at the top, the twentieth row stands at y = 96 + 19 * 56 with its text.
   FillRowTextCache(0);
-  ClearBackBuffer(d.display, 255);
+  ClearBackBuffer(d.display(), 255);
   DrawTrackListRows(0);
   int ink = 0;
-  for (int y = 96 + 19 * 56; y < 96 + 20 * 56 && y < d.display.height; ++y)
+  for (int y = 96 + 19 * 56; y < 96 + 20 * 56 && y < d.display().height; ++y)
     for (int x = 0; x < 300; ++x) ink += d.At(x, y) != 0xFFFF && d.At(x, y) != 0xFFDF;
   EXPECT_GT(ink, 50);
 }
 
 TEST_F(RowCacheTest, DrawingRowsFollowsTheOffsetAndTheLastWindow) {
-  MemoryDisplay d;
+  ProgramDisplay d;
   FakeList list(100);
   Use(d, list);
   DrawTrackListRows(-3 * 56 - 20);  // three rows and 20 pixels down
@@ -180,10 +176,10 @@ TEST_F(RowCacheTest, DrawingRowsFollowsTheOffsetAndTheLastWindow) {
 }
 
 TEST_F(RowCacheTest, ListPulledDownBeforeItsFirstDrawingShowsTheTopRows) {
-  MemoryDisplay d;
+  ProgramDisplay d;
   FakeList list(50);
   Use(d, list);
-  ClearBackBuffer(d.display, 255);
+  ClearBackBuffer(d.display(), 255);
   DrawTrackListRows(40);  // pulled past the top while the cache was never filled
   EXPECT_EQ(Cache().firstSlot, 0);
   ExpectSlotShowsRow(d, 0);

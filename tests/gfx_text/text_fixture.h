@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gfx/display.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
 #include "gfx/surface.h"
 
 struct MemoryDisplay {
@@ -17,6 +19,30 @@ struct MemoryDisplay {
   }
   ~MemoryDisplay() { DisplayDestroy(display); }
   uint16_t At(int x, int y) const { return display.backBuffer[size_t(y) * display.physicalWidth + x]; }
+};
+
+// The program's own screen opened on memory, with the screen size in its layout and
+// an empty skin; undone at the end.
+struct ProgramDisplay {
+  explicit ProgramDisplay(int w = 480, int h = 640) {
+    ResetProgramScreen();
+    ResetSkin();
+    ProgramScreen& s = Screen();
+    EXPECT_TRUE(DisplayOpenMemory(s.display, w, h, plat::PixelFormat::Rgb565));
+    s.displayOpen = true;
+    s.layout.ScreenWidth = w;
+    s.layout.ScreenHeight = h;
+    s.layout.RowHeight = 56;
+  }
+  ~ProgramDisplay() {
+    ResetSkin();
+    ResetProgramScreen();
+  }
+  Display& display() { return Screen().display; }
+  uint16_t At(int x, int y) const {
+    const Display& d = Screen().display;
+    return d.backBuffer[size_t(y) * d.physicalWidth + x];
+  }
 };
 
 struct OwnedSurface {

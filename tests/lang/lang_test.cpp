@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/lang.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
 #include "gfx/text_render.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -102,25 +104,29 @@ class LoadLanguageTest : public ::testing::Test {
     plat::SystemFolders folders = saved;
     folders.programDir = root + "/prog";
     plat::SystemSetFolders(folders);
-    DisplayInit(display);
-    ASSERT_TRUE(DisplayOpenMemory(display, 480, 640, plat::PixelFormat::Rgb565));
-    for (Surface* s : All()) SurfaceInit(*s);
+    ResetProgramScreen();
+    ResetSkin();
+    ProgramScreen& screen = Screen();
+    ASSERT_TRUE(DisplayOpenMemory(screen.display, 480, 640, plat::PixelFormat::Rgb565));
+    screen.displayOpen = true;
+    screen.layout.TextHeight = 26;
+    screen.layout.BoldTextHeight = 30;
+    // The menu button picture: three frames of 150 x 76.
+    Surface& button = Skin().MenuButtonImage;
+    ASSERT_TRUE(SurfaceGrowPixels(button, 450 * 76 * 2));
+    button.width = 450;
+    button.height = 76;
+    Skin().MenuButtonWidth = 150;
     ResetLanguageState();
-    LanguageInputs& in = Language().inputs;
-    in.display = &display;
-    in.MenuButtonWidth = 150;
-    in.MenuButtonHeight = 76;
-    in.labels = {&quitMark, &ok, &cancel, &quitPrompt, &quitLabel, &more, &nowPlaying};
   }
   void TearDown() override {
     ResetLanguageState();
-    for (Surface* s : All()) SurfaceFree(*s);
-    DisplayDestroy(display);
+    ResetSkin();
+    ResetProgramScreen();
     plat::SystemSetFolders(saved);
     plat::FilesSetDeviceRoot("/");
     std::filesystem::remove_all(root);
   }
-  std::vector<Surface*> All() { return {&quitMark, &ok, &cancel, &quitPrompt, &quitLabel, &more, &nowPlaying}; }
   void WriteLang(const std::vector<uint8_t>& bytes) {
     std::ofstream(root + "/prog/lang.ini", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -129,7 +135,7 @@ class LoadLanguageTest : public ::testing::Test {
   int LabelWidth(const char16_t* text) {
     Surface s;
     SurfaceInit(s);
-    RenderText(s, display, 30, 700, 0x0A0A0A, text, 0, 0, 0, 0, 0xC8C8C8);
+    RenderText(s, Screen().display, 30, 700, 0x0A0A0A, text, 0, 0, 0, 0, 0xC8C8C8);
     int w = s.width;
     SurfaceFree(s);
     return w;
@@ -137,8 +143,6 @@ class LoadLanguageTest : public ::testing::Test {
 
   std::string root;
   plat::SystemFolders saved;
-  Display display;
-  Surface quitMark, ok, cancel, quitPrompt, quitLabel, more, nowPlaying;
 };
 
 TEST_F(LoadLanguageTest, ValuesFromTheFileBesideTheProgram) {
@@ -147,33 +151,33 @@ TEST_F(LoadLanguageTest, ValuesFromTheFileBesideTheProgram) {
   LoadLanguage();
   EXPECT_EQ(std::u16string(Language().NoServiceText), u"Kein Netz");
   EXPECT_EQ(std::u16string(Language().FlightModeText), u"Flugmodus");
-  EXPECT_EQ(ok.width, LabelWidth(u"Einversta"));
-  EXPECT_EQ(cancel.width, LabelWidth(u"Cancel"));  // no key: the default
-  EXPECT_EQ(quitLabel.width, LabelWidth(u"Beenden"));
-  EXPECT_EQ(quitPrompt.width, quitLabel.width);
-  EXPECT_EQ(quitPrompt.pixels[0], 0x0000);  // white on black
-  EXPECT_EQ(quitLabel.pixels[0], 0xCE59);   // dark on (200, 200, 200)
-  EXPECT_EQ(more.width, LabelWidth(u"..."));
-  EXPECT_EQ(quitMark.width, LabelWidth(u" ?"));
-  EXPECT_EQ(nowPlaying.width, 150 - 8);  // centred and wrapped in the button's box
-  EXPECT_EQ(nowPlaying.height, 2 * 26);
+  EXPECT_EQ(Skin().OkLabelText.width, LabelWidth(u"Einversta"));
+  EXPECT_EQ(Skin().CancelLabelText.width, LabelWidth(u"Cancel"));  // no key: the default
+  EXPECT_EQ(Skin().QuitLabelText.width, LabelWidth(u"Beenden"));
+  EXPECT_EQ(Skin().QuitPromptText.width, Skin().QuitLabelText.width);
+  EXPECT_EQ(Skin().QuitPromptText.pixels[0], 0x0000);  // white on black
+  EXPECT_EQ(Skin().QuitLabelText.pixels[0], 0xCE59);   // dark on (200, 200, 200)
+  EXPECT_EQ(Skin().MoreLabelText.width, LabelWidth(u"..."));
+  EXPECT_EQ(Skin().QuitMarkText.width, LabelWidth(u" ?"));
+  EXPECT_EQ(Skin().NowPlayingLabelText.width, 150 - 8);  // centred and wrapped in the button's box
+  EXPECT_EQ(Skin().NowPlayingLabelText.height, 2 * 26);
 }
 
 TEST_F(LoadLanguageTest, MissingFileGivesTheEnglishDefaults) {
   LoadLanguage();
   EXPECT_EQ(std::u16string(Language().NoServiceText), u"No Service");
   EXPECT_EQ(std::u16string(Language().FlightModeText), u"Flight Mode");
-  EXPECT_EQ(ok.width, LabelWidth(u"OK"));
-  EXPECT_EQ(quitLabel.width, LabelWidth(u"Quit"));
-  EXPECT_EQ(nowPlaying.width, 142);
-  EXPECT_EQ(nowPlaying.height, 26);  // "Now Playing" fits on one line
+  EXPECT_EQ(Skin().OkLabelText.width, LabelWidth(u"OK"));
+  EXPECT_EQ(Skin().QuitLabelText.width, LabelWidth(u"Quit"));
+  EXPECT_EQ(Skin().NowPlayingLabelText.width, 142);
+  EXPECT_EQ(Skin().NowPlayingLabelText.height, 26);  // "Now Playing" fits on one line
 }
 
 TEST_F(LoadLanguageTest, EightBitFileMatchesNoKey) {
   WriteLang(Bytes("s_NoService=Kein Netz\r\ns_OK=Ja\r\n"));
   LoadLanguage();
   EXPECT_EQ(std::u16string(Language().NoServiceText), u"No Service");
-  EXPECT_EQ(ok.width, LabelWidth(u"OK"));
+  EXPECT_EQ(Skin().OkLabelText.width, LabelWidth(u"OK"));
 }
 
 }  // namespace
