@@ -56,6 +56,9 @@ void ResetTextState();
 // Start over for a new list: firstSlot -1, firstIndex 0, firstItem the first node,
 // slotCount = min(listCapacity, rows.count) (never below 0); the ring grows to fit.
 void InvalidateRowTextCache(const RowSource& rows, int32_t listCapacity);
+// The same for the library's browse list, with the layout's list capacity: what the
+// folder scan calls when it fills a new browse list.
+void InvalidateRowTextCacheForBrowseList();
 // Brings the cache to the rows visible at a scroll offset (pixels >= 0 from the top).
 void FillRowTextCache(int32_t scrollOffset);
 // Ring slot of the cached row with list index i, or -1 when it is not cached.

@@ -7,6 +7,7 @@
 
 #include "gfx/text_render.h"
 #include "gfx/text_rows.h"
+#include "library/scan.h"
 #include "tests/gfx_text/text_fixture.h"
 
 namespace {
@@ -187,6 +188,25 @@ TEST_F(RowCacheTest, ListPulledDownBeforeItsFirstDrawingShowsTheTopRows) {
   for (int y = 96 + 40; y < 96 + 40 + 56; ++y)
     for (int x = 0; x < 300; ++x) ink += d.At(x, y) != 0xFFFF && d.At(x, y) != 0xFFDF;
   EXPECT_GT(ink, 50);
+}
+
+TEST_F(RowCacheTest, BrowseListRowsShowTheirFileNames) {
+  ProgramDisplay d;
+  Screen().layout.ListCapacity = 9;
+  ResetLibraryState();
+  LibraryState& library = Library();
+  for (int i = 0; i < 12; ++i) AppendTrack(library.BrowseList, TrackEntry{u"\\Music\\A\\" + FakeList::Name(i), 0});
+  library.LibraryTrackCount = 12;
+  InvalidateRowTextCacheForBrowseList();
+  EXPECT_EQ(Cache().slotCount, 9);
+  EXPECT_EQ(Cache().firstItem, library.BrowseList.head);
+  FillRowTextCache(3 * 56);
+  FillRowTextCache(0);
+  FillRowTextCache(3 * 56);
+  EXPECT_EQ(Cache().firstIndex, 3);
+  ExpectSlotShowsRow(d, 3);
+  ExpectSlotShowsRow(d, 11);
+  ResetLibraryState();
 }
 
 }  // namespace
