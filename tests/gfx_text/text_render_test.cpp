@@ -95,6 +95,28 @@ TEST(TextRender, LinesBreakOnlyAtLineEndsWithoutWordWrap) {
   EXPECT_EQ(t.s.height, 26);
 }
 
+TEST(TextRender, WordLongerThanTheBoxBreaksBetweenCharacters) {
+  MemoryDisplay d;
+  OwnedSurface s;
+  ASSERT_TRUE(Render(s, d.display, u"Supercalifragilisticexpialidocious", TextWordWrap, 80, 640, 0));
+  EXPECT_EQ(s.s.width, 80);
+  EXPECT_GE(s.s.height, 3 * 26);
+  // Nothing is lost at the right edge: each line's ink stays inside the box.
+  for (int y = 0; y < s.s.height; ++y) EXPECT_EQ(s.At(79, y), s.At(0, 0)) << y;
+}
+
+TEST(TextFace, FontsStayUsableAcrossAFontSystemReset) {
+  MemoryDisplay d;
+  plat::FontHandle font = CreateUiFont(26, 400);
+  ASSERT_NE(font, nullptr);
+  plat::FontSystemReset();
+  OwnedSurface s;
+  ASSERT_TRUE(RenderTextWithFont(s.s, d.display, font, 0xFFFFFF, u"Привет 日本", 0, 0, 0, 0, 0));
+  EXPECT_GT(s.Ink(), 100);
+  EXPECT_EQ(plat::CountMissingGlyphs(font, u"Привет 日本", -1), 0);
+  plat::DeleteFont(font);
+}
+
 TEST(TextRender, CentredLinesHaveEqualMargins) {
   MemoryDisplay d;
   OwnedSurface s;
