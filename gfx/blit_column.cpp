@@ -18,6 +18,10 @@ void FillSpan(uint8_t* d, int32_t xStep, int32_t n, uint16_t p) {
 }
 
 void BlendSpan(uint8_t* d, int32_t xStep, int32_t n, uint16_t p, uint32_t a, unsigned sh, uint32_t m) {
+  if (xStep == 2) {
+    BlendSpanConstant(reinterpret_cast<uint16_t*>(d), n, p, a, sh, m);
+    return;
+  }
   for (int32_t i = 0; i < n; ++i, d += xStep) {
     uint16_t* q = reinterpret_cast<uint16_t*>(d);
     *q = PixelBlend(p, *q, a, sh, m);

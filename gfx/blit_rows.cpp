@@ -145,6 +145,13 @@ ROW_INLINE void AlphaRow(const uint16_t* s, const uint8_t* al, uint16_t* d, int3
 #define ROW_CLONES
 #endif
 
+// One block when the rows are contiguous on both sides (a full-width blit).
+ROW_INLINE bool CopyBlock(const BlitRows& r) {
+  if (r.srcStride != r.columns || r.dstYStep != 2 * r.columns) return false;
+  std::memmove(r.dst, r.src, size_t(r.columns) * size_t(r.rows) * 2);
+  return true;
+}
+
 ROW_CLONES void RunContiguous(const BlitRows& r, const BlitRule& rule, unsigned sh, uint32_t m) {
   const uint16_t* s = r.src;
   const uint8_t* al = r.srcAlpha;
@@ -153,6 +160,7 @@ ROW_CLONES void RunContiguous(const BlitRows& r, const BlitRule& rule, unsigned 
   const bool wide = sh == 16 && RowsAvx2Available();
   const uint16_t key = rule.key;
   const uint32_t a = rule.alpha;
+  if (rule.kind == BlitRule::Copy && CopyBlock(r)) return;
   for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep, al = al ? al + r.srcStride : al) {
     uint16_t* row = reinterpret_cast<uint16_t*>(d);
     int32_t done = 0;
@@ -180,6 +188,24 @@ ROW_CLONES void RunContiguous(const BlitRows& r, const BlitRule& rule, unsigned 
 }
 
 }  // namespace
+
+ROW_CLONES void BlendSpanConstant(uint16_t* d, int32_t n, uint16_t colour, uint32_t a, unsigned sh, uint32_t m) {
+  const U32x8 av = U32x8{} + a;
+  const U16x8 cv = U16x8{} + colour;
+  int32_t x = 0;
+  for (; x + 8 <= n; x += 8) Store8(d + x, Blend8(cv, Load8(d + x), av, sh, m));
+  for (; x < n; ++x) d[x] = PixelBlend(colour, d[x], a, sh, m);
+}
+
+ROW_CLONES void DarkenSpan(uint16_t* to, const uint16_t* from, int32_t n, uint32_t k, unsigned sh, uint32_t m) {
+  int32_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    U32x8 p = __builtin_convertvector(Load8(from + x), U32x8);
+    U32x8 r = (((p | (p << sh)) & m) * k >> AlphaShift) & m;
+    Store8(to + x, __builtin_convertvector(r | (r >> sh), U16x8));
+  }
+  for (; x < n; ++x) to[x] = PixelDarken(from[x], k, sh, m);
+}
 
 void RunBlitRows(const BlitRows& rows, const BlitRule& rule, unsigned spreadShift, uint32_t spreadMask) {
   if (rows.rows <= 0 || rows.columns <= 0 || rule.kind == BlitRule::Nothing) return;

@@ -24,5 +24,11 @@ struct BlitRule {
 
 void RunBlitRows(const BlitRows& rows, const BlitRule& rule, unsigned spreadShift, uint32_t spreadMask);
 
+// Row helpers of the fills and fades (contiguous pixels):
+// d[i] = blend of colour over d[i] with factor a (1..31).
+void BlendSpanConstant(uint16_t* d, int32_t n, uint16_t colour, uint32_t a, unsigned spreadShift, uint32_t spreadMask);
+// to[i] = from[i] scaled towards black by k/32; to may equal from.
+void DarkenSpan(uint16_t* to, const uint16_t* from, int32_t n, uint32_t k, unsigned spreadShift, uint32_t spreadMask);
+
 // Clamps an alpha argument to 0..32.
 inline uint32_t ClampAlpha(int32_t alpha) { return alpha < 0 ? 0u : alpha > 32 ? 32u : uint32_t(alpha); }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/blit_rows.h"
 #include "gfx/display.h"
 #include "gfx/pixel.h"
 
@@ -56,7 +57,7 @@ void FillRect(Display& d, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     if (a == 32) {
       std::fill_n(row, n, colour);
     } else if (a != 0) {
-      for (size_t i = 0; i < n; ++i) row[i] = PixelBlend(colour, row[i], a, sh, m);
+      BlendSpanConstant(row, int32_t(n), colour, a, sh, m);
     }
   }
 }

@@ -2,13 +2,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gfx/blit_rows.h"
 #include "gfx/display.h"
 #include "gfx/pixel.h"
 
 namespace {
 
 void DarkenInto(uint16_t* to, const uint16_t* from, int32_t count, uint32_t k, unsigned sh, uint32_t m) {
-  for (int32_t i = 0; i < count; ++i) to[i] = PixelDarken(from[i], k, sh, m);
+  DarkenSpan(to, from, count, k, sh, m);
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ bool Scale(Surface& dst, const Surface& src, const void* p) {
   if (!SurfaceGrowPixels(dst, count * 2)) return false;
   if (withAlpha && !SurfaceGrowAlpha(dst, count)) return false;
 
-  uint32_t stepX = uint32_t((uint64_t(src.width) << FixedShift) / uint64_t(tw));
-  uint32_t stepY = uint32_t((uint64_t(src.height) << FixedShift) / uint64_t(th));
+  const uint64_t stepX = (uint64_t(src.width) << FixedShift) / uint64_t(tw);
+  const uint64_t stepY = (uint64_t(src.height) << FixedShift) / uint64_t(th);
   uint16_t* out = dst.pixels;
   uint8_t* outAlpha = dst.alpha;
   uint64_t posY = 0;

@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "gfx/pixel.h"
 #include "tests/gfx/fake_screen.h"
 #include "tests/gfx/gfx_fixtures.h"
 
@@ -311,6 +312,33 @@ TEST_F(DisplayTest, FadesPresentSevenAndFiveFrames) {
   screen.presents = 0;
   FadeOut(d, -3);
   EXPECT_EQ(screen.presents, 26);
+}
+
+TEST(DisplaySpans, WideFillsColumnsAndFadesMatchThePixelArithmetic) {
+  uint32_t seed = 99;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, uint16_t(seed >> 16); };
+  for (plat::PixelFormat f : {plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555}) {
+    OwnedDisplay od(37, 3, f);
+    Display& d = od.d;
+    const uint16_t valid = f == plat::PixelFormat::Rgb565 ? 0xFFFF : 0x7FFF;
+    for (int i = 0; i < d.pixelCount; ++i) d.backBuffer[i] = next() & valid;
+    std::vector<uint16_t> before(d.backBuffer, d.backBuffer + d.pixelCount);
+    Brush brush;
+    MakeBrush(brush, 0x1234 & valid);
+    SelectBrush(d, &brush);
+    FillRect(d, 0, 0, 37, 1, 15, 0);
+    OwnedSurface bar;
+    MakeSurface(bar.s, 1, 1, [&](int, int) { return 0x4321 & valid; });
+    BlitColumn(bar.s, d, 0, 1, 37, 0, OpBlend, 9);
+    FadeIn(d, 100);  // one pass: k = 8 over a copy of the frame
+    for (int x = 0; x < 37; ++x) {
+      uint16_t filled = PixelBlend(brush.colour, before[x], 15, d.spreadShift, d.spreadMask);
+      uint16_t banded = PixelBlend(bar.s.pixels[0], before[37 + x], 9, d.spreadShift, d.spreadMask);
+      ASSERT_EQ(od.phys(x, 0), PixelDarken(filled, 8, d.spreadShift, d.spreadMask)) << x;
+      ASSERT_EQ(od.phys(x, 1), PixelDarken(banded, 8, d.spreadShift, d.spreadMask)) << x;
+      ASSERT_EQ(od.phys(x, 2), PixelDarken(before[74 + x], 8, d.spreadShift, d.spreadMask)) << x;
+    }
+  }
 }
 
 TEST_F(DisplayTest, CloseReleasesTheBackBuffer) {
