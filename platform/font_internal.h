@@ -129,7 +129,7 @@ struct ShapedGlyph {
 };
 struct LaidLine {
   uint32_t start, end;  // characters [start, end)
-  int32_t width;        // 26.6, trailing spaces not counted
+  int32_t width;        // 26.6; a line ended by the wrap does not count its trailing spaces
 };
 struct TextLayout {
   std::vector<char32_t> chars;

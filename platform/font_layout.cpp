@@ -92,17 +92,18 @@ void BreakLines(TextLayout* layout, int boxWidth, uint32_t format) {
   const bool wrap = !single && (format & DT_WORDBREAK) != 0;
   const int64_t limit = static_cast<int64_t>(boxWidth > 0 ? boxWidth : 0) * 64;
 
-  auto addLine = [&](uint32_t s, uint32_t e) {
+  // A line broken by the wrap does not count the spaces it ends with.
+  auto addLine = [&](uint32_t s, uint32_t e, bool wrapped) {
     int64_t width = 0, visible = 0;
     for (uint32_t i = s; i < e; ++i) {
       width += layout->charAdvance[i];
-      if (!IsSpace(chars[i])) visible = width;
+      if (!wrapped || !IsSpace(chars[i])) visible = width;
     }
     layout->lines.push_back({s, e, static_cast<int32_t>(visible)});
   };
 
   if (single) {
-    addLine(0, n);
+    addLine(0, n, false);
     return;
   }
   uint32_t pos = 0;
@@ -131,7 +132,7 @@ void BreakLines(TextLayout* layout, int boxWidth, uint32_t format) {
           }
         }
       }
-      addLine(lineStart, end);
+      addLine(lineStart, end, end < paraEnd);
       if (end >= paraEnd) break;
       lineStart = end;
     }
