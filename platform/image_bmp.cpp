@@ -109,8 +109,8 @@ bool ParseHeader(const uint8_t* data, size_t size, BmpHeader* h) {
           m = data + after;
           after += 4 * count;
         }
-        for (uint32_t i = 0; i < count && i < 3; ++i) masks[i] = U32(m + 4 * i);
-        if (count == 4) masks[3] = U32(m + 12);
+        for (uint32_t i = 0; i < 3; ++i) masks[i] = U32(m + 4 * i);
+        if (count == 4 && headerSize < 52) masks[3] = U32(m + 12);  // else from the header above
         if (!masks[0] && !masks[1] && !masks[2]) return false;
       } else {
         return false;

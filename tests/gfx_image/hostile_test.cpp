@@ -117,6 +117,16 @@ std::vector<Hostile> HostilePictures() {
     Put32Le(&b, 10, 0xFFFFFFF0u);
     out.push_back({"bmp-palette", b});
   }
+  {
+    // A 52-byte info header with four bit fields: the alpha mask is not in it, and
+    // the file ends with the header.
+    Bytes b = MakeBmp(Quadrants(4, 4), 32, false);
+    b.resize(14 + 52);
+    Put32Le(&b, 10, 14 + 52);
+    Put32Le(&b, 14, 52);
+    Put32Le(&b, 30, 6);  // alpha bit fields
+    out.push_back({"bmp-short-fields", b});
+  }
   // Seeded noise behind each signature.
   std::mt19937 random(12345);
   const Bytes signatures[] = {{0xFF, 0xD8, 0xFF}, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, {'B', 'M'}};
