@@ -55,5 +55,9 @@ bool ProbeReadTags(TagInfo* info, bool fastPicture, const char16_t* picturePath)
   MediaProbe& p = Probe();
   std::lock_guard<std::recursive_mutex> hold(p.probeLock);
   if (p.path.empty()) return false;
-  return ReadTags(p.path.c_str(), info, fastPicture, picturePath);
+  // The stored path's file is the one the probe holds open: its tags are read
+  // through that handle rather than by opening the path once more.
+  std::lock_guard<std::recursive_mutex> holdFile(p.file.lock);
+  if (p.file.handle == plat::kInvalidFile) return ReadTags(p.path.c_str(), info, fastPicture, picturePath);
+  return ReadTagsOfFile(p.file.handle, info, fastPicture, picturePath);
 }

@@ -40,7 +40,7 @@ bool ProbeReadTags(TagInfo* info, bool fastPicture, const char16_t* picturePath)
 
 bool SniffMpegAudio(const char16_t* path);
 // The sniff over the first bytes of a file (at most kSniffBytes are looked at),
-// and over an open file from its start.
+// and over a file just opened (read from its current position, the start).
 constexpr uint32_t kSniffBytes = 4096;
 bool SniffMpegBytes(const uint8_t* bytes, size_t count);
 bool SniffMpegFile(LockedFile& file);

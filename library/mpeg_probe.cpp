@@ -51,7 +51,6 @@ bool SniffMpegBytes(const uint8_t* bytes, size_t n) {
 bool SniffMpegFile(LockedFile& file) {
   static thread_local uint8_t bytes[kSniffBytes];
   uint32_t got = 0;
-  if (LockedFileSeek(file, 0, plat::FILE_BEGIN) != 0) return false;
   LockedFileRead(file, bytes, kSniffBytes, &got);
   return SniffMpegBytes(bytes, got);
 }
@@ -65,16 +64,18 @@ bool SniffMpegAudio(const char16_t* path) {
 }
 
 int64_t FindFrameSync(LockedFile& file) {
-  // The scan goes on in steps until a header or the end of the file; a buffer
-  // larger than one step finds the same position with fewer reads.
+  // The scan goes on in 512-byte steps until a header or the end of the file; the
+  // reads grow from one step to many as the search goes on (the same position is
+  // found, a long tag in front of the audio costs few reads, a near header little copying).
   constexpr uint32_t kStep = 512;
-  constexpr uint32_t kBuffer = 256 * kStep;
+  constexpr uint32_t kBuffer = 128 * kStep;
   std::lock_guard<std::recursive_mutex> hold(file.lock);
   int64_t base = LockedFileSeek(file, 0, plat::FILE_CURRENT);  // file position of buffer[0]
   if (base == kNoPosition) return kNoPosition;
   static thread_local uint8_t buffer[kBuffer];
+  uint32_t readSize = kStep;
   uint32_t filled = 0;
-  if (!LockedFileRead(file, buffer, kBuffer, &filled)) return kNoPosition;
+  if (!LockedFileRead(file, buffer, readSize, &filled)) return kNoPosition;
   size_t i = 0;
   for (;;) {
     // Candidates start with 0xFF; each needs four bytes in the buffer.
@@ -97,8 +98,9 @@ int64_t FindFrameSync(LockedFile& file) {
     std::memmove(buffer, buffer + i, keep);
     base += int64_t(i);
     i = 0;
+    if (readSize * 2 <= kBuffer) readSize *= 2;
     uint32_t more = 0;
-    if (!LockedFileRead(file, buffer + keep, kBuffer - keep, &more) || more == 0) return kNoPosition;
+    if (!LockedFileRead(file, buffer + keep, readSize - keep, &more) || more == 0) return kNoPosition;
     filled = keep + more;
   }
 }

@@ -18,6 +18,8 @@ struct TagInfo {
 
 // picturePath null or empty: no picture is extracted.
 bool ReadTags(const char16_t* path, TagInfo* info, bool fastPicture, const char16_t* picturePath);
+// The same on a file that is already open for reading.
+bool ReadTagsOfFile(plat::FileHandle file, TagInfo* info, bool fastPicture, const char16_t* picturePath);
 bool ReadId3v2(plat::FileHandle file, TagInfo* info, bool fastPicture, const char16_t* picturePath);
 bool ReadId3v1(plat::FileHandle file, TagInfo* info);
 

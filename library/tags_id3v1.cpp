@@ -24,10 +24,13 @@ bool ReadTags(const char16_t* path, TagInfo* info, bool fastPicture, const char1
   plat::FileHandle file = plat::CreateFile(path, plat::GENERIC_READ, plat::FILE_SHARE_READ, plat::OPEN_EXISTING,
                                            plat::FILE_ATTRIBUTE_NORMAL);
   if (file == plat::kInvalidFile) return false;
-  bool ok = ReadId3v2(file, info, fastPicture, picturePath);
-  if (!ok) ok = ReadId3v1(file, info);
+  const bool ok = ReadTagsOfFile(file, info, fastPicture, picturePath);
   plat::CloseFile(file);
   return ok;
+}
+
+bool ReadTagsOfFile(plat::FileHandle file, TagInfo* info, bool fastPicture, const char16_t* picturePath) {
+  return ReadId3v2(file, info, fastPicture, picturePath) || ReadId3v1(file, info);
 }
 
 void TitleFromPath(const char16_t* path, char16_t* out, size_t capacity) {

@@ -137,7 +137,7 @@ TEST_F(ProbeTest, VbriAndMonoSideInfo) {
 
 TEST_F(ProbeTest, FrameSyncAcrossBufferEdges) {
   // The first plausible header straddles the 512-byte reads at several offsets.
-  for (size_t lead : {0u, 1u, 509u, 510u, 511u, 512u, 513u, 1021u, 32765u, 32766u, 32767u, 32768u, 65533u, 70000u}) {
+  for (size_t lead : {0u, 1u, 509u, 510u, 511u, 512u, 513u, 1021u, 1533u, 32765u, 32766u, 32767u, 32768u, 65533u, 70000u, 200000u}) {
     Bytes file = Cat({Bytes(lead, 0), CbrStream(2)});
     root.File("edge", file);
     LockedFile f;
