@@ -23,9 +23,18 @@ namespace {
 // checked by the headless runs.
 const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
+// The line of Xvfb's output that holds only the display number (its messages
+// about displays already in use come on the same output).
+std::string DisplayNumber(const std::string& output) {
+  size_t pos = 0;
+  while (pos < output.size()) {
+    const size_t end = output.find('\n', pos);
+    if (end == std::string::npos) break;  // a number counts once its line is complete
+    const std::string line = output.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return ":" + line;
+  }
+  return "";
 }
 
 std::string Which(const char* program) {
@@ -54,18 +63,18 @@ class Desktop : public ::testing::Test {
     const std::string xvfb = Which("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_FALSE(Which("xdotool").empty()) << "xdotool is missing";
-    // A free display number: no socket and no lock file.
-    for (int n = 91; n < 160; ++n) {
-      if (!Exists("/tmp/.X11-unix/X" + std::to_string(n)) && !Exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-        display_ = ":" + std::to_string(n);
-        socket_ = "/tmp/.X11-unix/X" + std::to_string(n);
-        break;
-      }
+    // Xvfb picks a free display itself and writes its number (tests may run in parallel).
+    char pattern[] = "/tmp/orvane-xvfb-XXXXXX";
+    const int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    numberFile_ = pattern;
+    xvfb_ = e2e::Spawn(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, numberFile_);
+    for (int i = 0; i < 200 && display_.empty(); ++i) {
+      display_ = DisplayNumber(e2e::ReadFile(numberFile_));
+      if (display_.empty()) e2e::SleepMs(25);
     }
-    ASSERT_FALSE(display_.empty());
-    xvfb_ = e2e::Spawn(xvfb, {display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    for (int i = 0; i < 200 && !Exists(socket_); ++i) e2e::SleepMs(25);
-    ASSERT_TRUE(Exists(socket_)) << "Xvfb did not start on " << display_;
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     setenv("DISPLAY", display_.c_str(), 1);
   }
   void TearDown() override {
@@ -73,10 +82,11 @@ class Desktop : public ::testing::Test {
       kill(xvfb_.pid, SIGTERM);
       e2e::Wait(xvfb_, 5000);
     }
+    if (!numberFile_.empty()) unlink(numberFile_.c_str());
   }
 
   std::string display_;
-  std::string socket_;
+  std::string numberFile_;
   e2e::Process xvfb_;
 };
 
@@ -135,13 +145,16 @@ TEST_F(Desktop, ZoomEnlargesTheWindow) {
   f.PresetSettings(0);
   std::vector<std::string> args = f.Args(false);
   args.insert(args.end(), {"--screen", "240x320", "--zoom", "2"});
-  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args, {kNoLeakCheck});
+  const std::string output = f.dir.path + "/out.txt";
+  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args, {kNoLeakCheck}, output);
   std::string window;
   for (int i = 0; i < 100 && window.empty(); ++i) {
     window = Capture("xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -1");
     if (window.empty()) e2e::SleepMs(100);
   }
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << e2e::ReadFile(output) << " running " << e2e::Running(p) << " all: "
+                               << Capture("xdotool search --name '.*' 2>&1 | head -5") << " display " << display_
+                               << " log " << ::testing::PrintToString(e2e::LogMessages(f.log()));
   EXPECT_NE(Capture("xdotool getwindowgeometry " + window).find("480x640"), std::string::npos);
   kill(p.pid, SIGTERM);
   EXPECT_EQ(e2e::Wait(p, 15000), 0);
