@@ -6,6 +6,8 @@ MediaProbe& Probe() {
   return probe;
 }
 
+void ResetMediaProbe() { ProbeClose(); }
+
 void ProbeLock() { Probe().probeLock.lock(); }
 void ProbeUnlock() { Probe().probeLock.unlock(); }
 

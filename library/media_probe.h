@@ -28,6 +28,8 @@ struct MediaProbe {
   std::recursive_mutex probeLock;
 };
 MediaProbe& Probe();
+// Start-up and tests: nothing open, every field cleared (the same as ProbeClose).
+void ResetMediaProbe();
 
 // A caller's whole open-query-close sequence holds the probe lock.
 void ProbeLock();
