@@ -14,43 +14,83 @@ namespace {
 
 // ---- strided rows (turned screens) ----------------------------------------
 
-uint16_t& At(uint8_t* row, int32_t x, int32_t xStep) { return *reinterpret_cast<uint16_t*>(row + ptrdiff_t(x) * xStep); }
+// The pixel rules as small functors, so the loops below are written once.
+struct CopyOp {
+  void operator()(uint16_t& d, uint16_t s, uint8_t) const { d = s; }
+};
+struct BlendOp {
+  uint32_t a;
+  unsigned sh;
+  uint32_t m;
+  void operator()(uint16_t& d, uint16_t s, uint8_t) const { d = PixelBlend(s, d, a, sh, m); }
+};
+struct KeyedCopyOp {
+  uint16_t key;
+  void operator()(uint16_t& d, uint16_t s, uint8_t) const {
+    if (s != key) d = s;
+  }
+};
+struct KeyedBlendOp {
+  uint16_t key;
+  uint32_t a;
+  unsigned sh;
+  uint32_t m;
+  void operator()(uint16_t& d, uint16_t s, uint8_t) const {
+    if (s != key) d = PixelBlend(s, d, a, sh, m);
+  }
+};
+template <bool Keyed>
+struct AlphaOp {
+  uint16_t key;
+  uint32_t a;
+  unsigned sh;
+  uint32_t m;
+  void operator()(uint16_t& d, uint16_t s, uint8_t plane) const {
+    uint32_t e = (uint32_t(plane) * a) >> AlphaShift;
+    if (e == 0 || (Keyed && s == key)) return;
+    d = e >= 32 ? s : PixelBlend(s, d, e, sh, m);
+  }
+};
+
+// When a logical column is contiguous in the back buffer (the turned screens),
+// the rectangle is walked in bands of rows, column by column inside a band, so
+// that writes run along physical rows and the band's source rows stay cached.
+// Every destination pixel still receives exactly its own source pixel.
+template <typename Op>
+void Strided(const BlitRows& r, Op op) {
+  constexpr int32_t Band = 64;
+  const bool columnsContiguous = r.dstYStep == 2 || r.dstYStep == -2;
+  const int32_t band = columnsContiguous ? Band : 1;
+  for (int32_t y0 = 0; y0 < r.rows; y0 += band) {
+    const int32_t y1 = y0 + band < r.rows ? y0 + band : r.rows;
+    if (!columnsContiguous) {
+      uint8_t* d = r.dst + ptrdiff_t(y0) * r.dstYStep;
+      const uint16_t* s = r.src + size_t(y0) * size_t(r.srcStride);
+      const uint8_t* al = r.srcAlpha ? r.srcAlpha + size_t(y0) * size_t(r.srcStride) : nullptr;
+      for (int32_t x = 0; x < r.columns; ++x, d += r.dstXStep)
+        op(*reinterpret_cast<uint16_t*>(d), s[x], al ? al[x] : uint8_t(0));
+      continue;
+    }
+    for (int32_t x = 0; x < r.columns; ++x) {
+      uint8_t* d = r.dst + ptrdiff_t(y0) * r.dstYStep + ptrdiff_t(x) * r.dstXStep;
+      size_t at = size_t(y0) * size_t(r.srcStride) + size_t(x);
+      for (int32_t y = y0; y < y1; ++y, d += r.dstYStep, at += size_t(r.srcStride))
+        op(*reinterpret_cast<uint16_t*>(d), r.src[at], r.srcAlpha ? r.srcAlpha[at] : uint8_t(0));
+    }
+  }
+}
 
 void RunStrided(const BlitRows& r, const BlitRule& rule, unsigned sh, uint32_t m) {
-  const uint16_t* s = r.src;
-  const uint8_t* al = r.srcAlpha;
-  uint8_t* d = r.dst;
-  const int32_t xs = r.dstXStep;
   const uint16_t key = rule.key;
   const uint32_t a = rule.alpha;
-  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep, al = al ? al + r.srcStride : al) {
-    switch (rule.kind) {
-      case BlitRule::Nothing: return;
-      case BlitRule::Copy:
-        for (int32_t x = 0; x < r.columns; ++x) At(d, x, xs) = s[x];
-        break;
-      case BlitRule::Blend:
-        for (int32_t x = 0; x < r.columns; ++x) At(d, x, xs) = PixelBlend(s[x], At(d, x, xs), a, sh, m);
-        break;
-      case BlitRule::KeyedCopy:
-        for (int32_t x = 0; x < r.columns; ++x)
-          if (s[x] != key) At(d, x, xs) = s[x];
-        break;
-      case BlitRule::KeyedBlend:
-        for (int32_t x = 0; x < r.columns; ++x)
-          if (s[x] != key) At(d, x, xs) = PixelBlend(s[x], At(d, x, xs), a, sh, m);
-        break;
-      case BlitRule::AlphaPlane:
-      case BlitRule::AlphaPlaneKeyed: {
-        const bool keyed = rule.kind == BlitRule::AlphaPlaneKeyed;
-        for (int32_t x = 0; x < r.columns; ++x) {
-          uint32_t e = (uint32_t(al[x]) * a) >> AlphaShift;
-          if (e == 0 || (keyed && s[x] == key)) continue;
-          At(d, x, xs) = e >= 32 ? s[x] : PixelBlend(s[x], At(d, x, xs), e, sh, m);
-        }
-        break;
-      }
-    }
+  switch (rule.kind) {
+    case BlitRule::Nothing: return;
+    case BlitRule::Copy: Strided(r, CopyOp{}); return;
+    case BlitRule::Blend: Strided(r, BlendOp{a, sh, m}); return;
+    case BlitRule::KeyedCopy: Strided(r, KeyedCopyOp{key}); return;
+    case BlitRule::KeyedBlend: Strided(r, KeyedBlendOp{key, a, sh, m}); return;
+    case BlitRule::AlphaPlane: Strided(r, AlphaOp<false>{key, a, sh, m}); return;
+    case BlitRule::AlphaPlaneKeyed: Strided(r, AlphaOp<true>{key, a, sh, m}); return;
   }
 }
 

@@ -194,6 +194,46 @@ TEST_F(DisplayTest, OrientationMapsLogicalToPhysical) {
   }
 }
 
+uint16_t& Logical(Display& d, int x, int y) {
+  return *reinterpret_cast<uint16_t*>(d.origin + ptrdiff_t(y) * d.yStep + ptrdiff_t(x) * d.xStep);
+}
+
+TEST(TurnedBlits, DrawTheSameLogicalPictureInEveryOrientation) {
+  // A 90 x 150 source with keys and an alpha plane, drawn in every mode onto
+  // the same logical picture in orientations 0, 1 and 4 (a square screen, so
+  // the logical size is the same); more rows than one band of the turned loops.
+  uint32_t seed = 5;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, uint16_t(seed >> 16); };
+  OwnedSurface plain, withAlpha;
+  MakeSurface(plain.s, 90, 150, [&](int x, int) { return x % 5 == 0 ? 0xF81F : next(); });
+  plain.s.pixels[0] = 0xF81F;
+  MakeSurface(withAlpha.s, 90, 150, [&](int, int y) { return y % 3 == 0 ? 0x0000 : next(); });
+  AddAlpha(withAlpha.s, [&](int x, int) { return x % 3 == 0 ? 0 : x % 3 == 1 ? 32 : next() % 33; });
+  std::vector<uint16_t> background(120 * 120);
+  for (auto& p : background) p = next();
+  for (int mode : {OpCopy, OpBlend, OpKeyed, OpKeyedAlpha})
+    for (const Surface* src : {&plain.s, &withAlpha.s})
+      for (int alpha : {32, 13}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " alpha plane " << (src == &withAlpha.s) << " a " << alpha);
+        std::vector<uint16_t> pictures[3];
+        int i = 0;
+        for (int o : {0, 1, 4}) {
+          OwnedDisplay od(120, 120);
+          SetOrientation(od.d, o);
+          for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) Logical(od.d, x, y) = background[y * 120 + x];
+          EXPECT_TRUE(BlitSurface(*src, od.d, -7, -3, 0, 0, 2, 1, mode, alpha));
+          for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) pictures[i].push_back(Logical(od.d, x, y));
+          ++i;
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+        EXPECT_TRUE(pictures[0] == pictures[2]);
+        const bool drawsNothing = mode == OpKeyedAlpha && src == &plain.s;
+        EXPECT_EQ(pictures[0] == background, drawsNothing);
+      }
+}
+
 // The physical pixels a blit and a fill of the same logical rectangle touch.
 std::set<std::pair<int, int>> Touched(const Display& d) {
   std::set<std::pair<int, int>> out;
