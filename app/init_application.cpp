@@ -5,7 +5,7 @@
 #include "app/core/log.h"
 #include "app/core/settings.h"
 #include "app/main_window.h"
-#include "app/lang_seam.h"
+#include "app/lang.h"
 #include "app/startup.h"
 #include "device/gsensor.h"
 #include "device/power.h"

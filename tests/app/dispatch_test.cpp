@@ -11,6 +11,7 @@
 #include "device/status_bar.h"
 #include "gfx/program_screen.h"
 #include "platform/clock.h"
+#include "platform/headless/headless_screen.h"
 #include "playback/playback_state.h"
 #include "tests/app/harness.h"
 #include "views/view_state.h"
@@ -275,6 +276,28 @@ TEST_F(Dispatch, AnimationTicksPresentTheListScreenOnWhiteAndNowPlayingOnBlack) 
   harness::RunFor(1000);
   EXPECT_GE(harness::PresentCount() - presents, 15);  // one frame every 66 ms
   EXPECT_LE(harness::PresentCount() - presents, 16);
+}
+
+TEST_F(Dispatch, DisplaySettingsChangeFollowsTheSystemOrientationOnlyWithoutTheSensor) {
+  plat::HeadlessSetOrientation(1);
+  harness::Post(plat::WM_WININICHANGE);
+  harness::RunFor(0);
+  EXPECT_EQ(Screen().SystemOrientation, 1);
+  EXPECT_EQ(Screen().DrawAngle, 0);  // the rotation reaction decides what to draw
+
+  App().GSensorPresent = true;  // the sensor reports turns itself
+  plat::HeadlessSetOrientation(4);
+  harness::Post(plat::WM_WININICHANGE);
+  harness::RunFor(0);
+  EXPECT_EQ(Screen().SystemOrientation, 1);
+}
+
+TEST_F(Dispatch, TheKeepAwakeTimerKeepsRunningAndTheQuitKeyIsTheOnlyOneThatCloses) {
+  const plat::HWND w = harness::MainWindow();
+  for (uint32_t key : {0x25u, 0x26u, 0x28u, 0x70u, 0x71u, 0x73u, 0x75u, 0x76u, 0xC3u, 0x0Du}) harness::Key(key);
+  harness::RunFor(100);
+  EXPECT_FALSE(harness::Quit());
+  EXPECT_TRUE(plat::TimerRunning(w, KeepAwakeTimer));
 }
 
 TEST_F(Dispatch, AlbumFlowPreparationCountsItsSteps) {
