@@ -1,4 +1,6 @@
 // The browse list and the current track's folder list with its position text.
+#include "gfx/program_screen.h"
+#include "gfx/text_rows.h"
 #include "library/scan.h"
 #include "platform/text.h"
 #include "playback/play_queue.h"
@@ -9,7 +11,7 @@ void BuildBrowseList() {
   EmptyTrackList(lib.BrowseList);
   for (PathNode* node = lib.LibraryTrackList.head; node; node = node->next)
     AppendTrack(lib.BrowseList, TrackEntry{node->path, 0});
-  TrackListRowCacheReset(lib.LibraryTrackCount);
+  InvalidateRowTextCacheForBrowseList();
 }
 
 FolderPanelLayout LoadFolderTrackListFor(const std::u16string& currentPath, bool resetToFirst, int screenHeight,
@@ -44,8 +46,9 @@ FolderPanelLayout LoadFolderTrackListFor(const std::u16string& currentPath, bool
 
 void LoadFolderTrackList(bool resetToFirst) {
   TrackPanelInvalidate();
-  FolderPanelLayout layout = LoadFolderTrackListFor(QueueCursorPath(), resetToFirst,
-                                                    TrackPanelScreenHeight(), TrackPanelRowHeight());
+  const LayoutMetrics& metrics = Screen().layout;
+  FolderPanelLayout layout =
+      LoadFolderTrackListFor(QueueCursorPath(), resetToFirst, metrics.ScreenHeight, metrics.RowHeight);
   TrackPanelSetScroll(0, layout.lowestOffset, layout.overscrollDown, layout.overscrollUp);
   TrackCountTextRender(layout.countText.c_str());
   TrackPanelRefreshIfShown();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "gfx/program_screen.h"
+#include "gfx/text_rows.h"
 #include "library/library_log.h"
 #include "library/scan.h"
 #include "tests/library/fixtures.h"
@@ -80,6 +82,7 @@ TEST_F(ScanTest, BrowseListCopiesTheLibrary) {
   root.File("M/b.mp3");
   root.File("M/a.mp3");
   Library().LibraryTrackCount = ScanLibrary(u"\\M");
+  Screen().layout.ListCapacity = 1;
   BuildBrowseList();
   TrackList& browse = Library().BrowseList;
   ASSERT_EQ(browse.count, 2);
@@ -87,6 +90,15 @@ TEST_F(ScanTest, BrowseListCopiesTheLibrary) {
   EXPECT_EQ(browse.head->entry.playCount, 0);
   EXPECT_EQ(browse.tail->entry.path, u"\\M\\b.mp3");
   EXPECT_EQ(browse.tail->prev, browse.head);
+  // The track list's row cache starts over at the new list's first entry.
+  const RowTextCache& rows = TextRendering().rowCache;
+  EXPECT_EQ(rows.firstSlot, -1);
+  EXPECT_EQ(rows.firstIndex, 0);
+  EXPECT_EQ(rows.firstItem, browse.head);
+  EXPECT_EQ(rows.rows.count, 2);
+  EXPECT_EQ(rows.slotCount, 1);  // the smaller of the list capacity and the track count
+  ResetTextState();
+  ResetProgramScreen();
 }
 
 TEST_F(ScanTest, SubfoldersOfTheFolderView) {
