@@ -48,6 +48,9 @@ void ApplyStartupAngle(ProgramScreen& s) {
       s.DrawAngle = s.DrawAngle == Orientation90 ? Orientation270 : Orientation90;
     } else {
       s.DrawAngle = Orientation0;
+      // The swapped sides are the portrait screen the program now draws upright:
+      // the layout starts from angle 0, or its first relayout would swap them back.
+      s.layout.LayoutAngle = Orientation0;
     }
   }
   SetOrientation(s.display, s.DrawAngle);

@@ -234,6 +234,7 @@ TEST_F(Dispatch, FocusLostStopsTheStandingTimersButKeepsTheKeepAwakeTimer) {
   EXPECT_FALSE(plat::TimerRunning(w, BatteryBacklightTimer));  // OffLCD 25 started it
   EXPECT_TRUE(plat::TimerRunning(w, KeepAwakeTimer));
   EXPECT_TRUE(Screen().display.suspended);
+  EXPECT_EQ(plat::HeadlessWindow().fullScreenFlags, 0x11u);  // task bar and start icon back
   const int presents = harness::PresentCount();
   harness::RunFor(500);
   EXPECT_EQ(harness::PresentCount(), presents);
@@ -242,6 +243,7 @@ TEST_F(Dispatch, FocusLostStopsTheStandingTimersButKeepsTheKeepAwakeTimer) {
   harness::Post(plat::WM_SETFOCUS, 0);
   harness::RunFor(79);
   EXPECT_FALSE(Screen().display.suspended);
+  EXPECT_EQ(plat::HeadlessWindow().fullScreenFlags, 0x2Au);
   EXPECT_FALSE(plat::TimerRunning(w, AnimationTimer));
   harness::RunFor(2);
   EXPECT_TRUE(plat::TimerRunning(w, AnimationTimer));

@@ -170,6 +170,9 @@ TEST_F(Startup, RotatedDisplayAtStartUpSwapsTheScreenAndTurnsTheDrawingAngle) {
     EXPECT_EQ(screen.SystemOrientation, c.systemOrientation);
     EXPECT_EQ(screen.DrawAngle, c.drawAngle) << c.systemOrientation;
     EXPECT_EQ(screen.display.width, 480);
+    // After the whole start-up (the relayout included) the layout matches what is drawn.
+    EXPECT_EQ(screen.layout.ScreenWidth, 480) << c.systemOrientation;
+    EXPECT_EQ(screen.layout.ScreenHeight, 640) << c.systemOrientation;
     const std::vector<std::string> lines = harness::LogMessages();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[2], WmLine(480, 640, c.drawAngle));
