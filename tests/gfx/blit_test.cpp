@@ -51,6 +51,37 @@ TEST(BlitSurface, ClippingTable) {
   }
 }
 
+TEST(BlitSurface, ClippingIsTheIntersectionOfSourceRectangleAndScreen) {
+  // Seeded sweep: a screen pixel receives source pixel (X - x + srcX, Y - y + srcY)
+  // exactly when it lies in the requested rectangle and that source pixel
+  // exists; every other pixel keeps the background. ASan checks the reads.
+  uint32_t seed = 2024;
+  auto pick = [&](int lo, int hi) { return seed = seed * 1103515245u + 12345u, lo + int((seed >> 8) % uint32_t(hi - lo + 1)); };
+  OwnedSurface src;
+  MakeSurface(src.s, 11, 7, Mark);
+  OwnedSurface dst;
+  for (int i = 0; i < 3000; ++i) {
+    const int x = pick(-14, 12), y = pick(-9, 10), w = pick(-2, 16), h = pick(-2, 10);
+    const int srcX = pick(-3, 13), srcY = pick(-3, 9);
+    const bool intoSurface = i % 2 == 1;
+    OwnedDisplay d(9, 8);
+    d.fill(Bg);
+    MakeSurface(dst.s, 9, 8, [](int, int) { return Bg; });
+    bool ok = intoSurface ? BlitSurfaceTo(dst.s, d.d, src.s, x, y, w, h, srcX, srcY, OpCopy, 32)
+                          : BlitSurface(src.s, d.d, x, y, w, h, srcX, srcY, OpCopy, 32);
+    ASSERT_TRUE(ok);
+    const int rw = w == 0 ? 11 : w, rh = h == 0 ? 7 : h;
+    for (int Y = 0; Y < 8; ++Y)
+      for (int X = 0; X < 9; ++X) {
+        const int sx = X - x + srcX, sy = Y - y + srcY;
+        const bool in = X - x >= 0 && X - x < rw && Y - y >= 0 && Y - y < rh && sx >= 0 && sx < 11 && sy >= 0 && sy < 7;
+        const uint16_t got = intoSurface ? dst.at(X, Y) : d.phys(X, Y);
+        ASSERT_EQ(got, in ? Mark(sx, sy) : Bg)
+            << "blit at " << x << "," << y << " " << w << "x" << h << " from " << srcX << "," << srcY << " pixel " << X << "," << Y;
+      }
+  }
+}
+
 TEST(BlitSurface, ModesWithoutAlphaPlane) {
   // Row 0 of the source: key (pixel 0,0), then colours; the key also appears later.
   const uint16_t key = 0xF81F, white = 0xFFFF, black = 0x0000;
