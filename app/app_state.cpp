@@ -3,10 +3,14 @@
 #include <cstdarg>
 
 #include "app/core/log.h"
+#include "app/lang.h"
 #include "app/core/settings.h"
 #include "device/power.h"
 #include "device/status_bar.h"
 #include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "gfx/text_rows.h"
+#include "library/media_probe.h"
 #include "library/scan.h"
 #include "platform/text.h"
 #include "playback/playback_state.h"
@@ -52,6 +56,10 @@ void ResetProgramState() {
   ResetStatusBar();
   ResetPowerState();
   ResetCoverCacheState();
+  ResetMediaProbe();
+  ResetLanguageState();
+  ResetTextState();
+  ResetSkin();
   ResetProgramScreen();
 }
 
