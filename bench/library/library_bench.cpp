@@ -220,6 +220,7 @@ void BM_TagLibBaseline(benchmark::State& state) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred)
