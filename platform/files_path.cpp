@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "platform/files.h"
@@ -114,8 +115,19 @@ std::string DeviceToHost(const char16_t* devicePath) {
   return host;
 }
 
-bool HostToDevice(const std::string& hostPath, std::u16string* devicePath) {
+bool HostToDevice(const std::string& givenPath, std::u16string* devicePath) {
   const std::string& root = detail::Files().deviceRoot;
+  // A relative host path is taken from the working folder; "." and ".." are
+  // resolved by name so that the result stays a plain path under the root.
+  std::filesystem::path absolute(givenPath);
+  if (givenPath.empty()) return false;
+  if (absolute.is_relative()) {
+    std::error_code error;
+    absolute = std::filesystem::current_path(error) / absolute;
+    if (error) return false;
+  }
+  std::string hostPath = absolute.lexically_normal().string();
+  while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.pop_back();
   std::string_view rest;
   if (root == "/") {
     if (hostPath.empty() || hostPath[0] != '/') return false;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -79,6 +80,16 @@ TEST_F(FilesTest, DevicePathsMapOntoTheRootAndIgnoreCase) {
   EXPECT_FALSE(HostToDevice("/elsewhere/x", &device));
   EXPECT_FALSE(HostToDevice(root / "bad\\name", &device));
   EXPECT_FALSE(HostToDevice(root / "\xff\xfe", &device));
+  // ".." is resolved by name and cannot climb out of the root; a relative
+  // path is taken from the working folder.
+  ASSERT_TRUE(HostToDevice(root / "Music/x/../Album", &device));
+  EXPECT_EQ(device, u"\\Music\\Album");
+  EXPECT_FALSE(HostToDevice(root / "../outside", &device));
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(root.path + "/Music");
+  ASSERT_TRUE(HostToDevice("Album", &device));
+  std::filesystem::current_path(before);
+  EXPECT_EQ(device, u"\\Music\\Album");
 }
 
 TEST_F(FilesTest, FindReportsPatternsHiddenEntriesAndDirectories) {
