@@ -95,26 +95,41 @@ uint8_t OutputPathForOemName(const char16_t* oem, uint8_t requested) {
 bool NormaliseFrameBuffer(const plat::FrameBuffer& in, uint8_t** memory, int32_t* width, int32_t* height,
                           int32_t* pitch) {
   if (in.width <= 0 || in.height <= 0) return false;
-  int64_t xs = in.xStride, ys = in.yStride;
-  int64_t ax = xs < 0 ? -xs : xs, ay = ys < 0 ? -ys : ys;
-  // Moving to the lowest address: back over every negative step.
-  int64_t back = (xs < 0 ? ax * (in.width - 1) : 0) + (ys < 0 ? ay * (in.height - 1) : 0);
-  int64_t w, h, p;
-  if (ax == 2) {  // rows are rows
+  const int64_t xs = in.xStride, ys = in.yStride;
+  const int64_t lastX = in.width - 1, lastY = in.height - 1;
+  // Each layout becomes rows of 2-byte pixels running forwards in memory. The
+  // program's rows are the panel's picture turned by 0, 90, 180 or 270 degrees,
+  // never mirrored: where that makes the program's rows run backwards in
+  // memory (a bottom-up buffer), the pitch is negative and Present copies row
+  // by row. first is the byte offset of the program's pixel (0, 0).
+  int64_t w, h, p, first;
+  if (xs == 2 || xs == -2) {  // rows are rows
     w = in.width;
     h = in.height;
-    p = ay;
-  } else if (ay == 2) {  // the panel's rows are columns in memory
+    if (xs > 0) {  // upright: program (x, y) is panel (x, y)
+      first = 0;
+      p = ys;
+    } else {  // turned 180: program (x, y) is panel (w - 1 - x, h - 1 - y)
+      first = xs * lastX + ys * lastY;
+      p = -ys;
+    }
+  } else if (ys == 2 || ys == -2) {  // the panel's rows are columns in memory
     w = in.height;
     h = in.width;
-    p = ax;
+    if (ys > 0) {  // program (x, y) is panel (width - 1 - y, x)
+      first = xs * lastX;
+      p = -xs;
+    } else {  // program (x, y) is panel (y, height - 1 - x)
+      first = ys * lastY;
+      p = xs;
+    }
   } else {
     return false;
   }
-  if (h > 1 && p < 2 * w) return false;  // rows would overlap
   if (h == 1) p = 2 * w;
-  if (p > INT32_MAX) return false;
-  *memory = in.pixels - back;
+  if ((p < 0 ? -p : p) < 2 * w) return false;  // rows would overlap
+  if (p > INT32_MAX || p < -INT32_MAX) return false;
+  *memory = in.pixels + first;
   *width = int32_t(w);
   *height = int32_t(h);
   *pitch = int32_t(p);

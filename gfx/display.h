@@ -48,8 +48,9 @@ struct Display {
   uint8_t* origin90;    // logical (0, 0) turned 90 degrees: physical (0, physicalHeight - 1)
   uint16_t* backBuffer; // physicalWidth x physicalHeight pixels
   uint8_t* origin;      // logical (0, 0) in the current orientation
-  uint8_t* screenMemory;  // lowest address of the frame buffer
-  int32_t screenPitch;    // bytes between rows of screenMemory (2 x physicalWidth unless padded)
+  uint8_t* screenMemory;  // the frame buffer's pixel for back-buffer pixel (0, 0)
+  int32_t screenPitch;    // bytes from one back-buffer row to the next in screenMemory:
+                          // 2 x physicalWidth unless padded, negative for a bottom-up buffer
   int32_t physicalWidth;  // after normalisation
   int32_t physicalHeight;
   int32_t nativeXStride;  // as reported by the output path
@@ -81,10 +82,14 @@ void DisplayDestroy(Display& display);
 
 // The output path the device's OEM name asks for, or requested when no prefix matches.
 uint8_t OutputPathForOemName(const char16_t* oemName, uint8_t requested);
-// Turns the raw frame buffer's strides into a positive layout: xStride 2 and
-// yStride the row pitch, the lowest address first, width and height swapped
-// when the panel's rows are columns. false for a layout that is not 16-bit
-// pixels in rows (neither stride is +-2, or rows overlap).
+// Turns the raw frame buffer's strides into rows of 2-byte pixels running
+// forwards: memory is the program's pixel (0, 0), pitch the signed bytes from
+// one program row to the next, width and height swapped when the panel's rows
+// are columns. The program's picture is the panel's turned by 0, 90, 180 or
+// 270 degrees, never mirrored; the layouts of rotated panels start at their
+// lowest address with a positive pitch, bottom-up ones get a negative pitch.
+// false for a layout that is not 16-bit pixels in rows (neither stride is
+// +-2, or rows overlap).
 bool NormaliseFrameBuffer(const plat::FrameBuffer& in, uint8_t** memory, int32_t* width, int32_t* height,
                           int32_t* pitch);
 

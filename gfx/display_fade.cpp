@@ -19,7 +19,7 @@ void FadeOut(Display& d, int32_t step) {
   if (step < 1) step = 1;
   if (!d.backBuffer) return;
   BeginDraw(d);
-  for (int32_t k = 31; k > 5; k -= step) {
+  for (int64_t k = 31; k > 5; k -= step) {
     DarkenInto(d.backBuffer, d.backBuffer, d.pixelCount, uint32_t(k), d.spreadShift, d.spreadMask);
     Present(d);
   }
@@ -35,7 +35,7 @@ void FadeIn(Display& d, int32_t step) {
   if (!copy) return;
   std::memcpy(copy, d.backBuffer, size_t(d.byteCount));
   BeginDraw(d);
-  for (int32_t k = 8; k <= 32; k += step) {
+  for (int64_t k = 8; k <= 32; k += step) {
     DarkenInto(d.backBuffer, copy, d.pixelCount, uint32_t(k), d.spreadShift, d.spreadMask);
     Present(d);
   }

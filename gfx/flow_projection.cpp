@@ -23,8 +23,8 @@ struct Output {
 void ProjectRows(const Output& out, const Surface& src, const FlowQuad& q, int64_t M, int64_t R, unsigned sh,
                  uint32_t m) {
   const int64_t span = M + 1;
-  const int64_t vl = (int64_t(q.x3 - q.x1) << FixedShift) / span;
-  const int64_t vr = (int64_t(q.x4 - q.x2) << FixedShift) / span;
+  const int64_t vl = ((int64_t(q.x3) - q.x1) << FixedShift) / span;
+  const int64_t vr = ((int64_t(q.x4) - q.x2) << FixedShift) / span;
   const int64_t sy = (int64_t(src.height) << FixedShift) / span;
   int64_t el = 0, er = 0, py = 0;
   for (int64_t i = 0; i <= M; ++i, el += vl, er += vr, py += sy) {
@@ -54,8 +54,8 @@ void ProjectRows(const Output& out, const Surface& src, const FlowQuad& q, int64
 // Each output column spans from the line P1-P2 (top) to the line P3-P4 (bottom).
 void ProjectColumns(const Output& out, const Surface& src, const FlowQuad& q, int64_t W, int64_t R, unsigned sh,
                     uint32_t m) {
-  const int64_t vt = (int64_t(q.y2 - q.y1) << FixedShift) / W;
-  const int64_t vb = (int64_t(q.y4 - q.y3) << FixedShift) / W;
+  const int64_t vt = ((int64_t(q.y2) - q.y1) << FixedShift) / W;
+  const int64_t vb = ((int64_t(q.y4) - q.y3) << FixedShift) / W;
   const int64_t sx = (int64_t(src.width) << FixedShift) / W;
   const size_t stride = size_t(out.width);
   int64_t et = 0, eb = 0, px = 0;

@@ -27,20 +27,26 @@ class DisplayTest : public testing::Test {
 };
 
 TEST(FrameBufferLayout, NormalisationTable) {
+  // pitch is signed: rows of the program's picture may run backwards in memory
+  // so that the picture reaches the panel turned, never mirrored.
   struct Case {
     const char* name;
     int w, h, xs, ys;
     bool ok;
     int width, height, pitch;
-    ptrdiff_t back;  // bytes from pixel (0, 0) back to the lowest address
+    ptrdiff_t back;  // bytes from pixel (0, 0) back to the program's row 0
   } cases[] = {
       {"plain", 240, 320, 2, 480, true, 240, 320, 480, 0},
       {"rows are columns, x backwards", 240, 320, -640, 2, true, 320, 240, 640, 239 * 640},
       {"rows are columns, y backwards", 240, 320, 640, -2, true, 320, 240, 640, 2 * 319},
-      {"bottom-up rows", 240, 320, 2, -480, true, 240, 320, 480, 319 * 480},
+      {"bottom-up rows", 240, 320, 2, -480, true, 240, 320, -480, 0},
+      {"rows run right to left", 240, 320, -2, 480, true, 240, 320, -480, 2 * 239 - 480 * 319},
       {"both backwards", 240, 320, -2, -480, true, 240, 320, 480, 319 * 480 + 2 * 239},
+      {"rows are columns, both forwards", 240, 320, 640, 2, true, 320, 240, -640, -239 * 640},
+      {"rows are columns, both backwards", 240, 320, -640, -2, true, 320, 240, -640, 2 * 319},
       {"padded rows", 240, 320, 2, 512, true, 240, 320, 512, 0},
       {"overlapping rows", 240, 320, 2, 478, false, 0, 0, 0, 0},
+      {"overlapping bottom-up rows", 240, 320, 2, -478, false, 0, 0, 0, 0},
       {"not 16-bit pixels", 240, 320, 4, 960, false, 0, 0, 0, 0},
       {"no pixels", 0, 320, 2, 0, false, 0, 0, 0, 0},
   };
@@ -55,32 +61,38 @@ TEST(FrameBufferLayout, NormalisationTable) {
     EXPECT_EQ(width, c.width);
     EXPECT_EQ(height, c.height);
     EXPECT_EQ(pitch, c.pitch);
-    EXPECT_EQ(anchor + 8 - memory, c.back);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(anchor + 8) - reinterpret_cast<intptr_t>(memory), c.back);
   }
 }
 
-TEST_F(DisplayTest, PresentReachesEveryPanelLayout) {
-  // For each layout: program pixel (X, Y) of the normalised buffer must land on
-  // the panel pixel at the same memory address, and nothing outside the frame
-  // buffer is written (the memory has guard bytes around it).
+TEST_F(DisplayTest, PresentShowsThePictureTurnedNeverMirrored) {
+  // A 24 x 32 panel in every stride layout. Program pixel (X, Y) must reach
+  // the panel pixel the layout's turn gives (upright, or turned by 90, 180 or
+  // 270 degrees: a bottom-up or right-to-left buffer is not shown mirrored),
+  // and nothing outside the frame buffer is written (guard bytes around it).
   struct Case {
     const char* name;
     int xs, ys;
-    size_t offset;
     int physW, physH;
+    int turn;  // program (X, Y) of panel (x, y): 0 (x, y), 1 (y, 23 - x), 2 (23 - x, 31 - y), 3 (31 - y, x)
   } cases[] = {
-      {"plain", 2, 48, 0, 24, 32},
-      {"x stride -64, y stride 2", -64, 2, 23 * 64, 32, 24},
-      {"x stride 64, y stride -2", 64, -2, 31 * 2, 32, 24},
-      {"bottom-up", 2, -48, 31 * 48, 24, 32},
-      {"padded", 2, 52, 0, 24, 32},
+      {"plain", 2, 48, 24, 32, 0},
+      {"x stride -64, y stride 2", -64, 2, 32, 24, 1},
+      {"x stride 64, y stride -2", 64, -2, 32, 24, 3},
+      {"bottom-up", 2, -48, 24, 32, 0},
+      {"rows right to left", -2, 48, 24, 32, 2},
+      {"both backwards", -2, -48, 24, 32, 2},
+      {"x stride 64, y stride 2", 64, 2, 32, 24, 1},
+      {"x stride -64, y stride -2", -64, -2, 32, 24, 3},
+      {"padded", 2, 52, 24, 32, 0},
+      {"padded bottom-up", 2, -52, 24, 32, 0},
   };
   const size_t guard = 64;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int pitch = std::abs(c.ys) == 2 ? std::abs(c.xs) : std::abs(c.ys);
-    size_t size = size_t(pitch) * (std::abs(c.ys) == 2 ? 24 : 32);
-    screen.Install(24, 32, c.xs, c.ys, guard + c.offset, size + 2 * guard);
+    const size_t offset = size_t(c.xs < 0 ? -c.xs * 23 : 0) + size_t(c.ys < 0 ? -c.ys * 31 : 0);
+    const size_t size = size_t(std::abs(c.xs) * 23 + std::abs(c.ys) * 31 + 2);
+    screen.Install(24, 32, c.xs, c.ys, guard + offset, size + 2 * guard);
     DisplayInit(d);
     ASSERT_TRUE(Open());
     EXPECT_EQ(d.physicalWidth, c.physW);
@@ -93,8 +105,8 @@ TEST_F(DisplayTest, PresentReachesEveryPanelLayout) {
     ASSERT_TRUE(Present(d));
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 24; ++x) {
-        ptrdiff_t at = screen.fb.pixels + ptrdiff_t(x) * c.xs + ptrdiff_t(y) * c.ys - d.screenMemory;
-        ASSERT_EQ(screen.Panel(x, y), Mark(int(at % pitch) / 2, int(at / pitch))) << x << "," << y;
+        const int X[4] = {x, y, 23 - x, 31 - y}, Y[4] = {y, 23 - x, 31 - y, x};
+        ASSERT_EQ(screen.Panel(x, y), Mark(X[c.turn], Y[c.turn])) << x << "," << y;
       }
     for (size_t i = 0; i < guard; ++i) {
       ASSERT_EQ(screen.memory[i], 0xAB);
@@ -352,6 +364,12 @@ TEST_F(DisplayTest, FadesPresentSevenAndFiveFrames) {
   screen.presents = 0;
   FadeOut(d, -3);
   EXPECT_EQ(screen.presents, 26);
+  screen.presents = 0;
+  FadeIn(d, INT32_MAX);  // one pass at 8; the next k does not overflow
+  EXPECT_EQ(screen.presents, 1);
+  screen.presents = 0;
+  FadeOut(d, INT32_MAX);
+  EXPECT_EQ(screen.presents, 1);
 }
 
 TEST(DisplaySpans, WideFillsColumnsAndFadesMatchThePixelArithmetic) {

@@ -131,6 +131,25 @@ TEST(SurfaceProject, HostileCornersStayInsideThePlanes) {
   SUCCEED();  // ASan reports any access outside the planes
 }
 
+TEST(SurfaceProject, EdgesLongerThanTheIntegerRange) {
+  // Corner differences that do not fit in 32 bits: the edge steps are taken in
+  // 64 bits, and only the part of each span inside the output is written.
+  OwnedDisplay d(4, 4);
+  OwnedSurface cover, out;
+  MakeSurface(cover.s, 9, 7, Cover);
+  // Rows from far left of the output to column 4: every sample is source column 0.
+  ASSERT_TRUE(SurfaceProject(out.s, d.d, cover.s, INT32_MIN + 1, 0, 4, 0, 4, 3, 4, 3, 0, false));
+  ASSERT_EQ(out.s.width, 4);
+  ASSERT_EQ(out.s.height, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = y == 0 ? 1 : 0; x < 4; ++x) EXPECT_EQ(out.at(x, y), Cover(0, (y * (7 * 256 / 4)) >> 8)) << x << "," << y;
+  // Columns whose top edge starts far above the output: source row 0 fills them.
+  ASSERT_TRUE(SurfaceProject(out.s, d.d, cover.s, 0, INT32_MIN + 1, 4, 0, 0, 3, 4, 3, 0, false));
+  ASSERT_EQ(out.s.width, 4);
+  ASSERT_EQ(out.s.height, 3);
+  for (int y = 1; y < 3; ++y) EXPECT_EQ(out.at(0, y), Cover(0, 0)) << y;
+}
+
 TEST(PlaceFlowCover, PositionsOnTheScreen) {
   OwnedDisplay d(4, 4);
   OwnedSurface cover, fallback, projected;
