@@ -3,6 +3,7 @@
 bool LockedFileOpen(LockedFile& file, const char16_t* path) {
   std::lock_guard<std::recursive_mutex> hold(file.lock);
   if (file.handle != plat::kInvalidFile) plat::CloseFile(file.handle);
+  file.readCount = 0;
   file.handle = plat::CreateFile(path, plat::GENERIC_READ, plat::FILE_SHARE_READ, plat::OPEN_EXISTING,
                                  plat::FILE_ATTRIBUTE_NORMAL);
   return file.handle != plat::kInvalidFile;
@@ -30,6 +31,7 @@ bool LockedFileRead(LockedFile& file, void* buffer, uint32_t count, uint32_t* re
   std::lock_guard<std::recursive_mutex> hold(file.lock);
   if (read) *read = 0;
   if (file.handle == plat::kInvalidFile) return false;
+  ++file.readCount;
   return plat::ReadFile(file.handle, buffer, count, read);
 }
 

@@ -11,6 +11,7 @@ constexpr int64_t kNoPosition = 0x7FFFFFFFFFFFFFFFLL;
 struct LockedFile {
   plat::FileHandle handle = plat::kInvalidFile;
   std::recursive_mutex lock;
+  uint32_t readCount = 0;  // reads since the file was opened (what a search costs)
 };
 
 bool LockedFileOpen(LockedFile& file, const char16_t* path);

@@ -50,7 +50,10 @@ uint32_t ProbeDurationMs() {
   MediaProbe& p = Probe();
   std::lock_guard<std::recursive_mutex> hold(p.probeLock);
   if (p.type == kProbeNone || p.sampleRate == 0) return 0;
-  return uint32_t(double(p.totalSamples) / double(p.sampleRate) * 1000.0);
+  // A tiny sample rate from a hostile header can give more milliseconds than the
+  // result holds: those stay at the largest value rather than wrapping.
+  const double ms = double(p.totalSamples) / double(p.sampleRate) * 1000.0;
+  return ms >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(ms);
 }
 
 bool ProbeReadTags(TagInfo* info, bool fastPicture, const char16_t* picturePath) {

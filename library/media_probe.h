@@ -49,6 +49,10 @@ bool SniffMpegFile(LockedFile& file);
 // From the file position: the position of the next plausible frame header (the
 // file is left there), or kNoPosition.
 int64_t FindFrameSync(LockedFile& file);
+// From the start of the file: the position of the first header that the header
+// one frame length later confirms (same version, layer and sample rate), with
+// that header; kNoPosition when the search ends or a read comes up short.
+int64_t FindFirstFrame(LockedFile& file, FrameHeader* first);
 
 // The two stream paths of ProbeOpen (the file is already open in the probe).
 bool ProbeMpegDuration(MediaProbe& probe);

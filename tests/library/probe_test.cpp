@@ -163,6 +163,10 @@ TEST_F(ProbeTest, WaveDurations) {
   PutText(fact, "fact");
   PutLE(fact, 4, 4);
   PutLE(fact, 80000, 4);
+  Bytes hugeFact;
+  PutText(hugeFact, "fact");
+  PutLE(hugeFact, 4, 4);
+  PutLE(hugeFact, 0xFFFFFFFFu, 4);
   Bytes list;
   PutText(list, "LIST");
   PutLE(list, 6, 4);
@@ -181,6 +185,8 @@ TEST_F(ProbeTest, WaveDurations) {
       {"pcm-list", WaveFile(1, 1, 8000, 16000, 2, 16, 16000, list), 1000, 8000},
       // A data size beyond the file is cut to the file's end.
       {"pcm-cut", WaveFile(1, 1, 8000, 8000, 1, 8, 4000, {}, 0x7FFFFFFF), 500, 8000},
+      // More milliseconds than 32 bits hold: the longest duration there is.
+      {"fact-huge", WaveFile(6, 1, 1, 1, 1, 8, 100, hugeFact), 0xFFFFFFFFu, 1},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Open(c.name, c.bytes)) << c.name;
@@ -278,4 +284,41 @@ TEST_F(ProbeTest, SequencesHoldTheRecursiveLock) {
   b.join();
   EXPECT_EQ(badA, 0);
   EXPECT_EQ(badB, 0);
+}
+
+namespace {
+
+// An empty ID3v2 tag (the sniff passes), then count false syncs: each FF FB 90 00 is a
+// valid header whose frame length (417) lands on a misaligned word, so none is confirmed.
+Bytes FalseSyncs(size_t count) {
+  Bytes b{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+  b.reserve(b.size() + count * 4);
+  for (size_t i = 0; i < count; ++i) b.insert(b.end(), {0xFF, 0xFB, 0x90, 0x00});
+  return b;
+}
+
+}  // namespace
+
+TEST_F(ProbeTest, FalseSyncsBeforeTheFirstFrame) {
+  // The real stream (a Xing header counting 1000 frames) begins after runs of false
+  // syncs that end on both sides of the search's read edges.
+  for (size_t count : {0u, 1u, 125u, 126u, 127u, 128u, 4095u, 16381u, 16382u, 16383u, 16384u, 40000u}) {
+    Bytes file = Cat({FalseSyncs(count), XingStream(1000, 3)});
+    ASSERT_TRUE(Open("false.mp3", file)) << count;
+    EXPECT_EQ(Probe().totalSamples, 1152000u) << count;
+    EXPECT_EQ(ProbeDurationMs(), 26122u) << count;
+    if (count == 4095) WriteSeed(kSeedTarget, "false-syncs", file);
+  }
+  // A header whose next frame would lie past the end of the file fails the stream.
+  EXPECT_FALSE(Open("cut.mp3", Cat({FalseSyncs(1), Bytes(100, 0)})));
+  EXPECT_FALSE(Open("cut2.mp3", Cat({FalseSyncs(3000), Bytes(100, 0)})));
+}
+
+TEST_F(ProbeTest, FalseSyncsCostFewReads) {
+  // A megabyte of false syncs (262 144 candidates): each candidate is checked in the
+  // bytes already read, so the search reads the file about once.
+  Bytes file = Cat({FalseSyncs(262144), XingStream(1000, 3)});
+  ASSERT_TRUE(Open("hostile.mp3", file));
+  EXPECT_EQ(Probe().totalSamples, 1152000u);
+  EXPECT_LE(Probe().file.readCount, 2u + 2u * uint32_t(file.size() / 32768));
 }
