@@ -184,7 +184,9 @@ namespace {
 
 // Copies host file to host file. With failIfExists the target is created with
 // O_EXCL | O_NOFOLLOW, so neither an existing file nor a symlink (even one that
-// points nowhere) is ever written through.
+// points nowhere) is ever written through. Otherwise an existing target is emptied
+// only once it is known not to be the source itself (the same name in another
+// case, or a hard link), which would lose the data being copied.
 bool CopyHost(const std::string& from, const std::string& to, bool failIfExists) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
@@ -193,9 +195,16 @@ bool CopyHost(const std::string& from, const std::string& to, bool failIfExists)
     close(in);
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (failIfExists ? O_EXCL : O_TRUNC);
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (failIfExists ? O_EXCL : 0);
   int out = open(to.c_str(), flags, st.st_mode & 0777);
   if (out < 0) {
+    close(in);
+    return false;
+  }
+  struct stat target;
+  if (!failIfExists && (fstat(out, &target) != 0 || (target.st_dev == st.st_dev && target.st_ino == st.st_ino) ||
+                        ftruncate(out, 0) != 0)) {
+    close(out);
     close(in);
     return false;
   }

@@ -78,9 +78,17 @@ std::string FindNoCase(const std::string& folder, std::u16string_view component)
 }  // namespace
 
 void FilesSetDeviceRoot(const std::string& hostFolder) {
-  std::string root = hostFolder.empty() ? "/" : hostFolder;
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  detail::Files().deviceRoot = root;
+  // Kept absolute and without "." or "..", so that host paths compare against it by
+  // name and a later change of the working folder moves nothing.
+  std::filesystem::path root(hostFolder.empty() ? "/" : hostFolder);
+  if (root.is_relative()) {
+    std::error_code error;
+    std::filesystem::path working = std::filesystem::current_path(error);
+    if (!error) root = working / root;
+  }
+  std::string normal = root.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  detail::Files().deviceRoot = normal.empty() ? "/" : normal;
 }
 
 const std::string& FilesDeviceRoot() { return detail::Files().deviceRoot; }

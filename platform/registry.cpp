@@ -274,18 +274,33 @@ RegValue* FindValue(RegNode* node, std::u16string_view name) {
   return nullptr;
 }
 
+namespace {
+
+// An unpaired surrogate has no UTF-8 form: such a name would come back from the
+// hive file as another name.
+bool HasUnpairedSurrogate(std::u16string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) ++i;
+    else if (c >= 0xD800 && c <= 0xDFFF) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ValidKeyName(std::u16string_view name) {
   if (name.empty() || name.size() > kMaxKeyName) return false;
   for (char16_t c : name)
     if (c < 0x20 || c == u'\\') return false;
-  return true;
+  return !HasUnpairedSurrogate(name);
 }
 
 bool ValidValueName(std::u16string_view name) {
   if (name.size() > kMaxValueName) return false;
   for (char16_t c : name)
     if (c == 0 || c == u'\r' || c == u'\n') return false;
-  return true;
+  return !HasUnpairedSurrogate(name);
 }
 
 void RegistrySetWriteFault(long bytes) {

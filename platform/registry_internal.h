@@ -47,7 +47,9 @@ constexpr size_t kMaxKeyDepth = 512;      // levels below the root
 RegNode* FindChild(RegNode* node, std::u16string_view name);
 RegNode* AddChild(RegNode* node, std::u16string_view name);
 RegValue* FindValue(RegNode* node, std::u16string_view name);
-// A key name the hive text can hold: 1..255 characters, no backslash, no control character.
+// Names the hive text gives back unchanged. A key name: 1..255 characters, no
+// backslash, no control character; a value name: no NUL or line break. Neither may
+// hold an unpaired surrogate (UTF-8 in the file has no form for it).
 bool ValidKeyName(std::u16string_view name);
 bool ValidValueName(std::u16string_view name);
 

@@ -13,7 +13,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "playback/playback_state.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using plat::HKEY_CURRENT_USER;
 using plat::HKEY_LOCAL_MACHINE;

@@ -11,7 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace plat;
 
@@ -90,6 +90,25 @@ TEST_F(FilesTest, DevicePathsMapOntoTheRootAndIgnoreCase) {
   ASSERT_TRUE(HostToDevice("Album", &device));
   std::filesystem::current_path(before);
   EXPECT_EQ(device, u"\\Music\\Album");
+}
+
+// A device root given relative to the working folder, or with "." and "..", names
+// the same folder for both directions of the mapping.
+TEST_F(FilesTest, ARelativeDeviceRootMapsBothWays) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::filesystem::path folder(root.path);
+  std::filesystem::current_path(folder.parent_path());
+  const std::string name = folder.filename().string();
+  for (const std::string& given : {name, "./" + name + "/", name + "/Music/.."}) {
+    FilesSetDeviceRoot(given);
+    EXPECT_EQ(DeviceToHost(u"\\Music\\ALBUM"), root / "Music/Album") << given;
+    std::u16string device;
+    EXPECT_TRUE(HostToDevice(root / "Music/Album/Folder.JPG", &device)) << given;
+    EXPECT_EQ(device, u"\\Music\\Album\\Folder.JPG") << given;
+    EXPECT_TRUE(HostToDevice(name + "/Music", &device)) << given;
+    EXPECT_EQ(device, u"\\Music") << given;
+  }
+  std::filesystem::current_path(before);
 }
 
 TEST_F(FilesTest, FindReportsPatternsHiddenEntriesAndDirectories) {
@@ -263,6 +282,15 @@ TEST_F(FilesTest, CopyNeverOverwritesAndMoveNeverReplaces) {
   EXPECT_TRUE(CopyFile(u"\\top.wav", u"\\Music\\copy.wav", false));
   EXPECT_EQ(ReadHostFile(root / "Music/copy.wav"), "wave");
   EXPECT_FALSE(CopyFile(u"\\absent", u"\\Music\\x", true));
+
+  // Overwriting a file with itself (by its name in another case, or through a hard
+  // link) must not empty it.
+  ASSERT_EQ(link((root / "top.wav").c_str(), (root / "Music/same.wav").c_str()), 0);
+  for (const char16_t* target : {u"\\top.wav", u"\\TOP.WAV", u"\\Music\\same.wav"}) {
+    EXPECT_FALSE(CopyFile(u"\\top.wav", target, false)) << ToUtf8(target);
+    EXPECT_EQ(ReadHostFile(root / "top.wav"), "wave") << ToUtf8(target);
+  }
+  ASSERT_EQ(unlink((root / "Music/same.wav").c_str()), 0);
 
   EXPECT_FALSE(MoveFile(u"\\top.wav", u"\\Music\\Copy.wav"));
   EXPECT_EQ(ReadHostFile(root / "top.wav"), "wave");

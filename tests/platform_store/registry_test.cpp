@@ -14,7 +14,7 @@
 #include "platform/sysvalues.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using namespace plat;
 
@@ -173,6 +173,29 @@ TEST_F(RegistryTest, KeysQueriesAndEnumeration) {
   Set(HKEY_LOCAL_MACHINE, u"S", u"Bare", REG_SZ, Utf16(u"abcd", false));
   EXPECT_FALSE(RegReadString(HKEY_LOCAL_MACHINE, u"S", u"Bare", text, 4));  // no room for the terminator
   EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Bad\x0001Name", &key, nullptr), ERROR_INVALID_PARAMETER);
+}
+
+// A key or value name must come back from the hive file as it was stored: a name
+// with an unpaired surrogate (which UTF-8 cannot hold) is refused, not renamed
+// behind the caller's back at the next start.
+TEST_F(RegistryTest, NamesComeBackFromTheHiveFileOrAreRefused) {
+  const std::u16string lone = u"a" + std::u16string(1, char16_t(0xD800)) + u"b";
+  const std::u16string trail = std::u16string(1, char16_t(0xDC01));
+  const std::u16string pair = u"Song \U0001F3B5";
+  HKEY key;
+  for (const std::u16string& bad : {lone, trail}) {
+    const std::u16string path = u"Software\\" + bad;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), &key, nullptr), ERROR_INVALID_PARAMETER);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"Software\\Names", &key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(key, bad.c_str(), REG_DWORD, Bytes({1}).data(), 1), ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+  }
+  Set(HKEY_CURRENT_USER, (u"Software\\Names\\" + pair).c_str(), pair.c_str(), REG_DWORD, Bytes({5}));
+  RegistryClose();
+  ASSERT_TRUE(RegistryOpen(config.path));
+  auto [type, data] = Get(HKEY_CURRENT_USER, (u"Software\\Names\\" + pair).c_str(), pair.c_str());
+  EXPECT_EQ(type, REG_DWORD);
+  EXPECT_EQ(data, Bytes({5}));
 }
 
 TEST_F(RegistryTest, FirstUseWritesTheSystemValuesOnce) {
