@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "gfx/flow_projection.h"
 #include "gfx/pixel.h"
 #include "tests/gfx/gfx_fixtures.h"
@@ -114,21 +116,37 @@ TEST(SurfaceProject, RefusedQuadsAndNoReflection) {
 }
 
 TEST(SurfaceProject, HostileCornersStayInsideThePlanes) {
+  // Odd corners give the size of the rules or a refusal, and every output
+  // pixel is the fill, a cover pixel or a darkened cover pixel (ASan checks
+  // the accesses).
   OwnedDisplay d(4, 4);
   OwnedSurface cover, out;
   MakeSurface(cover.s, 9, 7, Cover);
-  const FlowQuad quads[] = {
-      {-50, 0, 30, 0, 40, 20, -10, 20},     // edges leaving the left side
-      {0, -40, 30, -5, 0, 10, 30, 25},      // vertical edges above the top
-      {0, 30, 12, 0, 0, 2, 12, 40},         // crossed top and bottom
-      {0, 0, 0, 0, 0, 0, 0, 0},             // nothing
-      {5, 0, 5, 0, 5, 3, 5, 3},             // one column
-      {0, 0, 1, 0, 0, 0, 1, 0},             // one row
-      {0, 0, 30000, 0, 0, 30000, 30000, 30000},  // too large: refused, never overflowing
+  std::set<uint16_t> allowed{TurnedFill, Dark(TurnedFill)};
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) allowed.insert({Cover(x, y), Dark(Cover(x, y))});
+  struct Case {
+    FlowQuad q;
+    bool ok;
+    int width, heightMirrored, height;
+  } cases[] = {
+      {{-50, 0, 30, 0, 40, 20, -10, 20}, true, 40, 30, 20},  // edges leaving the left side
+      {{0, -40, 30, -5, 0, 10, 30, 25}, true, 30, 38, 25},   // vertical edges above the top
+      {{0, 30, 12, 0, 0, 2, 12, 40}, true, 12, 60, 40},      // crossed top and bottom
+      {{0, 0, 0, 0, 0, 0, 0, 0}, false, 0, 0, 0},            // no width
+      {{5, 0, 5, 0, 5, 3, 5, 3}, true, 5, 5, 3},             // one column
+      {{0, 0, 1, 0, 0, 0, 1, 0}, true, 1, 0, 0},             // one row
+      {{0, 0, 50000, 0, 0, 50000, 50000, 50000}, false, 0, 0, 0},  // a plane beyond 4 GiB
   };
-  for (const FlowQuad& q : quads)
-    for (bool mirror : {true, false}) SurfaceProject(out.s, d.d, cover.s, q, FlowFillTurned, mirror);
-  SUCCEED();  // ASan reports any access outside the planes
+  for (const auto& c : cases)
+    for (bool mirror : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.q.x1 << "," << c.q.y1 << " " << c.q.x2 << "," << c.q.y2 << " " << c.q.x3
+                                      << "," << c.q.y3 << " " << c.q.x4 << "," << c.q.y4 << " mirror " << mirror);
+      ASSERT_EQ(SurfaceProject(out.s, d.d, cover.s, c.q, FlowFillTurned, mirror), c.ok);
+      ASSERT_EQ(out.s.width, c.width);
+      ASSERT_EQ(out.s.height, mirror ? c.heightMirrored : c.height);
+      for (int i = 0; i < out.s.width * out.s.height; ++i) ASSERT_TRUE(allowed.count(out.s.pixels[i])) << i;
+    }
 }
 
 TEST(SurfaceProject, EdgesLongerThanTheIntegerRange) {
