@@ -76,6 +76,11 @@ struct LayoutMetrics {
   int32_t FlowPlayButtonX, FlowButtonsY;
   int32_t FlowInfoButtonX;
   int32_t CreditsY;
+  // The now-playing header's band positions, set with the header bar's column by
+  // the now-playing view: the seek bar, its knob, and the repeat and shuffle icons.
+  int32_t SeekBarY;
+  int32_t SeekKnobY;
+  int32_t RepeatIconY;
   // The status bar's anchors: the clock's centre, the right margin, the battery
   // gauge and the battery frame.
   int32_t StatusBarCentreX;
