@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/display.h"
+#include "gfx/program_screen.h"
 #include "gfx/surface.h"
 #include "gfx/text_render.h"
 #include "gfx/text_rows.h"
@@ -20,12 +21,18 @@ struct Fixture;
 const Fixture* g_fixture = nullptr;
 
 struct Fixture {
-  Display display;
+  Display& display = Screen().display;
   std::vector<std::u16string> paths;
   Surface row;
   Fixture() {
-    DisplayInit(display);
-    DisplayOpenMemory(display, 480, 640, plat::PixelFormat::Rgb565);
+    // The row cache draws on the program's screen: a 480 x 640 memory display.
+    ResetProgramScreen();
+    ProgramScreen& screen = Screen();
+    DisplayOpenMemory(screen.display, 480, 640, plat::PixelFormat::Rgb565);
+    screen.displayOpen = true;
+    screen.layout.ScreenWidth = 480;
+    screen.layout.ScreenHeight = 640;
+    screen.layout.RowHeight = TrackRowHeight;
     for (int i = 0; i < 500; ++i) {
       std::string name = "\\Storage Card\\Music\\Album " + std::to_string(i / 12) + "\\" + std::to_string(i % 12 + 1) +
                          " - The Long And Winding Road.mp3";
@@ -33,10 +40,6 @@ struct Fixture {
     }
     SurfaceInit(row);
     g_fixture = this;
-    ListScreenInputs& in = TextRendering().list;
-    in.display = &display;
-    in.screenWidth = 480;
-    in.screenHeight = 640;
     RowSource source;
     source.first = &paths[0];
     source.count = int32_t(paths.size());
