@@ -15,9 +15,8 @@ namespace {
 struct ClockState {
   std::atomic<bool> useVirtual{false};
   std::atomic<uint64_t> virtualMs{0};
-  // The thread that chose the virtual clock (the UI thread): its Sleep moves the
-  // time at once. Other threads' Sleep is a timed wait on the virtual clock, so a
-  // polling worker does not race the time ahead of the UI thread.
+  // The thread that chose the virtual clock (the UI thread). Virtual time moves
+  // only while it and every worker are blocked in waits (see thread.cpp).
   std::atomic<std::thread::id> driver{};
 };
 ClockState g_clock;
@@ -39,18 +38,20 @@ uint64_t ClockNow64() {
   return g_clock.useVirtual.load() ? g_clock.virtualMs.load() : RealNow();
 }
 
-void ClockAdvanceTo(uint64_t t) {
+void ClockMoveTo(uint64_t t) {
   if (!g_clock.useVirtual.load()) return;
   uint64_t current = g_clock.virtualMs.load();
-  bool moved = false;
-  while (current < t) {
-    if (g_clock.virtualMs.compare_exchange_weak(current, t)) {
-      moved = true;
-      break;
-    }
+  while (current < t && !g_clock.virtualMs.compare_exchange_weak(current, t)) {
   }
-  if (moved) SyncClockMoved();
 }
+
+void ClockAdvanceTo(uint64_t t) {
+  if (!g_clock.useVirtual.load()) return;
+  ClockMoveTo(t);
+  SyncClockMoved();
+}
+
+bool ClockIsDriver() { return std::this_thread::get_id() == g_clock.driver.load(); }
 
 }  // namespace detail
 
@@ -58,11 +59,9 @@ uint32_t GetTickCount() { return static_cast<uint32_t>(detail::ClockNow64()); }
 
 void Sleep(uint32_t ms) {
   if (g_clock.useVirtual.load()) {
-    if (std::this_thread::get_id() == g_clock.driver.load()) {
-      ClockAdvance(ms);
-    } else {
-      detail::VirtualSleep(ms);
-    }
+    // Every thread's Sleep is a timed wait on the virtual clock: the time moves to
+    // its end as soon as all other threads are blocked too.
+    detail::VirtualSleep(ms);
     return;
   }
   if (ms == kInfinite) {
@@ -80,14 +79,14 @@ void ClockUseVirtual(bool useVirtual) {
   g_clock.virtualMs.store(0);
   g_clock.driver.store(std::this_thread::get_id());
   g_clock.useVirtual.store(useVirtual);
+  detail::SyncClockReset();
 }
 
 bool ClockIsVirtual() { return g_clock.useVirtual.load(); }
 
 void ClockAdvance(uint32_t ms) {
   if (!g_clock.useVirtual.load() || ms == 0) return;
-  const uint64_t before = g_clock.virtualMs.fetch_add(ms);
-  (void)before;
+  g_clock.virtualMs.fetch_add(ms);
   detail::SyncClockMoved();
 }
 

@@ -5,11 +5,19 @@
 // waiters directly (so a pulse releases exactly the waiters present at that moment
 // and an auto-reset event releases exactly one).
 //
-// With the virtual clock a wait with a time-out first gives the other threads a
-// short real-time grace to set the event; when nothing happened in that grace (or
-// virtual time passed the deadline meanwhile) it moves the virtual clock to its
-// deadline and times out. So a timed wait never hangs and never sleeps long.
+// The virtual clock is a small discrete-event simulation: the thread that chose it
+// (the UI thread) and every thread of CreateThread are participants, each running
+// or blocked in one of our waits. Virtual time moves only when no participant is
+// running, and then to the earliest deadline of the waits; the waits it reaches
+// end and their threads count as running again before anything else can move the
+// time. A release by an event marks its thread running at once as well. So a
+// worker that sleeps and posts does so at the same virtual tick on every run, and
+// a busy UI thread never sees the time move under it. A participant that stays
+// busy outside our waits (a lock, a read) for a long real grace without anything
+// happening is no longer waited for until it next waits, so nothing hangs.
 #include "platform/thread.h"
+
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +38,13 @@ namespace plat {
 
 struct Waiter;
 
+// A thread whose running or blocking decides when virtual time may move.
+enum class RunState { Running, Blocked, Stalled, Gone };
+struct Participant {
+  RunState state = RunState::Running;
+  bool driver = false;
+};
+
 struct EventObject {
   bool manualReset = false;
   bool set = false;
@@ -39,23 +54,32 @@ struct EventObject {
   std::vector<Waiter*> waiters;  // in arrival order
 };
 
+constexpr uint64_t kNoDeadline = UINT64_MAX;
+
 struct Waiter {
   std::condition_variable cv;
   const EventHandle* events = nullptr;
   uint32_t count = 0;
-  int released = -1;  // index of the event that released the wait
+  int released = -1;              // index of the event that released the wait
+  uint64_t deadline = kNoDeadline;  // virtual time at which the wait ends
+  bool deadlinePassed = false;    // virtual time reached the deadline
+  bool woken = false;             // the message loop was woken
+  Participant* self = nullptr;    // the waiting thread, when it takes part
+  bool done() const { return released >= 0 || deadlinePassed || woken; }
 };
 
 struct ThreadObject {
   std::thread thread;
   EventObject* ended = nullptr;
+  Participant* participant = nullptr;  // valid while ended is clear
   bool detached = false;
 };
 
 namespace {
 
-// The longest real time a timed wait on the virtual clock gives other threads.
-constexpr uint32_t kVirtualGraceMs = 200;
+// Real time a participant may stay busy outside our waits, with nothing else
+// happening, before virtual time stops waiting for it.
+constexpr auto kStallGrace = std::chrono::milliseconds(2000);
 constexpr uint32_t kErrorAlreadyExists = 183;  // the phone's "already exists" last error
 
 struct SyncState {
@@ -64,6 +88,11 @@ struct SyncState {
   std::set<ThreadObject*> threads;
   std::map<std::u16string, EventObject*> named;
   std::set<Waiter*> waiters;
+  Participant driver{RunState::Running, true};
+  int runningWorkers = 0;    // participants of CreateThread in RunState::Running
+  uint64_t progress = 0;     // bumped whenever a participant blocks, wakes or ends
+  uint64_t loopWakes = 0;    // wakes of the message loop
+  Waiter* loopWaiter = nullptr;
 };
 
 SyncState& Sync() {
@@ -72,6 +101,75 @@ SyncState& Sync() {
 }
 
 std::atomic<uint32_t> g_nextThreadId{1};
+thread_local Participant* t_participant = nullptr;  // set in threads of CreateThread
+
+// Under the lock: the participant record of the calling thread (null: it does not take part).
+Participant* SelfLocked(SyncState& s) {
+  if (detail::ClockIsDriver()) return &s.driver;
+  return t_participant;
+}
+
+void SetState(SyncState& s, Participant* p, RunState state) {
+  if (!p || p->state == state || p->state == RunState::Gone) return;
+  if (!p->driver) {
+    if (p->state == RunState::Running) s.runningWorkers--;
+    if (state == RunState::Running) s.runningWorkers++;
+  }
+  p->state = state;
+  s.progress++;
+}
+
+bool Quiescent(const SyncState& s) {
+  return s.runningWorkers == 0 && s.driver.state != RunState::Running;
+}
+
+// Under the lock: ends the waits whose virtual deadline has come.
+void ReleasePassed(SyncState& s) {
+  const uint64_t now = detail::ClockNow64();
+  for (Waiter* w : s.waiters) {
+    if (w->done() || w->deadline > now) continue;
+    w->deadlinePassed = true;
+    SetState(s, w->self, RunState::Running);
+    w->cv.notify_all();
+  }
+}
+
+// Under the lock: while nobody runs, moves virtual time to the next deadline.
+void AdvanceIfQuiescent(SyncState& s) {
+  if (!ClockIsVirtual()) return;
+  while (Quiescent(s)) {
+    uint64_t next = kNoDeadline;
+    for (const Waiter* w : s.waiters) {
+      if (!w->done() && w->deadline < next) next = w->deadline;
+    }
+    if (next == kNoDeadline) return;
+    detail::ClockMoveTo(next);
+    ReleasePassed(s);
+  }
+}
+
+// Under the lock: the waiting thread blocks (before it first waits).
+void Block(SyncState& s, Waiter* w) {
+  SetState(s, w->self, RunState::Blocked);
+  AdvanceIfQuiescent(s);
+}
+
+// Under the lock: the waiting thread goes on (after its wait).
+void Unblock(SyncState& s, Waiter* w) {
+  if (w->self && w->self->state == RunState::Blocked) SetState(s, w->self, RunState::Running);
+}
+
+// Under the lock: a participant busy outside our waits for the whole grace is no
+// longer waited for.
+void StallRunning(SyncState& s) {
+  if (s.driver.state == RunState::Running) SetState(s, &s.driver, RunState::Stalled);
+  for (ThreadObject* t : s.threads) {
+    if (t->participant && !t->ended->set && t->participant->state == RunState::Running) {
+      SetState(s, t->participant, RunState::Stalled);
+    }
+  }
+  AdvanceIfQuiescent(s);
+}
 
 void FreeIfUnused(SyncState& s, EventObject* e) {
   if (e->handles > 0 || e->waits > 0) return;
@@ -79,40 +177,41 @@ void FreeIfUnused(SyncState& s, EventObject* e) {
   delete e;
 }
 
-void Release(Waiter* w, EventObject* e) {
+void Release(SyncState& s, Waiter* w, EventObject* e) {
   for (uint32_t i = 0; i < w->count; ++i) {
     if (w->events[i] == e) {
       w->released = static_cast<int>(i);
       break;
     }
   }
+  SetState(s, w->self, RunState::Running);
   w->cv.notify_all();
 }
 
 // Under the lock: releases the present waiters of e (all for manual reset, the
 // first for auto reset). Returns whether any waiter was released.
-bool ReleaseWaiters(EventObject* e) {
+bool ReleaseWaiters(SyncState& s, EventObject* e) {
   bool any = false;
   for (Waiter* w : e->waiters) {
-    if (w->released >= 0) continue;
-    Release(w, e);
+    if (w->done()) continue;
+    Release(s, w, e);
     any = true;
     if (!e->manualReset) break;
   }
   return any;
 }
 
-bool SignalLocked(EventObject* e) {
+bool SignalLocked(SyncState& s, EventObject* e) {
   if (e->manualReset) {
     e->set = true;
-    ReleaseWaiters(e);
-  } else if (!ReleaseWaiters(e)) {
+    ReleaseWaiters(s, e);
+  } else if (!ReleaseWaiters(s, e)) {
     e->set = true;
   }
   return true;
 }
 
-bool WaitReleased(std::unique_lock<std::mutex>& guard, Waiter& w, uint32_t timeoutMs);
+bool WaitReleased(SyncState& s, std::unique_lock<std::mutex>& guard, Waiter& w, uint32_t timeoutMs);
 void Unregister(SyncState& s, Waiter* w, const EventHandle* events, uint32_t count);
 
 uint32_t WaitImpl(uint32_t count, const EventHandle* events, uint32_t timeoutMs) {
@@ -138,53 +237,57 @@ uint32_t WaitImpl(uint32_t count, const EventHandle* events, uint32_t timeoutMs)
     events[i]->waiters.push_back(&w);
     events[i]->waits++;
   }
-  s.waiters.insert(&w);
-
-  const bool timedOut = WaitReleased(guard, w, timeoutMs);
+  const bool timedOut = WaitReleased(s, guard, w, timeoutMs);
   Unregister(s, &w, events, count);
   if (timedOut) return kWaitTimeout;
   return kWaitObject0 + static_cast<uint32_t>(w.released);
 }
 
-}  // namespace
-
-namespace {
-
-// Under the lock (held by guard): waits until w is released or the time-out ends.
-// Returns true on time-out.
-bool WaitReleased(std::unique_lock<std::mutex>& guard, Waiter& w, uint32_t timeoutMs) {
+// Under the lock (held by guard): registers w, waits until it is released or the
+// time-out ends, and unregisters it from the wait list. Returns true on time-out.
+bool WaitReleased(SyncState& s, std::unique_lock<std::mutex>& guard, Waiter& w, uint32_t timeoutMs) {
   bool timedOut = false;
+  w.self = SelfLocked(s);
+  if (ClockIsVirtual()) {
+    w.deadline = timeoutMs == kInfinite ? kNoDeadline : detail::ClockNow64() + timeoutMs;
+    // A deadline already passed counts as passed (ClockAdvance of another thread).
+    if (w.deadline != kNoDeadline && detail::ClockNow64() >= w.deadline) w.deadlinePassed = true;
+  }
+  s.waiters.insert(&w);
+  Block(s, &w);
   if (timeoutMs == kInfinite) {
     w.cv.wait(guard, [&] { return w.released >= 0; });
   } else if (!ClockIsVirtual()) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     timedOut = !w.cv.wait_until(guard, deadline, [&] { return w.released >= 0; });
   } else {
-    const uint64_t virtualDeadline = detail::ClockNow64() + timeoutMs;
-    const auto grace = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(std::min(timeoutMs, kVirtualGraceMs));
+    uint64_t seen = s.progress;
+    auto quietSince = std::chrono::steady_clock::now();
     for (;;) {
       if (w.released >= 0) break;
-      if (detail::ClockNow64() >= virtualDeadline) {
+      if (w.deadlinePassed || detail::ClockNow64() >= w.deadline || !ClockIsVirtual()) {
         timedOut = true;
         break;
       }
-      if (std::chrono::steady_clock::now() >= grace) {
-        guard.unlock();
-        detail::ClockAdvanceTo(virtualDeadline);
-        guard.lock();
-        if (w.released < 0) timedOut = true;
-        break;
+      w.cv.wait_for(guard, kStallGrace / 4);
+      const auto now = std::chrono::steady_clock::now();
+      if (s.progress != seen) {
+        seen = s.progress;
+        quietSince = now;
+      } else if (now - quietSince >= kStallGrace) {
+        StallRunning(s);
+        seen = s.progress;
+        quietSince = now;
       }
-      w.cv.wait_until(guard, grace);
     }
   }
+  s.waiters.erase(&w);
+  Unblock(s, &w);
   return timedOut;
 }
 
 void Unregister(SyncState& s, Waiter* wp, const EventHandle* events, uint32_t count) {
   Waiter& w = *wp;
-  s.waiters.erase(&w);
   for (uint32_t i = 0; i < count; ++i) {
     EventObject* e = events[i];
     auto it = std::find(e->waiters.begin(), e->waiters.end(), &w);
@@ -208,15 +311,78 @@ void VirtualSleep(uint32_t ms) {
   SyncState& s = Sync();
   std::unique_lock<std::mutex> guard(s.lock);
   Waiter w;
-  s.waiters.insert(&w);
-  WaitReleased(guard, w, ms == kInfinite ? kInfinite - 1 : ms);
-  s.waiters.erase(&w);
+  WaitReleased(s, guard, w, ms);  // Sleep(kInfinite) has no deadline: it never ends
 }
 
 void SyncClockMoved() {
   SyncState& s = Sync();
   std::lock_guard<std::mutex> guard(s.lock);
+  ReleasePassed(s);
   for (Waiter* w : s.waiters) w->cv.notify_all();
+}
+
+void SyncClockReset() {
+  SyncState& s = Sync();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (s.driver.state != RunState::Gone) s.driver.state = RunState::Running;
+  s.progress++;
+}
+
+uint64_t LoopWakeCount() {
+  SyncState& s = Sync();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.loopWakes;
+}
+
+void LoopWoken() {
+  SyncState& s = Sync();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.loopWakes++;
+  if (Waiter* w = s.loopWaiter; w && !w->done()) {
+    w->woken = true;
+    SetState(s, w->self, RunState::Running);
+    w->cv.notify_all();
+  }
+}
+
+void LoopWait(uint64_t deadline, uint64_t seenWakes, const int* fds, size_t fdCount) {
+  SyncState& s = Sync();
+  std::unique_lock<std::mutex> guard(s.lock);
+  if (s.loopWakes != seenWakes || !ClockIsVirtual() || s.loopWaiter) return;
+  Waiter w;
+  w.self = SelfLocked(s);
+  w.deadline = deadline;
+  if (deadline != kNoDeadline && ClockNow64() >= deadline) return;
+  s.waiters.insert(&w);
+  s.loopWaiter = &w;
+  Block(s, &w);
+  uint64_t seen = s.progress;
+  auto quietSince = std::chrono::steady_clock::now();
+  std::vector<pollfd> polls;
+  for (size_t i = 0; i < fdCount; ++i) polls.push_back(pollfd{fds[i], POLLIN, 0});
+  for (;;) {
+    if (w.done() || ClockNow64() >= deadline || !ClockIsVirtual()) break;
+    // Datagrams of other processes wake the loop too: look for them now and then.
+    w.cv.wait_for(guard, polls.empty() ? kStallGrace / 4 : std::chrono::milliseconds(20));
+    if (!polls.empty() && !w.done()) {
+      guard.unlock();
+      const int ready = poll(polls.data(), polls.size(), 0);
+      guard.lock();
+      if (ready > 0) break;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (s.progress != seen) {
+      seen = s.progress;
+      quietSince = now;
+    } else if (now - quietSince >= kStallGrace && deadline != kNoDeadline) {
+      StallRunning(s);
+      seen = s.progress;
+      quietSince = now;
+    }
+  }
+  s.loopWaiter = nullptr;
+  s.waiters.erase(&w);
+  Unblock(s, &w);
 }
 
 }  // namespace detail
@@ -252,7 +418,7 @@ bool SetEvent(EventHandle event) {
   SyncState& s = Sync();
   std::lock_guard<std::mutex> guard(s.lock);
   if (!event || !s.events.count(event)) return false;
-  return SignalLocked(event);
+  return SignalLocked(s, event);
 }
 
 bool ResetEvent(EventHandle event) {
@@ -267,7 +433,7 @@ bool PulseEvent(EventHandle event) {
   SyncState& s = Sync();
   std::lock_guard<std::mutex> guard(s.lock);
   if (!event || !s.events.count(event)) return false;
-  ReleaseWaiters(event);
+  ReleaseWaiters(s, event);
   event->set = false;
   return true;
 }
@@ -300,15 +466,30 @@ struct ThreadStart {
   ThreadProc proc;
   void* parameter;
   EventObject* ended;
+  Participant* participant;
 };
 
 void RunThread(ThreadStart start) {
+  t_participant = start.participant;
   start.proc(start.parameter);
   SyncState& s = Sync();
   std::lock_guard<std::mutex> guard(s.lock);
-  SignalLocked(start.ended);
+  SetState(s, start.participant, RunState::Gone);
+  t_participant = nullptr;
+  delete start.participant;
+  SignalLocked(s, start.ended);
   start.ended->handles--;  // the running thread's own reference
   FreeIfUnused(s, start.ended);
+  AdvanceIfQuiescent(s);
+}
+
+// Under the lock: a thread left to run on alone no longer holds virtual time back.
+void LetGo(SyncState& s, ThreadObject* t) {
+  if (t->participant && !t->ended->set) {
+    SetState(s, t->participant, RunState::Gone);
+    AdvanceIfQuiescent(s);
+  }
+  t->participant = nullptr;
 }
 
 }  // namespace
@@ -324,8 +505,12 @@ ThreadHandle CreateThread(ThreadProc proc, void* parameter) {
     t->ended->handles = 2;  // the handle and the running thread
     s.events.insert(t->ended);
     s.threads.insert(t);
+    // Running from now on: virtual time waits until the new thread first blocks.
+    t->participant = new Participant;
+    s.runningWorkers++;
+    s.progress++;
   }
-  ThreadStart start{proc, parameter, t->ended};
+  ThreadStart start{proc, parameter, t->ended, t->participant};
   t->thread = std::thread(RunThread, start);
   return t;
 }
@@ -350,6 +535,7 @@ bool AbandonThread(ThreadHandle thread) {
     thread->thread.detach();
     thread->detached = true;
   }
+  LetGo(s, thread);
   return ended;
 }
 
@@ -360,6 +546,8 @@ bool CloseThread(ThreadHandle thread) {
   s.threads.erase(thread);
   EventObject* ended = thread->ended;
   const bool finished = ended->set;
+  if (!finished) LetGo(s, thread);
+  thread->participant = nullptr;
   ended->handles--;
   FreeIfUnused(s, ended);
   guard.unlock();

@@ -28,9 +28,8 @@ bool PulseEvent(EventHandle event);
 bool CloseEvent(EventHandle event);
 
 // Waits for one event (or thread end). Returns kWaitObject0, kWaitTimeout or kWaitFailed.
-// With the virtual clock a wait with a time-out gives other threads a short real
-// grace (at most 200 ms) to set the event, then moves the virtual clock to its
-// deadline and times out; it also ends as soon as virtual time passes the deadline.
+// With the virtual clock a wait with a time-out ends when virtual time reaches its
+// deadline; the time moves there once every other thread is blocked too (see Sleep).
 uint32_t WaitForEvent(EventHandle event, uint32_t timeoutMs);
 // Waits until any of the events is set; returns kWaitObject0 + index, kWaitTimeout
 // or kWaitFailed. An auto-reset event that releases the wait is cleared.

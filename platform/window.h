@@ -79,9 +79,11 @@ HWND FindWindow(const char16_t* className, const char16_t* title);
 
 // Makes a window reachable by other processes: a Unix datagram socket in the
 // runtime folder (SystemGetFolders().runtimeDir, created with mode 0700; a folder
-// of another user, open to others or a symbolic link is refused). Fails when a
-// live process already published a window of the same class and title; a socket
-// left by a process that ended is taken over. The socket goes with DestroyWindow.
+// of another user, open to others or a symbolic link is refused). Fails with the
+// last error 183 ("already exists") when a live process already published a window
+// of the same class and title: of several instances starting at once exactly one
+// wins, so a caller that loses is the second instance. A socket left by a process
+// that ended is taken over. The socket goes with DestroyWindow.
 // Messages from other processes arrive as posted messages (read by GetMessage and
 // PeekMessage, which wake for them); those from another user, and malformed ones,
 // are dropped and reported through the hook below (on the UI thread).
@@ -90,6 +92,7 @@ void SetForeignMessageHook(void (*hook)(const char* description));
 
 // Posted messages: safe from every thread and for windows of other processes
 // (false when the other process no longer reads its socket or its queue is full).
+// The queue holds at most 10000 posted messages; a post to a full queue fails.
 // Window 0 posts a message without a window (GetMessage returns it, DispatchMessage
 // ignores it).
 bool PostMessage(HWND window, uint32_t message, WPARAM w, LPARAM l);

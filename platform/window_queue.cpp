@@ -35,6 +35,7 @@ int WakeDescriptor(WindowState& s) {
 }
 
 void WakeMessageLoop() {
+  LoopWoken();
   WindowState& s = Windows();
   int fd;
   {
@@ -50,6 +51,10 @@ void WakeMessageLoop() {
 }  // namespace detail
 
 namespace {
+
+// The most posted messages the queue holds, as on the phone: a post beyond fails,
+// so a process flooding a published window cannot grow the queue without end.
+constexpr size_t kQueueLimit = 10000;
 
 bool IsLocalWindow(WindowState& s, HWND window) {
   auto it = s.windows.find(window);
@@ -133,6 +138,7 @@ bool PostMessage(HWND window, uint32_t message, WPARAM w, LPARAM l) {
     if (window && it->second.remote) {
       remotePath = it->second.remotePath;
     } else {
+      if (s.queue.size() >= kQueueLimit) return false;
       s.queue.push_back(Msg{window, message, w, l, GetTickCount()});
     }
   }
@@ -156,6 +162,8 @@ bool GetMessage(Msg* msg) {
   Msg scratch{};
   if (!msg) msg = &scratch;
   for (;;) {
+    // Read before the queue is looked at: a post after this point ends the wait below.
+    const uint64_t wakes = detail::LoopWakeCount();
     int wake;
     {
       std::lock_guard<std::mutex> guard(s.lock);
@@ -212,11 +220,15 @@ bool GetMessage(Msg* msg) {
 
     const uint64_t deadline = std::min(nextTimer, nextInput);
     if (ClockIsVirtual()) {
-      if (deadline != UINT64_MAX) {
-        detail::ClockAdvanceTo(deadline);
-        continue;
+      // Virtual time moves to the deadline once the worker threads are blocked too;
+      // a worker waking earlier runs (and posts) at its own tick first.
+      std::vector<int> fds;
+      std::vector<HWND> windows;
+      {
+        std::lock_guard<std::mutex> guard(s.lock);
+        detail::RemoteCollectDescriptors(&fds, &windows);
       }
-      WaitForInput(-1);
+      detail::LoopWait(deadline, wakes, fds.data(), fds.size());
       continue;
     }
     now = detail::ClockNow64();

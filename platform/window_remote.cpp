@@ -4,6 +4,7 @@
 // credentials (SO_PASSCRED), and one of another user is dropped and reported.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,6 +29,7 @@ using detail::WindowState;
 namespace {
 
 constexpr size_t kSocketPathMax = sizeof(sockaddr_un{}.sun_path) - 1;
+constexpr uint32_t kErrorAlreadyExists = 183;  // the phone's "already exists" last error
 
 pid_t g_publisherPid = 0;  // the process whose sockets the exit hook removes
 
@@ -92,8 +94,41 @@ bool OwnSocketFile(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid();
 }
 
+// The lock every process holds while it decides that a name is free and takes it
+// (or removes a stale socket), so two instances starting at once cannot both win:
+// without it the second could remove the socket the first just bound. The file's
+// name cannot be a socket name (those start with "w.").
+class NameLock {
+ public:
+  explicit NameLock(const std::string& dir) {
+    fd_ = open((dir + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ >= 0) {
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~NameLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  NameLock(const NameLock&) = delete;
+  NameLock& operator=(const NameLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Removes a socket nobody reads any more; checked again under the name lock, so a
+// socket that another instance just bound in its place stays.
 void RemoveStale(const std::string& path) {
-  if (OwnSocketFile(path) && IsStale(path)) unlink(path.c_str());
+  if (!OwnSocketFile(path) || !IsStale(path)) return;
+  NameLock lock(FolderOf(path));
+  if (lock.held() && OwnSocketFile(path) && IsStale(path)) unlink(path.c_str());
 }
 
 void Encode(const std::string& utf8, std::string* out) {
@@ -350,7 +385,7 @@ HWND RemoteFind(const char16_t* className, const char16_t* title) {
     for (const std::string& p : own) mine = mine || p == path;
     if (mine || !OwnSocketFile(path)) continue;
     if (IsStale(path)) {
-      unlink(path.c_str());
+      RemoveStale(path);
       continue;
     }
     return ProxyFor(path);
@@ -361,6 +396,7 @@ HWND RemoteFind(const char16_t* className, const char16_t* title) {
 }  // namespace detail
 
 bool PublishWindow(HWND window) {
+  SetLastError(0);
   const std::string dir = RuntimeFolder();
   WindowState& s = Windows();
   std::u16string className, title;
@@ -389,15 +425,29 @@ bool PublishWindow(HWND window) {
     close(fd);
     return false;
   }
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    // A socket left by a process that ended is taken over; a live one is not.
-    if (errno != EADDRINUSE || !OwnSocketFile(path) || !IsStale(path) || unlink(path.c_str()) != 0 ||
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  {
+    NameLock lock(dir);
+    if (!lock.held()) {
       close(fd);
       return false;
     }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      // A socket left by a process that ended is taken over; a live one is not:
+      // another instance holds the name ("already exists").
+      const bool inUse = errno == EADDRINUSE;
+      if (inUse && OwnSocketFile(path) && !IsStale(path)) {
+        close(fd);
+        SetLastError(kErrorAlreadyExists);
+        return false;
+      }
+      if (!inUse || !OwnSocketFile(path) || unlink(path.c_str()) != 0 ||
+          bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return false;
+      }
+    }
+    chmod(path.c_str(), 0600);
   }
-  chmod(path.c_str(), 0600);
 
   static bool hookRegistered = false;
   std::lock_guard<std::mutex> guard(s.lock);

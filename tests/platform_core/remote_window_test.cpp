@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/system.h"
+#include "platform/thread.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
@@ -175,6 +176,60 @@ TEST_F(RemoteWindows, SocketsOfEndedProcessesAreIgnoredAndRemoved) {
   close(fd);
   HWND mine = CreateWindow(u"Halvetwin", u"Halvetwin", 0, 0, 0, 1, 1, 0);
   EXPECT_TRUE(PublishWindow(mine));
+}
+
+TEST_F(RemoteWindows, InstancesStartingAtOnceHaveOneWinner) {
+  // Several instances publish the same name at the same moment, over a socket a
+  // killed instance left behind: exactly one may hold the name, and the others
+  // learn that a live instance holds it (last error 183).
+  const std::string path = runtime_ + "/" + detail::RemoteSocketName(u"Orvane", u"Orvane", 200);
+  ASSERT_EQ(0, mkdir(runtime_.c_str(), 0700));
+  constexpr int kInstances = 6;
+  for (int round = 0; round < 15; ++round) {
+    const int stale = socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(0, bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    close(stale);
+    int go[2], results[2], done[2];
+    ASSERT_EQ(0, pipe(go));
+    ASSERT_EQ(0, pipe(results));
+    ASSERT_EQ(0, pipe(done));
+    std::vector<pid_t> children;
+    for (int i = 0; i < kInstances; ++i) {
+      children.push_back(StartChild([&] {
+        close(go[1]);
+        close(done[1]);
+        RegisterWindowClass(u"Orvane", Proc);
+        HWND w = CreateWindow(u"Orvane", u"Orvane", 0, 0, 0, 1, 1, 0);
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 0) return 3;  // all start when the pipe closes
+        const bool published = PublishWindow(w);
+        const char result = published ? 'P' : GetLastError() == 183 ? 'F' : 'E';
+        if (write(results[1], &result, 1) != 1) return 4;
+        if (read(done[0], &byte, 1) != 0) return 5;  // the winner keeps its name until all tried
+        return 0;
+      }));
+    }
+    close(go[0]);
+    close(go[1]);
+    int winners = 0, refused = 0;
+    for (int i = 0; i < kInstances; ++i) {
+      char result = 0;
+      ASSERT_EQ(1, read(results[0], &result, 1));
+      winners += result == 'P';
+      refused += result == 'F';
+    }
+    close(done[0]);
+    close(done[1]);
+    for (pid_t child : children) EXPECT_EQ(0, ExitCode(child));
+    close(results[0]);
+    close(results[1]);
+    EXPECT_EQ(1, winners) << "round " << round;
+    EXPECT_EQ(kInstances - 1, refused) << "round " << round;
+    unlink(path.c_str());
+  }
 }
 
 TEST_F(RemoteWindows, LongAndUnusualNamesAreFoundAgain) {

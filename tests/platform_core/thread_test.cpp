@@ -269,7 +269,7 @@ TEST(Clock, WorkerSleepFollowsTheDrivingThread) {
   EXPECT_EQ(kWaitObject0, WaitForThread(t, kInfinite));
   CloseThread(t);
   EXPECT_EQ(150u, GetTickCount());
-  // With nobody moving the time, the worker's Sleep moves it itself after a short grace.
+  // With the driving thread blocked too, the time moves to the end of the worker's Sleep.
   const auto realStart = std::chrono::steady_clock::now();
   t = CreateThread(SleepHundred, &started);
   EXPECT_EQ(kWaitObject0, WaitForThread(t, kInfinite));

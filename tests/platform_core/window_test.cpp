@@ -430,3 +430,63 @@ TEST_F(WindowSystem, ResetStartsAFreshProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// A poller as the shake thread is one: sleeps, posts what it saw with the tick.
+struct Poller {
+  HWND window;
+  int rounds;
+};
+
+uint32_t PollAndPost(void* p) {
+  auto* poller = static_cast<Poller*>(p);
+  for (int i = 0; i < poller->rounds; ++i) {
+    Sleep(100);
+    PostMessage(poller->window, WM_COMMAND, 102, static_cast<LPARAM>(GetTickCount()));
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(WindowSystem, WorkersOnTheVirtualClockRunAtTheSameTicksEveryRun) {
+  // The UI thread races ahead through a 30 ms timer; a worker sleeping 100 ms at a
+  // time must still wake at 100, 200, ... and its post must be handled at that tick.
+  for (int run = 0; run < 3; ++run) {
+    ClockUseVirtual(true);
+    TakeSeen();
+    ASSERT_TRUE(SetTimer(main_, 1029, 30));
+    Poller poller{main_, 5};
+    ThreadHandle worker = CreateThread(PollAndPost, &poller);
+    std::vector<uint32_t> posted, handled;
+    while (posted.size() < 5) {
+      const Msg m = Next();
+      if (m.message == WM_COMMAND) {
+        posted.push_back(static_cast<uint32_t>(m.lParam));
+        handled.push_back(GetTickCount());
+      }
+    }
+    EXPECT_EQ((std::vector<uint32_t>{100, 200, 300, 400, 500}), posted) << "run " << run;
+    EXPECT_EQ(posted, handled) << "run " << run;
+    EXPECT_EQ(kWaitObject0, WaitForThread(worker, kInfinite));
+    CloseThread(worker);
+    KillTimer(main_, 1029);
+  }
+}
+
+TEST_F(WindowSystem, VirtualTimeStandsStillWhileTheUiThreadWorks) {
+  ClockUseVirtual(true);
+  Poller poller{main_, 1};
+  ThreadHandle worker = CreateThread(PollAndPost, &poller);
+  // A long handler on the UI thread (a slow frame): the worker's Sleep must not move
+  // the time under it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(0u, GetTickCount());
+  const Msg m = Next();  // nothing else due: time moves to the worker's wake-up
+  EXPECT_EQ(WM_COMMAND, m.message);
+  EXPECT_EQ(100, m.lParam);
+  EXPECT_EQ(100u, GetTickCount());
+  EXPECT_EQ(kWaitObject0, WaitForThread(worker, kInfinite));
+  CloseThread(worker);
+}
