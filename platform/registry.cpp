@@ -195,7 +195,8 @@ bool FlushLocked(RegistryState& s, int hive) {
 }
 
 // Reads a hive file; a file that is missing gives an empty hive. A file that is
-// not a hive is kept aside as "<name>.bad" and the hive starts empty.
+// not a hive is kept aside as "<name>.bad" and the hive starts empty. *existed
+// tells whether the hive was loaded from its file.
 bool LoadHive(const std::string& dir, int hive, detail::RegNode* root, bool* existed) {
   const std::string path = HivePath(dir, hive);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -220,6 +221,7 @@ bool LoadHive(const std::string& dir, int hive, detail::RegNode* root, bool* exi
   if (!detail::ParseHive(text, hive, root)) {
     *root = detail::RegNode{};
     rename(path.c_str(), (path + ".bad").c_str());
+    *existed = false;
   }
   return true;
 }
@@ -319,23 +321,34 @@ bool RegistryOpen(const std::string& configDir) {
   RegistryClose();
   RegistryState& s = State();
   if (configDir.empty() || !MakeFolders(configDir)) return false;
-  bool firstUse = true;
+  // A hive without its file (the first use of the folder, or a file removed or
+  // set aside since) starts with the system values; the hives loaded from their
+  // files are kept aside meanwhile and stay exactly as they were.
+  bool existed[detail::kHiveCount] = {};
+  detail::RegNode loaded[detail::kHiveCount];
+  bool anyNew = false;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     for (int i = 0; i < detail::kHiveCount; ++i) {
-      bool existed = false;
-      if (!LoadHive(configDir, i, &s.roots[i], &existed)) {
+      if (!LoadHive(configDir, i, &s.roots[i], &existed[i])) {
         ResetLocked(s);
         return false;
       }
-      if (existed) firstUse = false;
+      if (existed[i]) loaded[i] = std::move(s.roots[i]);
+      s.roots[i] = detail::RegNode{};
+      anyNew = anyNew || !existed[i];
     }
     s.configDir = configDir;
   }
-  if (firstUse) {
-    WriteSystemValues();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    for (int i = 0; i < detail::kHiveCount; ++i) FlushLocked(s, i);
+  if (anyNew) WriteSystemValues();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  for (int i = 0; i < detail::kHiveCount; ++i) {
+    if (existed[i]) {
+      s.roots[i] = std::move(loaded[i]);
+      s.dirty[i] = false;
+    } else {
+      FlushLocked(s, i);
+    }
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The system values the phone's OS keeps in its registry, written by the platform
-// into the hives the first time a config folder is used (with values that fit a
-// Linux machine; tests and the simulated device overwrite them freely).
+// into the hives the first time a config folder is used, and into a hive whose file
+// has gone missing or was set aside since (with values that fit a Linux machine;
+// tests and the simulated device overwrite them freely).
 //
 //   HKEY_CLASSES_ROOT\WMPlayer.OCX\CLSID                      @ = kMediaPlayerClassId
 //       the media player control's class id, read before the control is created

@@ -220,16 +220,43 @@ TEST_F(RegistryTest, FirstUseWritesTheSystemValuesOnce) {
   EXPECT_EQ(battery, 30u);
 }
 
-TEST_F(RegistryTest, AFileThatIsNoHiveIsKeptAsideAndTheHiveStartsEmpty) {
+TEST_F(RegistryTest, AFileThatIsNoHiveIsKeptAsideAndTheHiveStartsAgain) {
   Set(HKEY_CURRENT_USER, u"Software\\T", u"V", REG_DWORD, Bytes({1}));
   RegistryClose();
   WriteHostFile(config / "HKEY_CURRENT_USER.reg", "garbage\x01 not a hive");
   ASSERT_TRUE(RegistryOpen(config.path));
   EXPECT_EQ(Get(HKEY_CURRENT_USER, u"Software\\T", u"V").first, REG_NONE);
   EXPECT_EQ(ReadHostFile(config / "HKEY_CURRENT_USER.reg.bad"), "garbage\x01 not a hive");
-  // The other hives are still there, so this is no first use: no system values in HKCU.
-  EXPECT_EQ(Get(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode").first, REG_NONE);
+  // The hive starts again as on a first use, with its system values.
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode").first, REG_DWORD);
   EXPECT_EQ(Get(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", nullptr).first, REG_SZ);
+}
+
+// A hive file that is gone (say the user removed it) gets its system values back
+// at the next start, so the media player's class id is never missing for good;
+// the hives that are there stay exactly as they were.
+TEST_F(RegistryTest, AMissingHiveFileGetsItsSystemValuesAgain) {
+  const char16_t* timeouts = u"System\\CurrentControlSet\\Control\\Power\\Timeouts";
+  Set(HKEY_LOCAL_MACHINE, timeouts, u"BattSuspendTimeout", REG_DWORD, Bytes({30, 0, 0, 0}));
+  Set(HKEY_CURRENT_USER, u"Software\\T", u"V", REG_DWORD, Bytes({1}));
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", &key), ERROR_SUCCESS);
+  RegDeleteValue(key, u"Mode");
+  RegCloseKey(key);
+  RegistryClose();
+  const std::string before = Hive("HKEY_CURRENT_USER");
+  ASSERT_EQ(unlink((config / "HKEY_CLASSES_ROOT.reg").c_str()), 0);
+
+  ASSERT_TRUE(RegistryOpen(config.path));
+  auto [type, data] = Get(HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", nullptr);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(data, Utf16(kMediaPlayerClassId));
+  EXPECT_NE(Hive("HKEY_CLASSES_ROOT").find(plat::ToUtf8(kMediaPlayerClassId)), std::string::npos);
+  EXPECT_EQ(Get(HKEY_LOCAL_MACHINE, timeouts, u"BattSuspendTimeout").second, Bytes({30, 0, 0, 0}));
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, u"ControlPanel\\Notifications\\ShellOverrides", u"Mode").first, REG_NONE);
+  EXPECT_EQ(Get(HKEY_CURRENT_USER, u"Software\\T", u"V").second, Bytes({1}));
+  RegistryClose();
+  EXPECT_EQ(Hive("HKEY_CURRENT_USER"), before);
 }
 
 TEST_F(RegistryTest, FailedFlushLeavesThePreviousHive) {
