@@ -109,8 +109,11 @@ void ReadValue(Source* source, const char16_t* key, char16_t* destination, const
   while (reader.ReadLine(line, &length)) {
     int at = FindKey(line, key);
     if (at < 0) continue;
+    // The value ends at a 0, a carriage return or the end of the line; a bare line
+    // feed (a file saved without carriage returns) ends the line too.
     size_t n = 0;
-    for (const char16_t* p = line + at + plat::TextLength(key); *p != 0 && *p != 13 && n + 1 < capacity; ++p) {
+    for (const char16_t* p = line + at + plat::TextLength(key); *p != 0 && *p != 13 && *p != 10 && n + 1 < capacity;
+         ++p) {
       destination[n++] = *p;
     }
     destination[n] = 0;

@@ -22,8 +22,8 @@ LanguageState& Language();
 void ResetLanguageState();
 
 // The value of key in the open file (null: none): the characters after the key on
-// the first line that contains it, up to a 0, a carriage return or the end of the
-// line read, at most capacity - 1 of them; the default when no line has the key.
+// the first line that contains it, up to a 0, a carriage return, a line feed or the
+// end of the line read, at most capacity - 1 of them; the default when no line has the key.
 // The destination is always terminated (capacity > 0).
 void ReadLangValue(plat::FileHandle file, const char16_t* key, char16_t* destination, const char16_t* fallback,
                    size_t capacity);

@@ -68,6 +68,10 @@ TEST(ReadLangValue, Cases) {
       {"empty_value", Utf16Le(u"s_OK=\r\ns_OK=Ja\r\n"), u"s_OK=", 10, u""},
       {"case_sensitive", Utf16Le(u"S_OK=Ja\r\n"), u"s_OK=", 10, u"OK"},
       {"no_line_end", Utf16Le(u"s_Cancel=Abbrechen"), u"s_Cancel=", 30, u"Abbrechen"},
+      // A file saved with bare line feeds: the line feed ends the value, it is not a
+      // character of the label.
+      {"bare_line_feeds", Utf16Le(u"s_OK=Ja\ns_Quit=Ende\n"), u"s_OK=", 10, u"Ja"},
+      {"bare_line_feed_empty_value", Utf16Le(u"s_OK=\ns_OK=Ja\n"), u"s_OK=", 10, u""},
       {"no_bom", Utf16Le(u"s_Cancel=Abbrechen\r\n", false), u"s_Cancel=", 30, u"Abbrechen"},
       {"stops_at_zero", Utf16Le(std::u16string(u"s_OK=J\0a\r\n", 10)), u"s_OK=", 10, u"J"},
       {"later_line", Utf16Le(u"; comment\r\n\r\ns_NowPlaying=Läuft gerade\r\n"), u"s_NowPlaying=", 30,
