@@ -59,12 +59,39 @@ int32_t Text(Display& d, const std::u16string& text, int32_t x, int32_t y, int32
   return w;
 }
 
-// The now-playing screen with its controls band shown, as the layout places it.
-void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
-  ClearBackBuffer(d, 0);
+// The status bar as every screen shows it, with sample texts and icons.
+void DrawSampleStatusBar(Display& d, const SkinState& k, const LayoutMetrics& m) {
   Brush black, grey;
   MakeBrush(black, 0);
   MakeBrush(grey, MakeColor(d, 230, 230, 230));
+  SelectBrush(d, &black);
+  FillRect(d, 0, 0, m.ScreenWidth, 32, 15, 0);
+  const int32_t operatorWidth = Text(d, u"Orvane", 44, 2, m.TextHeight, 400, WhiteTextColour, 0);
+  BlitSurface(k.ConnectionIconsImage, d, 44 + operatorWidth + 2, 2, k.ConnectionIconWidth, 0,
+              4 * k.ConnectionIconWidth, 0, OpKeyed, 28);
+  SelectBrush(d, &grey);
+  for (int32_t i = 0; i < 5; ++i)
+    FillRect(d, 8 * i + 2, i < 4 ? 20 - 4 * i : 24, 8 * i + 8, 26, 28, 0);
+  Surface clock;
+  SurfaceInit(clock);
+  RenderText(clock, d, m.TextHeight, 400, WhiteTextColour, u"12:34", TextSingleLine, 0, 0, 0, 0);
+  BlitSurface(clock, d, m.ScreenWidth / 2 - clock.width / 2, 1, 0, 0, 0, 0, OpKeyed, 32);
+  SurfaceFree(clock);
+  BlitSurface(k.SystemIconsImage, d, m.ScreenWidth - 42, 0, 42, 0, 0, 0, OpKeyed, 28);
+  FillRect(d, m.ScreenWidth - 36, 10, m.ScreenWidth - 36 + 72 * 14 / 50, 22, 28, 0);
+  const int32_t iconX[4] = {90, 178, 220, 304}, iconW[4] = {36, 26, 42, 34};
+  int32_t x = m.ScreenWidth - 40;
+  for (int i = 0; i < 4; ++i) {
+    x -= iconW[i] + 4;
+    BlitSurface(k.SystemIconsImage, d, x, 0, iconW[i], 0, iconX[i], 0, OpKeyed, 28);
+  }
+}
+
+// The now-playing screen with its controls band shown, as the layout places it.
+void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
+  ClearBackBuffer(d, 0);
+  Brush black;
+  MakeBrush(black, 0);
   const Surface& cover = NowPlayingCover(k);
   BlitSurface(cover, d, m.CoverX, m.CoverTop, 0, 0, 0, 0, OpCopy, 32);
   Surface reflection, header;
@@ -130,28 +157,7 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
   BlitSurface(k.BarKnobImage, d, m.VolumeBarX + volume - k.BarKnobImage.width / 2, m.VolumeKnobY, 0, 0, 0, 0,
               OpKeyed, 32);
 
-  // The status bar.
-  SelectBrush(d, &black);
-  FillRect(d, 0, 0, m.ScreenWidth, 32, 15, 0);
-  const int32_t operatorWidth = Text(d, u"Orvane", 44, 2, m.TextHeight, 400, WhiteTextColour, 0);
-  BlitSurface(k.ConnectionIconsImage, d, 44 + operatorWidth + 2, 2, k.ConnectionIconWidth, 0,
-              4 * k.ConnectionIconWidth, 0, OpKeyed, 28);
-  SelectBrush(d, &grey);
-  for (int32_t i = 0; i < 5; ++i)
-    FillRect(d, 8 * i + 2, i < 4 ? 20 - 4 * i : 24, 8 * i + 8, 26, 28, 0);
-  Surface clock;
-  SurfaceInit(clock);
-  RenderText(clock, d, m.TextHeight, 400, WhiteTextColour, u"12:34", TextSingleLine, 0, 0, 0, 0);
-  BlitSurface(clock, d, m.ScreenWidth / 2 - clock.width / 2, 1, 0, 0, 0, 0, OpKeyed, 32);
-  SurfaceFree(clock);
-  BlitSurface(k.SystemIconsImage, d, m.ScreenWidth - 42, 0, 42, 0, 0, 0, OpKeyed, 28);
-  FillRect(d, m.ScreenWidth - 36, 10, m.ScreenWidth - 36 + 72 * 14 / 50, 22, 28, 0);
-  const int32_t iconX[4] = {90, 178, 220, 304}, iconW[4] = {36, 26, 42, 34};
-  int32_t x = m.ScreenWidth - 40;
-  for (int i = 0; i < 4; ++i) {
-    x -= iconW[i] + 4;
-    BlitSurface(k.SystemIconsImage, d, x, 0, iconW[i], 0, iconX[i], 0, OpKeyed, 28);
-  }
+  DrawSampleStatusBar(d, k, m);
   SurfaceFree(reflection);
   SurfaceFree(header);
   SurfaceFree(controlBar);
@@ -188,10 +194,7 @@ void DrawListScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
   titleHeight = title.height;
   BlitSurface(title, d, (m.ScreenWidth - title.width) / 2, (28 - titleHeight) / 2 + 48, 0, 0, 0, 0, OpKeyed, 32);
   SurfaceFree(title);
-  Brush black;
-  MakeBrush(black, 0);
-  SelectBrush(d, &black);
-  FillRect(d, 0, 0, m.ScreenWidth, 32, 15, 0);
+  DrawSampleStatusBar(d, k, m);
 
   SurfaceScale(menu, k.TopBarImage, 1, MenuBarHeight, false);
   BlitColumn(menu, d, 0, m.ControlBarTop, m.ScreenWidth, 0, OpBlend, 32);
