@@ -88,4 +88,18 @@ TEST(InspectSettings, EmptyConfigFolderGetsEveryDefaultWithItsStoredLength) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A config folder that cannot be used is an error, not a run on defaults that are
+// stored nowhere.
+TEST(InspectSettings, AConfigFolderThatCannotBeUsedFails) {
+  TempFolder tmp;
+  mkdir((tmp / "home").c_str(), 0755);
+  WriteHostFile(tmp / "file", "not a folder");
+  for (const std::string& command : {std::string("settings"), std::string("reg list HKEY_CURRENT_USER Software")}) {
+    InspectRun run = Inspect(tmp, command + " --config-dir '" + (tmp / "file") + "'");
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_NE(run.out.find("\"error\""), std::string::npos) << command << ": " << run.out;
+    EXPECT_EQ(run.err.find("DISCLAIMER"), std::string::npos) << command;
+  }
+}
+
 }  // namespace

@@ -201,12 +201,10 @@ int RunReg(const InspectArgs& args) {
   }
   plat::HKEY root;
   if (!ParseHive(p[1], &root)) return Fail("unknown hive: " + p[1]);
-  bool opened = false;
-  if (!args.Has("config-dir")) {
-    std::string dir = DefaultConfigDir();
-    if (dir.empty() || !plat::RegistryOpen(dir)) return Fail("cannot open the config folder");
-    opened = true;
-  }
+  // Opened here also when --config-dir was given, so that a folder that cannot be
+  // used is reported instead of working on a registry that is stored nowhere.
+  const std::string dir = args.Has("config-dir") ? args.Get("config-dir") : DefaultConfigDir();
+  if (dir.empty() || !plat::RegistryOpen(dir)) return Fail("cannot open the config folder");
   const std::u16string path = plat::FromUtf8(p[2]);
   int result;
   if (p[0] == "get" && p.size() == 4) result = Get(root, path, p[3]);
@@ -217,7 +215,7 @@ int RunReg(const InspectArgs& args) {
     std::fprintf(stderr, "usage: orvane-inspect reg get|set|list|delete HIVE KEY [NAME [TYPE VALUE]]\n");
     result = 2;
   }
-  if (opened) plat::RegistryClose();
+  plat::RegistryClose();
   return result;
 }
 

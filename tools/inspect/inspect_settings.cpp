@@ -12,20 +12,18 @@
 namespace {
 
 int RunSettings(const InspectArgs& args) {
-  bool opened = false;
-  if (!args.Has("config-dir")) {
-    std::string dir = plat::SystemGetFolders().configDir;
-    if (dir.empty()) {
-      const char* xdg = std::getenv("XDG_CONFIG_HOME");
-      const char* home = std::getenv("HOME");
-      if (xdg && *xdg) dir = std::string(xdg) + "/orvane";
-      else if (home && *home) dir = std::string(home) + "/.config/orvane";
-    }
-    if (dir.empty() || !plat::RegistryOpen(dir)) {
-      JsonLine().Add("error", "cannot open the config folder").Print();
-      return 1;
-    }
-    opened = true;
+  // Opened here also when --config-dir was given, so that a folder that cannot be
+  // used is reported instead of loading into a registry that is stored nowhere.
+  std::string dir = args.Has("config-dir") ? args.Get("config-dir") : plat::SystemGetFolders().configDir;
+  if (dir.empty()) {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg) dir = std::string(xdg) + "/orvane";
+    else if (home && *home) dir = std::string(home) + "/.config/orvane";
+  }
+  if (dir.empty() || !plat::RegistryOpen(dir)) {
+    JsonLine().Add("error", "cannot open the config folder").Print();
+    return 1;
   }
   ResetSettings();
   ResetPlaybackState();
@@ -53,7 +51,7 @@ int RunSettings(const InspectArgs& args) {
       .Add("ShakeAction", s.ShakeAction)
       .Add("TimeFormat", std::u16string(s.TimeFormat));
   line.Print();
-  if (opened) plat::RegistryClose();
+  plat::RegistryClose();
   return 0;
 }
 
