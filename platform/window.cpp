@@ -118,18 +118,22 @@ HWND CreateWindow(const char16_t* className, const char16_t* title, uint32_t sty
 bool DestroyWindow(HWND window) {
   WindowState& s = Windows();
   WndProc proc = nullptr;
-  std::vector<HWND> children;
   {
     std::lock_guard<std::mutex> guard(s.lock);
     WindowEntry* e = FindLocal(s, window);
     if (!e || e->destroying) return false;
     e->destroying = true;
     proc = e->proc;
-    for (const auto& [handle, child] : s.windows) {
-      if (child.parent == window) children.push_back(handle);
-    }
   }
   if (proc) proc(window, WM_DESTROY, 0, 0);
+  // The children as they are after WM_DESTROY: one made during it goes as well.
+  std::vector<HWND> children;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    for (const auto& [handle, child] : s.windows) {
+      if (child.parent == window && !child.remote) children.push_back(handle);
+    }
+  }
   for (HWND child : children) DestroyWindow(child);
   bool wasForeground = false;
   {

@@ -490,3 +490,56 @@ TEST_F(WindowSystem, VirtualTimeStandsStillWhileTheUiThreadWorks) {
   EXPECT_EQ(kWaitObject0, WaitForThread(worker, kInfinite));
   CloseThread(worker);
 }
+
+namespace {
+
+HWND g_reentrantChild = 0;
+
+// A procedure that does everything at once while being dispatched.
+LRESULT ReentrantProc(HWND window, uint32_t message, WPARAM w, LPARAM l) {
+  RecordingProc(window, message, w, l);
+  if (message == WM_TIMER && w == 1030) {
+    KillTimer(window, 1030);  // one-shot: stops itself first
+    PostMessage(window, WM_USER, 1, 0);
+    SendMessage(window, WM_USER + 1, 0, 0);
+    SetTimer(window, 1031, 0);
+    DestroyWindow(window);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(PostMessage(window, WM_USER, 2, 0)) << "a destroyed window takes no posts";
+    EXPECT_FALSE(SetTimer(window, 1031, 0)) << "nor timers";
+  } else if (message == WM_DESTROY) {
+    EXPECT_FALSE(DestroyWindow(window)) << "destroying again from WM_DESTROY";
+    PostMessage(window, WM_USER, 3, 0);
+    SetTimer(window, 1032, 0);
+    g_reentrantChild = CreateWindow(u"Orvane", u"child", WS_CHILD, 0, 0, 1, 1, window);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(WindowSystem, ProceduresThatPostSendSetTimersAndDestroyWhileDispatched) {
+  ASSERT_TRUE(RegisterWindowClass(u"Reentrant", ReentrantProc));
+  const HWND w = CreateWindow(u"Reentrant", u"R", 0, 0, 0, 1, 1, 0);
+  ASSERT_NE(0u, w);
+  ASSERT_TRUE(SetTimer(w, 1030, 10));
+  ASSERT_TRUE(SetTimer(main_, 1029, 50));
+  TakeSeen();
+  Msg m = Next();
+  EXPECT_EQ(w, m.window);
+  EXPECT_EQ(WM_TIMER, m.message);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_TRUE(g_reentrantChild == 0 || !IsWindow(g_reentrantChild))
+      << "a child made while its parent is destroyed does not outlive it";
+  // Nothing the dying window left behind is delivered: the next message is main's timer.
+  m = Next();
+  EXPECT_EQ(main_, m.window);
+  EXPECT_EQ(WM_TIMER, m.message);
+  EXPECT_EQ(1029u, m.wParam);
+  std::vector<uint32_t> seen;
+  for (const Seen& s : TakeSeen()) {
+    if (s.window == w) seen.push_back(s.message);
+  }
+  EXPECT_EQ((std::vector<uint32_t>{WM_TIMER, WM_USER + 1, WM_DESTROY}), seen);
+  EXPECT_TRUE(UnregisterWindowClass(u"Reentrant")) << "no window of the class is left";
+}
