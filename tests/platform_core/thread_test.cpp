@@ -281,6 +281,34 @@ TEST(Clock, WorkerSleepFollowsTheDrivingThread) {
   EXPECT_EQ(1250u, GetTickCount());
 }
 
+struct StopThenWork {
+  EventHandle stop;
+  int workMs;
+};
+
+uint32_t WaitStopThenWork(void* p) {
+  auto* w = static_cast<StopThenWork*>(p);
+  WaitForEvent(w->stop, kInfinite);
+  std::this_thread::sleep_for(std::chrono::milliseconds(w->workMs));  // finishing its pass
+  return 0;
+}
+
+TEST(Clock, BoundedWaitForAnEndingWorkerDoesNotDependOnItsRealSpeed) {
+  // Shutdown sets the cover cache's stop event and waits at most 500 ms for it: on
+  // the virtual clock the worker's real speed must not decide the outcome.
+  ClockGuard clock(true);
+  for (int workMs : {0, 50, 400}) {
+    ClockUseVirtual(true);
+    StopThenWork w{CreateEvent(true, false, u"ThreadStop"), workMs};
+    ThreadHandle t = CreateThread(WaitStopThenWork, &w);
+    SetEvent(w.stop);
+    EXPECT_EQ(kWaitObject0, WaitForThread(t, 500)) << workMs;
+    EXPECT_EQ(0u, GetTickCount()) << workMs;
+    CloseThread(t);
+    CloseEvent(w.stop);
+  }
+}
+
 TEST(Clock, RealClockMoves) {
   ClockGuard clock(false);
   ClockAdvance(100000);  // no effect on the real clock

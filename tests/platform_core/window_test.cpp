@@ -543,3 +543,34 @@ TEST_F(WindowSystem, ProceduresThatPostSendSetTimersAndDestroyWhileDispatched) {
   EXPECT_EQ((std::vector<uint32_t>{WM_TIMER, WM_USER + 1, WM_DESTROY}), seen);
   EXPECT_TRUE(UnregisterWindowClass(u"Reentrant")) << "no window of the class is left";
 }
+
+namespace {
+
+std::atomic<int> g_idlePumpCalls{0};
+uint32_t IdlePump(uint32_t now) {
+  g_idlePumpCalls.fetch_add(1);
+  return kInfinite;
+}
+
+uint32_t g_slowPumpStart = 0;
+uint32_t SlowPump(uint32_t now) {
+  g_idlePumpCalls.fetch_add(1);
+  return g_slowPumpStart + 1000;  // an input event due later than the timer
+}
+
+}  // namespace
+
+TEST_F(WindowSystem, RealClockLoopSleepsUntilItsDeadline) {
+  ClockUseVirtual(false);
+  for (InputPump pump : {IdlePump, SlowPump}) {
+    g_idlePumpCalls = 0;
+    g_slowPumpStart = GetTickCount();
+    SetInputPump(pump);
+    ASSERT_TRUE(SetTimer(main_, 1032, 120));
+    const Msg m = Next();
+    EXPECT_EQ(WM_TIMER, m.message);
+    KillTimer(main_, 1032);
+    EXPECT_LE(g_idlePumpCalls.load(), 6) << "the loop waited instead of polling";
+  }
+  SetInputPump(nullptr);
+}
