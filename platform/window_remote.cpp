@@ -233,9 +233,11 @@ std::string RemoteSocketName(const std::u16string& className, const std::u16stri
 bool RemoteAlive(const std::string& path) { return OwnSocketFile(path) && !IsStale(path); }
 
 void RemoteUnpublish(WindowEntry* entry) {
+  // The name goes while the socket is still bound: a closed socket looks stale, and
+  // another instance could take the name over just before this unlink removed it.
+  if (!entry->publishPath.empty() && getpid() == g_publisherPid) unlink(entry->publishPath.c_str());
   if (entry->publishFd >= 0) close(entry->publishFd);
   entry->publishFd = -1;
-  if (!entry->publishPath.empty() && getpid() == g_publisherPid) unlink(entry->publishPath.c_str());
   entry->publishPath.clear();
 }
 
