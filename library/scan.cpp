@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "library/folder_identity.h"
 #include "library/library_log.h"
 #include "library/scan.h"
 #include "platform/files.h"
@@ -56,7 +57,20 @@ namespace {
 // second step so that it does not enumerate those folders a second time.
 using MusicNames = std::unordered_map<std::u16string, std::vector<std::u16string>>;
 
-int ScanFolders(const std::u16string& folder, MusicNames* names) {
+struct Walk {
+  MusicNames* names = nullptr;
+  std::vector<FolderIdentity> inside;  // the folders the walk is in, outermost first
+};
+
+std::string HostChild(const std::string& host, const char16_t* name) {
+  if (host.empty()) return {};
+  std::string child = host;
+  if (child.back() != '/') child.push_back('/');
+  child += plat::ToUtf8(name);
+  return child;
+}
+
+int ScanFolders(const std::u16string& folder, const std::string& host, Walk& walk) {
   std::u16string pattern;
   if (!JoinPath(folder, u"*", &pattern)) return 0;
   LibraryLog(u"ds:%s", pattern.c_str());
@@ -72,8 +86,8 @@ int ScanFolders(const std::u16string& folder, MusicNames* names) {
       LibraryLog(u"sf:%s", folder.c_str());
       ++count;
       found = true;
-      if (names) {
-        music = &(*names)[folder];
+      if (walk.names) {
+        music = &(*walk.names)[folder];
         music->emplace_back(data.name);
       }
       return;
@@ -81,23 +95,38 @@ int ScanFolders(const std::u16string& folder, MusicNames* names) {
     if (IsVisibleFolder(data.attributes)) {
       std::u16string sub;
       if (!JoinPath(folder, data.name, &sub)) return;  // too long for a device path: skipped
+      // A folder link back into a folder the walk is inside is not followed.
+      const std::string subHost = HostChild(host, data.name);
+      const FolderIdentity id = HostFolderIdentity(subHost);
+      for (const FolderIdentity& outer : walk.inside)
+        if (SameFolder(outer, id)) return;
       LibraryLog(u"s:%s", sub.c_str());
-      count += ScanFolders(sub, names);
+      walk.inside.push_back(id);
+      count += ScanFolders(sub, subHost, walk);
+      walk.inside.pop_back();
     }
   });
   return count;
 }
 
+int ScanFrom(const std::u16string& root, MusicNames* names) {
+  Walk walk;
+  walk.names = names;
+  const std::string host = plat::DeviceToHost(root.c_str());
+  walk.inside.push_back(HostFolderIdentity(host));
+  return ScanFolders(root, host, walk);
+}
+
 }  // namespace
 
-int ScanMusicFolders(const std::u16string& folder) { return ScanFolders(folder, nullptr); }
+int ScanMusicFolders(const std::u16string& folder) { return ScanFrom(folder, nullptr); }
 
 int ScanLibrary(const std::u16string& root) {
   LibraryState& lib = Library();
   EmptyPathList(lib.LibraryTrackList);
   EmptyPathList(lib.MusicFolderList);
   MusicNames names;
-  lib.MusicFolderCount = ScanFolders(root, &names);
+  lib.MusicFolderCount = ScanFrom(root, &names);
   SortPathList(lib.MusicFolderList);
   int total = 0;
   PathList tracks;

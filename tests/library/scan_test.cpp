@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "gfx/program_screen.h"
 #include "gfx/text_rows.h"
@@ -172,4 +173,21 @@ TEST_F(ScanTest, CurrentFolderListPositionAndScroll) {
   EXPECT_EQ(layout.lowestOffset, 240 - 8 * 56 - 5);
   EXPECT_EQ(layout.overscrollDown, 240 - 8 * 56 - 5 - 120);
   EXPECT_EQ(layout.overscrollUp, 120);
+}
+
+TEST_F(ScanTest, FolderLinksBackIntoTheWalkAreNotFollowed) {
+  root.File("M/a.mp3");
+  root.File("M/sub/b.mp3");
+  root.File("M/other/c.mp3");
+  ASSERT_EQ(symlink("..", root.Host("M/sub/up").c_str()), 0);            // back to \M: a loop
+  ASSERT_EQ(symlink("../other", root.Host("M/sub/also").c_str()), 0);    // elsewhere: followed
+  EXPECT_EQ(ScanLibrary(u"\\M"), 4);
+  EXPECT_EQ(Items(Library().MusicFolderList),
+            (std::vector<std::string>{"\\M", "\\M\\other", "\\M\\sub", "\\M\\sub\\also"}));
+  EXPECT_EQ(Items(Library().LibraryTrackList), (std::vector<std::string>{"\\M\\a.mp3", "\\M\\other\\c.mp3",
+                                                                          "\\M\\sub\\b.mp3", "\\M\\sub\\also\\c.mp3"}));
+  // A link to the folder itself, twice: the walk still ends.
+  ASSERT_EQ(symlink(".", root.Host("M/other/here").c_str()), 0);
+  ASSERT_EQ(symlink(".", root.Host("M/other/there").c_str()), 0);
+  EXPECT_EQ(ScanMusicFolders(u"\\M\\other"), 1);
 }
