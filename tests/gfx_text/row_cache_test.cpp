@@ -176,6 +176,26 @@ TEST_F(RowCacheTest, DrawingRowsFollowsTheOffsetAndTheLastWindow) {
   ExpectSlotShowsRow(d, 99);
 }
 
+TEST_F(RowCacheTest, RowsPushedAboveTheHeaderBarAreNotDrawn) {
+  ProgramDisplay d;
+  FakeList list(100);
+  Use(d, list);
+  const int rest = 56 * (100 - 9);
+  ClearBackBuffer(d.display(), 255);
+  // 200 pixels past the end: slot k's text top is -200 + 96 + 56 k + (56 - 28) / 2, so
+  // the first three (tops -90, -34, 22) are hidden and the fourth (78) is drawn.
+  DrawTrackListRows(-rest - 200);
+  EXPECT_EQ(Cache().firstIndex, 91);
+  auto inkIn = [&](int top, int bottom) {
+    int ink = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < 300; ++x) ink += d.At(x, y) != 0xFFFF && d.At(x, y) != 0xFFDF;
+    return ink;
+  };
+  EXPECT_EQ(inkIn(0, 78), 0);  // nothing above the fourth row (the status bar's strip included)
+  EXPECT_GT(inkIn(78, 78 + 28), 50);
+}
+
 TEST_F(RowCacheTest, ListPulledDownBeforeItsFirstDrawingShowsTheTopRows) {
   ProgramDisplay d;
   FakeList list(50);
