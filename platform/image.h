@@ -39,6 +39,8 @@ struct ResampleScratch {
   std::vector<uint32_t> taps;  // source positions and weights of both axes
   std::vector<uint16_t> sums;  // one row of vertical sums
   std::vector<uint8_t> row;    // the same row averaged to 8 bits
+  std::vector<uint32_t> first;    // horizontal taps at a fixed count per output:
+  std::vector<uint16_t> weights;  // first source pixel and the weights of each
 };
 
 // The decoded picture and the working buffers of its decoder. Buffers only grow, so
@@ -54,10 +56,11 @@ struct DecodedImage {
 };
 
 // Decodes the picture to exactly width x height pixels (0, 0: its own size).
-// JPEG pictures are decoded with DCT-domain scaling to the smallest scale at least as
-// large as the requested size; any remaining size change is an area-averaging
-// resample (colour weighted by alpha when the picture has alpha). Pictures without
-// alpha get a = 255. On failure width and height are 0 and the result is false.
+// JPEG pictures are decoded with DCT-domain scaling to the smallest of the scales
+// 1/8, 1/4, 1/2 and 1/1 at least as large as the requested size (never a smaller
+// one, which would have to be enlarged); any remaining size change is an
+// area-averaging resample (colour weighted by alpha when the picture has alpha).
+// Pictures without alpha get a = 255. On failure width and height are 0 and the result is false.
 bool DecodeImage(const uint8_t* data, size_t size, int width, int height, DecodedImage* out);
 
 // Area-averaging resample of 8-bit RGBA from (sw, sh) to (dw, dh), up or down: each
@@ -69,7 +72,10 @@ bool ResampleRgba(const uint8_t* src, int sw, int sh, uint8_t* dst, int dw, int 
 
 // The per-format decoders behind DecodeImage. Each fills rgba with its decoded
 // pixels and their size; the JPEG one takes a minimum size for its DCT scaling
-// (0, 0: full size), the others always decode at full size.
+// (0, 0: full size, decoded with the accurate transform and default settings; a
+// decode larger than the minimum on both axes uses the fast integer transform,
+// since the shrink that follows averages its small errors away), the others always
+// decode at full size.
 bool DecodeJpeg(const uint8_t* data, size_t size, int minWidth, int minHeight, int* width,
                 int* height, std::vector<uint8_t>* rgba);
 bool DecodePng(const uint8_t* data, size_t size, int* width, int* height, bool* hasAlpha,

@@ -63,8 +63,8 @@ void JobDestroy(JpegJob* job) {
 }
 
 // Creates the decompressor, reads the header and, when minWidth/minHeight are given,
-// picks the smallest scale M/8 whose output is at least that large. Returns false
-// after destroying the decompressor on any error.
+// picks the smallest of the scales 1/8, 1/4, 1/2 and 1/1 whose output is at least
+// that large. Returns false after destroying the decompressor on any error.
 bool JpegOpen(JpegJob* job, const uint8_t* data, size_t size, int minWidth, int minHeight) {
   if (setjmp(job->jump)) {
     JobDestroy(job);
@@ -94,15 +94,25 @@ bool JpegOpen(JpegJob* job, const uint8_t* data, size_t size, int minWidth, int 
     JobDestroy(job);
     return false;
   }
+  // Only the scales libjpeg-turbo has SIMD inverse DCTs for: 1/8, 1/4 and 1/2 use
+  // its reduced-size transforms, and 1/1 the full one. The other M/8 scales run
+  // plain C transforms (for 4:2:0 chroma even 6 x 6 to 14 x 14 ones) that cost more
+  // than decoding larger and resampling the difference away.
   c.scale_num = 8;
   c.scale_denom = 8;
+  bool shrinks = false;
   if (minWidth > 0 && minHeight > 0) {
-    for (unsigned m = 1; m <= 8; ++m) {
+    for (unsigned m = 1; m <= 8; m *= 2) {
       c.scale_num = m;
       jpeg_calc_output_dimensions(&c);
       if (c.output_width >= static_cast<unsigned>(minWidth) && c.output_height >= static_cast<unsigned>(minHeight)) break;
     }
+    jpeg_calc_output_dimensions(&c);
+    shrinks = c.output_width > static_cast<unsigned>(minWidth) && c.output_height > static_cast<unsigned>(minHeight);
   }
+  // The fast integer transform is within a level or two of the accurate one; when an
+  // area-averaging shrink follows on both axes that difference is averaged away.
+  c.dct_method = shrinks ? JDCT_IFAST : JDCT_ISLOW;
   jpeg_calc_output_dimensions(&c);
   return true;
 }

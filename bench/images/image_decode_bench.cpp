@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -93,21 +94,26 @@ void FullDecodeThenResample(benchmark::State& state) {
 BENCHMARK(FittedDecode)->ArgsProduct({{324, 66}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(FullDecodeThenResample)->ArgsProduct({{324, 66}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// Console output as usual; keeps the fastest repetition of each benchmark by name,
-// since other work on the machine only ever makes a run slower.
+// Console output as usual; keeps every repetition's time of each benchmark by name,
+// for the ratio of the medians and the ratio of the fastest runs (other work on the
+// machine only ever makes a run slower).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-        const std::string name = run.run_name.str();
-        const double t = run.GetAdjustedRealTime();
-        if (!times.count(name) || t < times[name]) times[name] = t;
-      }
+      if (run.iterations > 0 && run.run_type == Run::RT_Iteration) times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
+  std::map<std::string, std::vector<double>> times;
 };
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
 
@@ -139,11 +145,13 @@ int main(int argc, char** argv) {
       std::snprintf(fullName, sizeof fullName, "FullDecodeThenResample/%d/%d", goal.size, kind);
       const auto fitted = reporter.times.find(fittedName);
       const auto full = reporter.times.find(fullName);
-      if (fitted == reporter.times.end() || full == reporter.times.end() || full->second <= 0) continue;
-      const double ratio = fitted->second / full->second;
-      std::printf("%s cover (%zu bytes), fitted decode / full decode + resample, %d x %d: %.2f (target at most %.1f) %s\n",
-                  kind == 0 ? "detailed" : "smooth", Cover(kind).size(), goal.size, goal.size, ratio, goal.target,
-                  ratio <= goal.target ? "met" : "MISSED");
+      if (fitted == reporter.times.end() || full == reporter.times.end()) continue;
+      const double median = Median(fitted->second) / Median(full->second);
+      const double fastest = Fastest(fitted->second) / Fastest(full->second);
+      std::printf("%s cover (%zu bytes), fitted decode / full decode + resample, %d x %d: median %.2f, fastest %.2f "
+                  "(target at most %.1f) %s\n",
+                  kind == 0 ? "detailed" : "smooth", Cover(kind).size(), goal.size, goal.size, median, fastest,
+                  goal.target, median <= goal.target ? "met" : "MISSED");
     }
   }
   benchmark::Shutdown();

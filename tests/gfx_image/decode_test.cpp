@@ -2,8 +2,12 @@
 // transparency, the BMP bit depths and row orders, the area-averaging resample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <string>
 
 #include "platform/image.h"
 #include "tests/gfx_image/fixtures.h"
@@ -87,11 +91,50 @@ TEST(JpegDecode, AdobeCmykBecomesRgb) {
   EXPECT_EQ(PixelAt(d, 4, 4)[3], 255);
 }
 
-TEST(JpegDecode, ScalesToTheSmallestDctScaleAtLeastAsLarge) {
+// A photograph-like picture: seeded value noise from large shapes down to
+// two-pixel texture, and a line of sharp-edged lettering.
+Rgba Photo(int width, int height) {
+  std::mt19937 random(7);
+  struct Octave {
+    int cell, amplitude;
+    std::vector<int> grid;
+  } octaves[] = {{100, 70, {}}, {20, 30, {}}, {4, 14, {}}, {2, 6, {}}};
+  for (Octave& o : octaves) {
+    o.grid.resize(static_cast<size_t>(width / o.cell + 2) * (height / o.cell + 2) * 3);
+    for (int& v : o.grid) v = static_cast<int>(random() % (2 * o.amplitude + 1)) - o.amplitude;
+  }
+  Rgba p;
+  p.width = width;
+  p.height = height;
+  p.pixels.resize(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* px = p.At(x, y);
+      for (int c = 0; c < 3; ++c) {
+        int v = 128;
+        for (const Octave& o : octaves) {
+          const int n = width / o.cell + 2, gx = x / o.cell, gy = y / o.cell, fx = x % o.cell, fy = y % o.cell;
+          auto at = [&](int i, int j) { return o.grid[(static_cast<size_t>(j) * n + i) * 3 + c]; };
+          const int top = at(gx, gy) * (o.cell - fx) + at(gx + 1, gy) * fx;
+          const int bottom = at(gx, gy + 1) * (o.cell - fx) + at(gx + 1, gy + 1) * fx;
+          v += (top * (o.cell - fy) + bottom * fy) / (o.cell * o.cell);
+        }
+        const bool letter = y > height * 8 / 10 && y < height * 9 / 10 && (x / 14) % 3 != 0;
+        px[c] = static_cast<uint8_t>(letter ? 245 : std::clamp(v, 0, 255));
+      }
+      px[3] = 255;
+    }
+  return p;
+}
+
+TEST(JpegDecode, ScalesToTheSmallestSimdScaleAtLeastAsLarge) {
+  // 1/8, 1/4, 1/2 and 1/1 only: the M/8 scales between them are slower than the
+  // next larger of these.
   const Bytes jpeg = MakeJpeg(Gradient(1000, 1000), {85});
   struct Case {
     int minimum, expected;
-  } cases[] = {{324, 375}, {66, 125}, {125, 125}, {126, 250}, {184, 250}, {1000, 1000}, {1200, 1000}, {0, 1000}};
+  } cases[] = {{324, 500}, {66, 125}, {125, 125}, {126, 250}, {184, 250}, {250, 250}, {251, 500},
+               {501, 1000}, {1000, 1000}, {1200, 1000}, {0, 1000}};
   for (const Case& c : cases) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
@@ -99,22 +142,64 @@ TEST(JpegDecode, ScalesToTheSmallestDctScaleAtLeastAsLarge) {
     EXPECT_EQ(w, c.expected) << c.minimum;
     EXPECT_EQ(h, c.expected) << c.minimum;
   }
+  // Each axis is at least its minimum: a 1000 x 400 picture fitted to 300 x 120.
+  const Bytes wide = MakeJpeg(Gradient(1000, 400), {85});
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(plat::DecodeJpeg(wide.data(), wide.size(), 300, 120, &w, &h, &rgba));
+  EXPECT_EQ(w, 500);
+  EXPECT_EQ(h, 200);
 }
 
 TEST(JpegDecode, FittedDecodeMatchesAFullDecodeResampled) {
-  const Bytes jpeg = MakeJpeg(Gradient(500, 400), {90});
-  plat::DecodedImage fitted, full;
-  ASSERT_TRUE(plat::DecodeImage(jpeg.data(), jpeg.size(), 184, 147, &fitted));
-  ASSERT_EQ(fitted.width, 184);
-  ASSERT_EQ(fitted.height, 147);
-  ASSERT_TRUE(plat::DecodeImage(jpeg.data(), jpeg.size(), 0, 0, &full));
-  std::vector<uint8_t> reference(184 * 147 * 4);
-  plat::ResampleScratch scratch;
-  ASSERT_TRUE(plat::ResampleRgba(full.rgba.data(), 500, 400, reference.data(), 184, 147, &scratch));
-  // The DCT scaling differs from the box filter only at sharp edges.
-  double total = 0;
-  for (size_t i = 0; i < reference.size(); ++i) total += std::abs(reference[i] - fitted.rgba[i]);
-  EXPECT_LT(total / static_cast<double>(reference.size()), 4.0);
+  // The fitted decode (DCT scaling, the fast transform when a shrink follows) against
+  // the exact result: an accurate full-size decode and the area-averaging resample.
+  // Where they differ is at sharp edges (most at 1/8 scale, where a block becomes
+  // its average); the fast transform adds at most a level or two after the shrink.
+  struct Case {
+    int width, height, quality;  // picture
+    bool subsampled;
+    int fitWidth, fitHeight;
+    double mean;           // largest mean error, all channels
+    int percentile99, most;  // largest 99th-percentile and single colour error
+  } cases[] = {
+      {1000, 1000, 88, true, 324, 324, 1.0, 4, 16},  // 1/2 scale, then 500 -> 324
+      {1000, 1000, 88, true, 66, 66, 1.5, 14, 36},   // 1/8 scale, then 125 -> 66
+      {1000, 1000, 88, true, 600, 600, 1.25, 4, 8},  // full size, the fast transform
+      {1000, 1000, 95, false, 324, 324, 1.0, 4, 8},  // 4:4:4
+      {500, 400, 90, true, 184, 147, 1.25, 5, 36},
+  };
+  for (const Case& c : cases) {
+    JpegOptions options;
+    options.quality = c.quality;
+    options.fullChroma = !c.subsampled;
+    const Bytes jpeg = MakeJpeg(Photo(c.width, c.height), options);
+    plat::DecodedImage fitted;
+    ASSERT_TRUE(plat::DecodeImage(jpeg.data(), jpeg.size(), c.fitWidth, c.fitHeight, &fitted));
+    ASSERT_EQ(fitted.width, c.fitWidth);
+    ASSERT_EQ(fitted.height, c.fitHeight);
+    std::vector<uint8_t> full, reference(static_cast<size_t>(c.fitWidth) * c.fitHeight * 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(plat::DecodeJpeg(jpeg.data(), jpeg.size(), 0, 0, &w, &h, &full));
+    plat::ResampleScratch scratch;
+    ASSERT_TRUE(plat::ResampleRgba(full.data(), w, h, reference.data(), c.fitWidth, c.fitHeight, &scratch));
+    double total = 0;
+    std::vector<int> errors;
+    for (size_t i = 0; i < reference.size(); ++i) {
+      if (i % 4 == 3) {
+        ASSERT_EQ(fitted.rgba[i], 255);
+        continue;
+      }
+      errors.push_back(std::abs(reference[i] - fitted.rgba[i]));
+      total += errors.back();
+    }
+    std::sort(errors.begin(), errors.end());
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " into " +
+                             std::to_string(c.fitWidth) + "x" + std::to_string(c.fitHeight);
+    EXPECT_LE(total / static_cast<double>(errors.size()), c.mean) << what;
+    EXPECT_LE(errors[errors.size() * 99 / 100], c.percentile99) << what;
+    EXPECT_LE(errors.back(), c.most) << what;
+  }
 }
 
 TEST(PngDecode, AlphaAndTransparencyKinds) {
@@ -235,6 +320,41 @@ TEST(Resample, AveragesTheCoveredArea) {
   ASSERT_TRUE(plat::ResampleRgba(solid, 1, 1, big, 5, 3, &scratch));
   for (int i = 0; i < 15; ++i) EXPECT_EQ(std::memcmp(big + i * 4, solid, 4), 0);
   EXPECT_FALSE(plat::ResampleRgba(solid, 1, 1, big, 0, 3, &scratch));
+}
+
+TEST(Resample, MatchesTheExactAreaAverage) {
+  // Seeded noise through every tap count of both passes (1 to 6 and the general
+  // case above), enlarging, and widths where the last taps reach the right edge;
+  // against the exact average in floating point.
+  struct Case {
+    int sw, sh, dw, dh;
+  } cases[] = {{500, 500, 324, 324}, {1000, 1000, 324, 324}, {125, 125, 66, 66}, {1000, 300, 66, 20},
+               {7, 5, 3, 2},         {9, 9, 8, 8},           {5, 5, 5, 5},       {3, 2, 7, 5},
+               {1, 1, 4, 3},         {10, 10, 1, 1},         {6, 11, 2, 3},      {640, 3, 27, 1}};
+  std::mt19937 random(11);
+  plat::ResampleScratch scratch;  // reused from case to case, as the decoder does
+  for (const Case& c : cases) {
+    std::vector<uint8_t> src(static_cast<size_t>(c.sw) * c.sh * 4), dst(static_cast<size_t>(c.dw) * c.dh * 4);
+    for (uint8_t& v : src) v = static_cast<uint8_t>(random());
+    ASSERT_TRUE(plat::ResampleRgba(src.data(), c.sw, c.sh, dst.data(), c.dw, c.dh, &scratch));
+    int worst = 0;
+    for (int j = 0; j < c.dh; ++j)
+      for (int i = 0; i < c.dw; ++i)
+        for (int ch = 0; ch < 4; ++ch) {
+          const double x0 = static_cast<double>(i) * c.sw / c.dw, x1 = static_cast<double>(i + 1) * c.sw / c.dw;
+          const double y0 = static_cast<double>(j) * c.sh / c.dh, y1 = static_cast<double>(j + 1) * c.sh / c.dh;
+          double sum = 0;
+          for (int y = static_cast<int>(y0); y < c.sh && y < y1; ++y)
+            for (int x = static_cast<int>(x0); x < c.sw && x < x1; ++x) {
+              const double share = (std::min<double>(x + 1, x1) - std::max<double>(x, x0)) *
+                                   (std::min<double>(y + 1, y1) - std::max<double>(y, y0));
+              sum += share * src[(static_cast<size_t>(y) * c.sw + x) * 4 + ch];
+            }
+          const double exact = sum / ((x1 - x0) * (y1 - y0));
+          worst = std::max(worst, static_cast<int>(std::ceil(std::abs(exact - dst[(static_cast<size_t>(j) * c.dw + i) * 4 + ch]))));
+        }
+    EXPECT_LE(worst, 2) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+  }
 }
 
 TEST(Resample, TransparentPixelsDoNotTintTheirNeighbours) {

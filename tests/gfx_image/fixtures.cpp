@@ -53,6 +53,7 @@ Bytes MakeJpeg(const Rgba& picture, const JpegOptions& options) {
   c.in_color_space = options.grayscale ? JCS_GRAYSCALE : options.cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, options.quality, TRUE);
+  if (options.fullChroma) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
   static jpeg_scan_info scans[190];
   if (options.manyScans) {
     scans[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};

@@ -27,6 +27,7 @@ struct JpegOptions {
   bool grayscale = false;
   bool manyScans = false;  // progressive with one scan per coefficient (190 scans)
   bool cmyk = false;       // Adobe-style inverted CMYK with the Adobe marker
+  bool fullChroma = false; // 4:4:4 instead of the default 4:2:0 chroma subsampling
 };
 Bytes MakeJpeg(const Rgba& picture, const JpegOptions& options = {});
 
