@@ -322,3 +322,65 @@ TEST_F(ProbeTest, FalseSyncsCostFewReads) {
   EXPECT_EQ(Probe().totalSamples, 1152000u);
   EXPECT_LE(Probe().file.readCount, 2u + 2u * uint32_t(file.size() / 32768));
 }
+
+namespace {
+
+// The first confirmed frame found the plain way: every position in order, the
+// header there and the one a frame length later, straight from the bytes.
+int64_t PlainFirstFrame(const Bytes& b) {
+  for (size_t p = 0; p + 4 <= b.size(); ++p) {
+    const uint8_t* h = b.data() + p;
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || (h[1] & 0x06) == 0) continue;
+    if ((h[2] >> 4) == 0 || (h[2] >> 4) == 0xF || (h[2] & 0x0C) == 0x0C) continue;
+    FrameHeader a, c;
+    if (!DecodeFrameHeader(HeaderWord(h), &a)) continue;
+    const size_t q = p + size_t(a.frameLength);
+    if (q + 4 > b.size()) return kNoPosition;  // the next header cannot be read
+    if (DecodeFrameHeader(HeaderWord(b.data() + q), &c) && c.version == a.version && c.layer == a.layer &&
+        c.sampleRate == a.sampleRate)
+      return int64_t(p);
+  }
+  return kNoPosition;
+}
+
+}  // namespace
+
+TEST_F(ProbeTest, FirstFrameMatchesAPlainByteSearch) {
+  // Seeded files of header-like bytes, long enough to cross the search's read edges.
+  const uint8_t alphabet[] = {0xFF, 0xFF, 0xFF, 0xFB, 0xF3, 0xE2, 0x90, 0x44, 0x64, 0x00};
+  uint32_t x = 12345;
+  auto next = [&x] { return x = x * 1664525u + 1013904223u; };
+  int found = 0;
+  for (int file = 0; file < 160; ++file) {
+    Bytes b(size_t(next() >> 15) % 150000 + 4);
+    if (file % 2 == 0) {
+      for (uint8_t& c : b) c = alphabet[(next() >> 24) % sizeof alphabet];
+    } else {
+      // Sparse header starts of a few lengths: most are false, the first pair is far in.
+      const uint8_t third[] = {0x90, 0x92, 0x94, 0x80};
+      for (size_t i = 0; i + 3 <= b.size(); ++i) {
+        if ((next() >> 20) % 600 == 0) {
+          b[i] = 0xFF, b[i + 1] = 0xFB, b[i + 2] = third[(next() >> 24) % 4];
+          i += 2;
+        } else {
+          b[i] = uint8_t((next() >> 24) & 0x7F);
+        }
+      }
+    }
+    // Some files get a real pair of frames somewhere.
+    if (file % 3 == 0) {
+      const size_t at = size_t(next() >> 8) % b.size();
+      Bytes pair = CbrStream(2);
+      b.insert(b.begin() + long(at), pair.begin(), pair.end());
+    }
+    root.File("r.mp3", b);
+    LockedFile f;
+    ASSERT_TRUE(LockedFileOpen(f, u"\\r.mp3"));
+    FrameHeader first{};
+    const int64_t expect = PlainFirstFrame(b);
+    EXPECT_EQ(FindFirstFrame(f, &first), expect) << file;
+    if (expect != kNoPosition) ++found;
+    LockedFileClose(f);
+  }
+  EXPECT_GT(found, 20);  // the search was exercised on hits, not only on misses
+}
