@@ -96,7 +96,13 @@ int main(int argc, char** argv) {
   }
   if (args.Has("device-root")) plat::FilesSetDeviceRoot(args.Get("device-root"));
   bool registryOpen = false;
-  if (args.Has("config-dir")) registryOpen = plat::RegistryOpen(args.Get("config-dir"));
+  if (args.Has("config-dir")) {
+    registryOpen = plat::RegistryOpen(args.Get("config-dir"));
+    if (!registryOpen) {
+      JsonLine().Add("error", "cannot open the config folder").Print();
+      return 1;
+    }
+  }
   int result = command->run(args);
   if (registryOpen) plat::RegistryClose();
   return result;
