@@ -1,7 +1,7 @@
 // Seams between the library's folder list of the current track and the views
 // that show it: the track panel and the track-count text. The library calls
-// these; the owners of the track panel and the now-playing header fill them in
-// (the first bodies in track_panel_seams.cpp do nothing).
+// these. The track-count text is rendered here; the track panel's bodies do
+// nothing until the track panel exists.
 #pragma once
 
 // The track panel needs a new rendering (TrackPanelValid = false).

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "gfx/text_render.h"
 #include "gfx/text_rows.h"
 #include "library/library_log.h"
 #include "library/scan.h"
@@ -190,4 +194,29 @@ TEST_F(ScanTest, FolderLinksBackIntoTheWalkAreNotFollowed) {
   ASSERT_EQ(symlink(".", root.Host("M/other/here").c_str()), 0);
   ASSERT_EQ(symlink(".", root.Host("M/other/there").c_str()), 0);
   EXPECT_EQ(ScanMusicFolders(u"\\M\\other"), 1);
+}
+
+TEST_F(ScanTest, FolderListRendersTheTrackCountText) {
+  root.File("a.mp3");
+  root.File("b.mp3");
+  Screen().layout.ScreenWidth = 480;
+  Screen().layout.ScreenHeight = 640;
+  Screen().layout.RowHeight = 56;
+  Screen().layout.TextHeight = 26;
+  LoadFolderTrackList(true);  // no queue yet: the root's tracks, position 1
+  const Surface& text = Skin().TrackCountText;
+  ASSERT_GT(text.width, 0);
+  EXPECT_GT(text.height, 0);
+  EXPECT_EQ(Screen().layout.TrackCountTextX, (480 - text.width) / 2);
+  // The same pixels as "1 of 2" rendered directly (white on black, one line).
+  Surface expected;
+  SurfaceInit(expected);
+  ASSERT_TRUE(RenderText(expected, Screen().display, 26, 400, WhiteTextColour, u"1 of 2", TextSingleLine, 0, 0, 0,
+                         BlackBackgroundColour));
+  ASSERT_EQ(expected.width, text.width);
+  ASSERT_EQ(expected.height, text.height);
+  EXPECT_TRUE(std::equal(text.pixels, text.pixels + text.width * text.height, expected.pixels));
+  SurfaceFree(expected);
+  ResetSkin();
+  ResetProgramScreen();
 }
