@@ -31,7 +31,7 @@ struct AppState {
   uint32_t SavedPowerStateFlags = 0;
   bool GSensorPresent = false;
   uint8_t FirstShowPending = 1;
-  bool ShutdownDone = false;  // the shutdown sequence ran; a second request releases nothing
+  bool ShutdownDone = false;  // shut down, or the start failed: a close request releases nothing
 
   // Keys.
   int32_t KeyRepeatCount = 0;

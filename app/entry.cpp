@@ -2,6 +2,7 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "gfx/skin.h"
 #include "platform/screen.h"
 
 bool AppStart(const char16_t* commandLine, int* exitCode) {
@@ -41,5 +42,8 @@ int RunMessageLoop() {
 int OrvaneMain(const char16_t* commandLine) {
   int exitCode = 0;
   if (!AppStart(commandLine, &exitCode)) return exitCode;
-  return RunMessageLoop();
+  exitCode = RunMessageLoop();
+  // The skin's pictures and the Surfaces made from them go with the program.
+  ResetSkin();
+  return exitCode;
 }

@@ -15,6 +15,7 @@ constexpr int kExitWindowFailed = static_cast<int>(0x80004005u);
 void StaticStartup(bool registerExitHook);
 
 // The program's entry point: the command line after the platform's own options.
+// The skin is freed when the message loop has ended.
 int OrvaneMain(const char16_t* commandLine);
 // The entry point up to the message loop: false when the process ends at once
 // (*exitCode set); true when the main window exists and the loop must run.

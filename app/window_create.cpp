@@ -13,6 +13,15 @@ void LogForeignMessage(const char* description) {
   LogPrintf(u"Dropped foreign message: %S", description ? description : "");
 }
 
+// A failed start ends at once: only the media library goes back. The program
+// counts as shut down, so a close request already queued (the user, a signal)
+// releases and restores nothing that was never set up.
+void EndFailedStart() {
+  RestoreMediaLibrary();
+  App().ShutdownDone = true;
+  plat::PostQuitMessage(0);
+}
+
 }  // namespace
 
 plat::LRESULT OnMainWindowCreate(plat::HWND window) {
@@ -22,8 +31,7 @@ plat::LRESULT OnMainWindowCreate(plat::HWND window) {
   plat::PublishWindow(window);
 
   if (!InitApplication()) {
-    RestoreMediaLibrary();
-    plat::PostQuitMessage(0);
+    EndFailedStart();
     return 0;
   }
   if (!StartCoverCacheThread()) {
@@ -32,8 +40,7 @@ plat::LRESULT OnMainWindowCreate(plat::HWND window) {
     plat::CloseEvent(app.coverCacheEvents.start);
     plat::CloseEvent(app.coverCacheEvents.stop);
     app.coverCacheEvents = CoverCacheEvents{nullptr, nullptr};
-    RestoreMediaLibrary();
-    plat::PostQuitMessage(0);
+    EndFailedStart();
     return 0;
   }
   StartPowerThread();

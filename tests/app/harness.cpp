@@ -109,13 +109,10 @@ void ResetEverything() {
   plat::SimTelephonyReset();
 }
 
-}  // namespace
-
-Calls& Counted() { return R().calls; }
-
-bool Start(const Options& options) {
+// Fresh folders, the virtual clock, the registry and the headless screen.
+void Prepare(const Options& options) {
   Run& r = R();
-  if (r.started) Stop();
+  if (r.started || !r.root.empty()) Stop();
   ResetEverything();
   r.calls = Calls{};
   r.quit = false;
@@ -142,7 +139,15 @@ bool Start(const Options& options) {
   screen.orientation = options.orientation;
   plat::HeadlessInstall(screen);
   if (options.prepare) options.prepare();
+}
 
+}  // namespace
+
+Calls& Counted() { return R().calls; }
+
+bool Start(const Options& options) {
+  Run& r = R();
+  Prepare(options);
   plat::SetInputPump(Pump);
   StaticStartup(false);
   const plat::WString commandLine = plat::FromUtf8(options.commandLine);
@@ -152,6 +157,19 @@ bool Start(const Options& options) {
     ResetLogState();
   }
   return r.started;
+}
+
+int RunEntryPoint(const Options& options, const std::string& script) {
+  Run& r = R();
+  Prepare(options);
+  plat::ScriptLoadText(script);
+  plat::ScriptSetTarget([] { return App().MainWindow; });
+  StaticStartup(false);
+  const plat::WString commandLine = plat::FromUtf8(options.commandLine);
+  r.exitCode = OrvaneMain(commandLine.c_str());
+  r.quit = true;
+  LogClose();
+  return r.exitCode;
 }
 
 int StartExitCode() { return R().exitCode; }

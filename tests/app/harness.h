@@ -40,6 +40,10 @@ bool Start(const Options& options = Options{});
 int StartExitCode();
 // Closes the main window, runs until the quit message, closes the log, resets.
 void Stop();
+// The whole entry point with an input script, as the orvane executable runs it:
+// returns its exit code. The program's state is left as the process would end
+// with it; the next Start or Stop resets it.
+int RunEntryPoint(const Options& options, const std::string& script);
 // True once the program's message loop saw the quit message.
 bool Quit();
 

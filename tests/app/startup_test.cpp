@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "gfx/program_screen.h"
+#include "gfx/skin.h"
 #include "library/scan.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/screen.h"
@@ -301,6 +303,8 @@ TEST_F(Startup, DisplayThatCannotOpenShowsTheErrorBoxAndQuitsWithoutShutdown) {
   backend.messageBox = [](plat::HWND, const char16_t*, const char16_t* t, uint32_t) -> int {
     ++boxes;
     title = t;
+    // A close request queued while the box is up (the user, a signal) finds nothing to release.
+    plat::PostMessage(App().MainWindow, plat::WM_CLOSE, 0, 0);
     return plat::IDOK;
   };
   harness::Options o = Existing([] { harness::WriteSettingDword(u"DebugOn", 1); });
@@ -317,7 +321,35 @@ TEST_F(Startup, DisplayThatCannotOpenShowsTheErrorBoxAndQuitsWithoutShutdown) {
   EXPECT_FALSE(plat::IsWindowVisible(harness::MainWindow()));
   const std::vector<std::string> lines = harness::LogMessages();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Closing 1"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "KillAllTimer"), 0);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "SetAllTimer"), 0);
+}
+
+// A picture of the skin folder beside the program.
+void WriteSkinPicture(const char* name, int width, int height) {
+  std::filesystem::create_directories(harness::ProgramDir() + "/gfx");
+  plat::HeadlessFrame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.pixels.assign(static_cast<size_t>(width) * height, 0x07E0);
+  ASSERT_TRUE(plat::WriteFramePng(harness::ProgramDir() + "/gfx/" + name, frame));
+}
+
+TEST_F(Startup, EntryPointFreesTheSkinWhenTheProgramEnds) {
+  const harness::Options o = Existing([] { WriteSkinPicture("sttopbar.png", 8, 4); });
+  // While the program runs the picture and the Surfaces made from it are held...
+  ASSERT_TRUE(harness::Start(o));
+  EXPECT_EQ(Skin().TopBarImage.width, 8);
+  EXPECT_NE(Skin().TopBarImage.pixels, nullptr);
+  EXPECT_NE(Skin().ControlBarColumn.pixels, nullptr);
+  harness::Stop();
+  // ...and when the entry point returns they are freed.
+  EXPECT_EQ(harness::RunEntryPoint(o, "wait 300\nquit\n"), 0);
+  EXPECT_EQ(Skin().TopBarImage.pixels, nullptr);
+  EXPECT_EQ(Skin().ControlBarColumn.pixels, nullptr);
+  const std::vector<std::string> lines = harness::LogMessages();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "quit");
 }
 
 }  // namespace
