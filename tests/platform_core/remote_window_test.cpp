@@ -310,6 +310,38 @@ TEST_F(RemoteWindows, MessagesOfAnotherUserAreDroppedAndReported) {
       << "the report names the foreign user: " << g_reports[0];
 }
 
+TEST_F(RemoteWindows, DatagramFromAnotherUserThroughTheSocketIsDroppedAndReported) {
+  // The kernel's own credentials, not a hand-made record: a process connects while
+  // it may, becomes another user, and sends.
+  if (geteuid() != 0) GTEST_SKIP() << "changing the user needs root";
+  HWND main = CreateWindow(u"Orvane", u"Orvane", 0, 0, 0, 480, 640, 0);
+  ASSERT_TRUE(PublishWindow(main));
+  const std::string path = runtime_ + "/" + detail::RemoteSocketName(u"Orvane", u"Orvane", 200);
+  const pid_t child = StartChild([&] {
+    const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return 1;
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) return 2;
+    const detail::RemoteDatagram d{detail::kRemoteMagic, detail::kRemotePost, WM_COMMAND, 0, 102, 0};
+    if (send(fd, &d, sizeof d, 0) != static_cast<ssize_t>(sizeof d)) return 3;
+    return 0;
+  });
+  ASSERT_EQ(0, ExitCode(child));
+  // Then a message of our own user, so the loop has something to return.
+  const pid_t own = StartChild([] {
+    const HWND first = FindWindow(u"Orvane", nullptr);
+    return first && PostMessage(first, WM_USER, 7, 0) ? 0 : 1;
+  });
+  ASSERT_EQ(0, ExitCode(own));
+  Msg m{};
+  ASSERT_TRUE(GetMessage(&m));
+  EXPECT_EQ(WM_USER, m.message) << "the other user's WM_COMMAND never reached the queue";
+  ASSERT_EQ(1u, g_reports.size());
+  EXPECT_NE(std::string::npos, g_reports[0].find("65534")) << g_reports[0];
+}
+
 TEST_F(RemoteWindows, RuntimeFolderMustBeOursAndClosed) {
   HWND main = CreateWindow(u"Orvane", u"Orvane", 0, 0, 0, 480, 640, 0);
   // A folder others can enter is refused.
