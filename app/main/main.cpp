@@ -43,7 +43,11 @@ std::string ExecutableFolder() {
   return slash == std::string::npos || slash == 0 ? "/" : p.substr(0, slash);
 }
 
-plat::HWND MainWindowTarget() { return plat::FindWindow(kMainWindowClass, nullptr); }
+// The script's input goes to this process's main window, never to another instance's.
+plat::HWND MainWindowTarget() {
+  const plat::HWND window = plat::FindWindow(kMainWindowClass, nullptr);
+  return window && plat::GetWindowProc(window) ? window : 0;
+}
 
 }  // namespace
 

@@ -18,7 +18,10 @@ void WaitForSignals(sigset_t set) {
     if (sigwait(&set, &signal) != 0) continue;
     // The window may still be on its way; ask again until it is there.
     for (int tries = 0; tries < 600; ++tries) {
-      if (const plat::HWND window = plat::FindWindow(g_class, nullptr)) {
+      // Only this process's own window: a published window of another instance
+      // of the same class must not be closed by a signal sent to this one.
+      const plat::HWND window = plat::FindWindow(g_class, nullptr);
+      if (window && plat::GetWindowProc(window)) {
         plat::PostMessage(window, plat::WM_CLOSE, 0, 0);
         break;
       }

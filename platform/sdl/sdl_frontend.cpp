@@ -35,9 +35,12 @@ struct SdlState {
 
 SdlState* g_sdl = nullptr;
 
+// The program's window in this process (a window of that class published by
+// another instance is not the one this desktop window stands for).
 HWND MainWindow() {
   if (!g_sdl || g_sdl->mainClass.empty()) return 0;
-  return FindWindow(g_sdl->mainClass.c_str(), nullptr);
+  const HWND window = FindWindow(g_sdl->mainClass.c_str(), nullptr);
+  return window && GetWindowProc(window) ? window : 0;
 }
 
 void Post(uint32_t message, WPARAM w, LPARAM l) {
