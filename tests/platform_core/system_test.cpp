@@ -234,6 +234,7 @@ int FakeWidth() { return 800; }
 
 TEST(Screen, HeadlessDefaultsAndTheInstalledBackend) {
   SetScreenBackend(nullptr);
+  g_boxes = 0;
   EXPECT_EQ(480, ScreenWidth());
   EXPECT_EQ(640, ScreenHeight());
   EXPECT_EQ(0, ScreenOrientation());
