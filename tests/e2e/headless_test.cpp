@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,42 @@ TEST(Headless, WaitAndQuitLogsTheAlwaysWrittenLinesAndASecondInstanceLeavesAtOnc
   std::vector<std::string> expected = e2e::AlwaysWrittenStartLines();
   expected.push_back("quit");
   EXPECT_EQ(e2e::LogMessages(f.log()), expected);
+}
+
+TEST(Headless, SignalToASecondInstanceLeavesTheFirstRunning) {
+  RunFolders f;
+  f.PresetSettings(0);
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 4000\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
+  e2e::Process first = e2e::Spawn(e2e::Binary("orvane"), args);
+  e2e::SleepMs(1000);
+  ASSERT_TRUE(e2e::Running(first));
+
+  // The second instance waits for its script (a pipe) before it looks for the
+  // first; a termination signal arriving then is its own.
+  const std::string pipe = f.dir.path + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::vector<std::string> second = f.Args(true);
+  second.insert(second.end(), {"--script", pipe});
+  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), second);
+  e2e::SleepMs(300);
+  ASSERT_TRUE(e2e::Running(p));
+  kill(p.pid, SIGTERM);
+  e2e::SleepMs(500);
+  // The first still runs: its published window answers.
+  const std::string ctl = e2e::Binary("orvane-ctl");
+  const std::vector<std::string> ping = {"--config-dir", f.config(), "post", "Orvane", "0x111", "999", "0"};
+  EXPECT_EQ(e2e::Run(ctl, ping), 0);
+  e2e::WriteFile(pipe, "quit\n");
+  EXPECT_EQ(e2e::Wait(p, 5000), 0);
+  EXPECT_EQ(e2e::Run(ctl, ping), 0);
+
+  EXPECT_EQ(e2e::Wait(first, 10000), 0);
+  const std::vector<std::string> lines = e2e::LogMessages(f.log());
+  std::vector<std::string> expected = e2e::AlwaysWrittenStartLines();
+  expected.push_back("quit");
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(Headless, CtlPostsCommandsToTheRunningInstance) {
