@@ -157,7 +157,7 @@ TEST(JpegDecode, FittedDecodeMatchesAFullDecodeResampled) {
   // Where they differ is at sharp edges (most at 1/8 scale, where a block becomes
   // its average); the fast transform adds at most a level or two after the shrink.
   struct Case {
-    int width, height, quality;  // picture
+    int width, height, quality;  // picture: the 1000 x 1000 or the 500 x 400 one
     bool subsampled;
     int fitWidth, fitHeight;
     double mean;           // largest mean error, all channels
@@ -169,11 +169,12 @@ TEST(JpegDecode, FittedDecodeMatchesAFullDecodeResampled) {
       {1000, 1000, 95, false, 324, 324, 1.0, 4, 8},  // 4:4:4
       {500, 400, 90, true, 184, 147, 1.25, 5, 36},
   };
+  const Rgba cover = Photo(1000, 1000), small = Photo(500, 400);
   for (const Case& c : cases) {
     JpegOptions options;
     options.quality = c.quality;
     options.fullChroma = !c.subsampled;
-    const Bytes jpeg = MakeJpeg(Photo(c.width, c.height), options);
+    const Bytes jpeg = MakeJpeg(c.width == cover.width ? cover : small, options);
     plat::DecodedImage fitted;
     ASSERT_TRUE(plat::DecodeImage(jpeg.data(), jpeg.size(), c.fitWidth, c.fitHeight, &fitted));
     ASSERT_EQ(fitted.width, c.fitWidth);
