@@ -40,6 +40,7 @@ void ResetAppState() {
   a.SavedPowerStateFlags = 0;
   a.GSensorPresent = false;
   a.FirstShowPending = 1;
+  a.OtherInstanceFound = false;
   a.ShutdownDone = false;
   a.KeyRepeatCount = 0;
   a.KeyBlock = 0;

@@ -31,6 +31,7 @@ struct AppState {
   uint32_t SavedPowerStateFlags = 0;
   bool GSensorPresent = false;
   uint8_t FirstShowPending = 1;
+  bool OtherInstanceFound = false;  // another instance published its window first
   bool ShutdownDone = false;  // shut down, or the start failed: a close request releases nothing
 
   // Keys.

@@ -5,6 +5,17 @@
 #include "gfx/skin.h"
 #include "platform/screen.h"
 
+namespace {
+
+bool BringOtherInstanceForward() {
+  const plat::HWND other = plat::FindWindow(kMainWindowClass, nullptr);
+  if (!other) return false;
+  plat::SetForegroundWindow(other | 1);
+  return true;
+}
+
+}  // namespace
+
 bool AppStart(const char16_t* commandLine, int* exitCode) {
   *exitCode = 0;
   if (App().StaticStartupFailed) {
@@ -16,10 +27,7 @@ bool AppStart(const char16_t* commandLine, int* exitCode) {
     return false;
   }
   // Another instance runs: bring it forward (with its owned windows) and leave.
-  if (const plat::HWND other = plat::FindWindow(kMainWindowClass, nullptr)) {
-    plat::SetForegroundWindow(other | 1);
-    return false;
-  }
+  if (BringOtherInstanceForward()) return false;
   if (!plat::RegisterWindowClass(kMainWindowClass, MainWindowProc)) {
     *exitCode = kExitWindowFailed;
     return false;
@@ -27,6 +35,8 @@ bool AppStart(const char16_t* commandLine, int* exitCode) {
   const plat::HWND window = plat::CreateWindow(kMainWindowClass, kMainWindowClass, plat::WS_DISABLED, 0, 0,
                                                plat::ScreenWidth(), plat::ScreenHeight(), 0);
   if (!window) {
+    // Lost the race against an instance that started at the same moment.
+    if (App().OtherInstanceFound && BringOtherInstanceForward()) return false;
     *exitCode = kExitWindowFailed;
     return false;
   }

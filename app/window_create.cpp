@@ -5,8 +5,11 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "library/media_library_files.h"
+#include "platform/system.h"
 
 namespace {
+
+constexpr uint32_t kErrorAlreadyExists = 183;  // the system's "already exists" last error
 
 // A message another user's process tried to post is dropped by the platform.
 void LogForeignMessage(const char* description) {
@@ -28,7 +31,13 @@ plat::LRESULT OnMainWindowCreate(plat::HWND window) {
   AppState& app = App();
   app.MainWindow = window;
   plat::SetForeignMessageHook(LogForeignMessage);
-  plat::PublishWindow(window);
+  if (!plat::PublishWindow(window) && plat::GetLastError() == kErrorAlreadyExists) {
+    // Another instance started at the same moment and published its window
+    // first: this one leaves as a second instance does, touching nothing.
+    app.OtherInstanceFound = true;
+    app.ShutdownDone = true;
+    return -1;
+  }
 
   if (!InitApplication()) {
     EndFailedStart();

@@ -1,5 +1,9 @@
 // Start-up and shutdown of the whole program on the headless front end.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +23,7 @@
 #include "platform/sim/gsensor.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/window_internal.h"
 #include "tests/app/harness.h"
 #include "views/view_state.h"
 
@@ -196,6 +201,47 @@ TEST_F(Startup, SecondInstanceBringsTheFirstForwardAndLeavesTheSettingsAlone) {
   std::stringstream after;
   after << std::ifstream(hive).rdbuf();
   EXPECT_EQ(before.str(), after.str());
+}
+
+// Another instance that publishes its window between the single-instance test
+// and the creation of this one's window (both started at the same moment).
+int g_twinSocket = -1;
+int PublishTwinAndGiveWidth() {
+  if (g_twinSocket < 0) {
+    const std::string path =
+        harness::ConfigDir() + "/run/" + plat::detail::RemoteSocketName(u"Orvane", u"Orvane", 100);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    mkdir((harness::ConfigDir() + "/run").c_str(), 0700);
+    g_twinSocket = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    bind(g_twinSocket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  return 480;
+}
+
+TEST_F(Startup, InstanceThatLosesTheRaceToPublishLeavesLikeASecondInstance) {
+  static plat::ScreenBackend twin = {PublishTwinAndGiveWidth, [] { return 640; }, [] { return 0; }, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr};
+  g_twinSocket = -1;
+  harness::Options o;
+  o.prepare = [] {
+    harness::WriteSettingDword(u"SaveLastMusic", 1);
+    harness::WriteSettingString(u"CurrentTitle", u"Song");
+    plat::SetScreenBackend(&twin);
+  };
+  EXPECT_FALSE(harness::Start(o));
+  ASSERT_GE(g_twinSocket, 0);
+  EXPECT_EQ(harness::StartExitCode(), 0);
+  // The settings were not touched and nothing was logged but the exit hook's line.
+  std::u16string title;
+  EXPECT_TRUE(harness::ReadString(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"CurrentTitle", &title));
+  EXPECT_EQ(title, u"Song");
+  EXPECT_EQ(harness::LogMessages(), std::vector<std::string>{"quit"});
+  // The twin was asked to come forward.
+  char request[256];
+  EXPECT_GT(recv(g_twinSocket, request, sizeof request, MSG_DONTWAIT), 0);
+  close(g_twinSocket);
 }
 
 TEST_F(Startup, FirstRunShowsTheNoticesBeforeTheWindowAndWritesTheDefaults) {
