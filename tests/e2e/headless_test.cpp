@@ -94,6 +94,9 @@ TEST(Headless, CtlPostsCommandsToTheRunningInstance) {
   EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", "0x111", "305", "0"}), 0);
   EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "NoSuchWindow", "0x111", "1", "0"}), 1);
   EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "volume"}), 2);
+  for (const char* bad : {"0x-5", "0x 5", "0x+5", " 5", "0x"}) {
+    EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", "0x111", bad, "0"}), 2) << bad;
+  }
   EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "fly"}), 2);
   EXPECT_EQ(e2e::Wait(p, 10000), 0);
   const std::vector<std::string> lines = e2e::LogMessages(f.log());

@@ -3,6 +3,7 @@
 //   orvane-ctl [--config-dir DIR] play-pause | next | previous | random |
 //              ext-play-pause | ext-next | ext-previous | volume N | save-volume
 // Exit codes: 0 posted, 1 no such window (or the post failed), 2 usage.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +36,15 @@ int Usage() {
   return 2;
 }
 
-// Decimal (optionally negative) or 0x-hex.
+// Decimal (optionally negative) or 0x-hex; digits only (no blanks, no sign after "0x").
 bool ParseNumber(const char* text, long long* out) {
   if (!text || !*text) return false;
+  const char* digits = text + (text[0] == '-' ? 1 : 0);
+  if (!std::isdigit(static_cast<unsigned char>(digits[0]))) return false;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+      !std::isxdigit(static_cast<unsigned char>(text[2]))) {
+    return false;
+  }
   char* end = nullptr;
   errno = 0;
   const bool hex = (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'));
