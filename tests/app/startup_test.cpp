@@ -244,6 +244,29 @@ TEST_F(Startup, InstanceThatLosesTheRaceToPublishLeavesLikeASecondInstance) {
   close(g_twinSocket);
 }
 
+struct EarlyExitCase {
+  const char* what;
+  void (*prepare)();
+  int exitCode;
+};
+
+TEST_F(Startup, EntryPointEndsEarlyWithItsExitCodes) {
+  const EarlyExitCase cases[] = {
+      {"COM could not be initialised", [] { App().StaticStartupFailed = true; }, -1},
+      {"the window class cannot be registered",
+       [] { plat::RegisterWindowClass(u"Orvane", plat::DefWindowProc); },
+       static_cast<int>(0x80004005u)},
+  };
+  for (const EarlyExitCase& c : cases) {
+    harness::Options o = Existing([&c] { c.prepare(); });
+    EXPECT_FALSE(harness::Start(o)) << c.what;
+    EXPECT_EQ(harness::StartExitCode(), c.exitCode) << c.what;
+    EXPECT_EQ(App().MainWindow, 0u) << c.what;
+    EXPECT_EQ(harness::LogMessages(), std::vector<std::string>{"quit"}) << c.what;
+    harness::Stop();
+  }
+}
+
 TEST_F(Startup, FirstRunShowsTheNoticesBeforeTheWindowAndWritesTheDefaults) {
   ASSERT_TRUE(harness::Start());  // no settings key yet
   EXPECT_EQ(plat::HeadlessWindow().messageBoxes, 2);
