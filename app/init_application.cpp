@@ -98,11 +98,13 @@ bool InitApplication() {
   // 6., 7.
   app.GSensorPresent = SensorPresent() != 0;
   plat::SetWaitCursor(true);
-  // 8., 9. The media player host.
-  if (InitPlayer(app.MainWindow) != 0 || !GetPlayerControls()) {
+  // 8. The media player host; 9. its controls (a failure there ends the
+  // start-up without the error box).
+  if (InitPlayer(app.MainWindow) != 0) {
     ShowStartupErrorBox();
     return false;
   }
+  if (!GetPlayerControls()) return false;
   // 10.
   const plat::OsVersion version = plat::GetOsVersion();
   Playback().OsMinorVersion = static_cast<int>(version.minor);

@@ -31,6 +31,7 @@ void __real__Z13PreviousTrackv();
 void __real__Z16ApplyPendingSeekv();
 void __real__Z15OnPlayerCommandjl(uint32_t, intptr_t);
 void __real__Z15ResumeLastTrackv();
+bool __real__Z17GetPlayerControlsv();
 
 void __wrap__Z11TogglePausev() {
   ++harness::Counted().togglePause;
@@ -59,6 +60,10 @@ void __wrap__Z15OnPlayerCommandjl(uint32_t id, intptr_t l) {
 void __wrap__Z15ResumeLastTrackv() {
   ++harness::Counted().resumeLastTrack;
   __real__Z15ResumeLastTrackv();
+}
+bool __wrap__Z17GetPlayerControlsv() {
+  if (harness::Counted().failPlayerControls) return false;
+  return __real__Z17GetPlayerControlsv();
 }
 }
 

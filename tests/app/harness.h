@@ -29,6 +29,8 @@ struct Calls {
   int previousTrack = 0;
   int applyPendingSeek = 0;
   int resumeLastTrack = 0;
+  // Set before Start: the player's controls cannot be obtained.
+  bool failPlayerControls = false;
   std::vector<std::pair<bool, int>> seekSteps;
   std::vector<uint32_t> commands;
 };

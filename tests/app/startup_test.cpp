@@ -394,6 +394,33 @@ TEST_F(Startup, DisplayThatCannotOpenShowsTheErrorBoxAndQuitsWithoutShutdown) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "SetAllTimer"), 0);
 }
 
+TEST_F(Startup, PlayerControlsMissingEndTheStartWithoutTheErrorBox) {
+  static int boxes = 0;
+  boxes = 0;
+  static plat::ScreenBackend backend = {
+      [] { return 480; }, [] { return 640; }, [] { return 0; }, nullptr, nullptr,
+      [](plat::HWND, const char16_t*, const char16_t*, uint32_t) -> int {
+        ++boxes;
+        return plat::IDOK;
+      },
+      nullptr, nullptr, nullptr};
+  harness::Options o = Existing([] {});
+  o.prepare = [] {
+    harness::WriteSettingDword(u"DebugOn", 1);
+    plat::SetScreenBackend(&backend);
+    harness::Counted().failPlayerControls = true;
+  };
+  ASSERT_TRUE(harness::Start(o));
+  harness::RunFor(100);
+  EXPECT_TRUE(harness::Quit());
+  harness::Counted().failPlayerControls = false;
+  EXPECT_EQ(boxes, 0);
+  const std::vector<std::string> lines = harness::LogMessages();
+  // The start ended before the display was opened and nothing was shut down.
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("WM5.", 0) == 0; }), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Closing 1"), 0);
+}
+
 // A picture of the skin folder beside the program.
 void WriteSkinPicture(const char* name, int width, int height) {
   std::filesystem::create_directories(harness::ProgramDir() + "/gfx");
