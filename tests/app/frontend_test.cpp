@@ -1,5 +1,7 @@
 // The headless front end's script and screen, the command line's registration
 // words, the class registration and the simulated device services.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -143,7 +145,7 @@ TEST_F(ScriptRun, ShotWritesThePresentedFrameAsPng) {
   plat::PresentFrameBuffer();
   EXPECT_EQ(plat::HeadlessPresentedPixel(0, 0), 0xF800);
 
-  const std::string file = std::filesystem::temp_directory_path() / "orvane-shot-test.png";
+  const std::string file = std::filesystem::temp_directory_path() / ("orvane-shot-test-" + std::to_string(getpid()) + ".png");
   std::remove(file.c_str());
   plat::ScriptLoadText("shot " + file + "\nquit\n");
   Loop();
@@ -194,7 +196,7 @@ TEST(CommandLine, RegistrationWords) {
 TEST(Registration, RegServerRecordsTheClassAndUnregServerRemovesIt) {
   ASSERT_TRUE(harness::Start(harness::Options{}));  // registry, folders and class objects of a fresh run
   harness::Stop();
-  const std::string dir = std::filesystem::temp_directory_path() / "orvane-reg-test";
+  const std::string dir = std::filesystem::temp_directory_path() / ("orvane-reg-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(plat::RegistryOpen(dir));
@@ -286,7 +288,7 @@ TEST(SimDevice, PowerStatusTelephonyAndSensorPresence) {
   EXPECT_EQ(plat::LineShutdown(app), plat::LINEERR_INVALAPPHANDLE);  // not twice
   EXPECT_EQ(plat::SimTelephony().shutdowns, 1);
 
-  const std::string dir = std::filesystem::temp_directory_path() / "orvane-sensor-test";
+  const std::string dir = std::filesystem::temp_directory_path() / ("orvane-sensor-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(plat::RegistryOpen(dir));
