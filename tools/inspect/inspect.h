@@ -51,3 +51,7 @@ class JsonLine {
 };
 
 std::string JsonQuote(const std::string& utf8Text);
+
+// A host path given on the command line (relative or absolute; its folder must
+// exist, its last name need not) as a device path under the device root.
+bool InspectDevicePath(const std::string& host, std::u16string* device);

@@ -1,8 +1,6 @@
 // orvane-inspect probe FILE: what the media probe learns of a music file (type,
 // duration and the first frame). FILE is a host path; without --device-root the
 // device root is "/" and the host path is its own device path.
-#include <limits.h>
-#include <stdlib.h>
 
 #include <string>
 
@@ -17,9 +15,8 @@ int RunProbe(const InspectArgs& args) {
     JsonLine().Add("error", "usage: probe FILE").Print();
     return 2;
   }
-  char resolved[PATH_MAX];
   std::u16string file;
-  if (!realpath(args.positional[0].c_str(), resolved) || !plat::HostToDevice(resolved, &file)) {
+  if (!InspectDevicePath(args.positional[0], &file)) {
     JsonLine().Add("error", "FILE cannot be shown as a device path").Print();
     return 1;
   }

@@ -1,8 +1,6 @@
 // orvane-inspect scan DIR: the library scan of a folder, its music folders in
 // order and then every track in library order. DIR is a host path; without
 // --device-root the device root is "/" and DIR is its own device path.
-#include <limits.h>
-#include <stdlib.h>
 
 #include <string>
 
@@ -17,9 +15,8 @@ int RunScan(const InspectArgs& args) {
     JsonLine().Add("error", "usage: scan DIR").Print();
     return 2;
   }
-  char resolved[PATH_MAX];
   std::u16string folder;
-  if (!realpath(args.positional[0].c_str(), resolved) || !plat::HostToDevice(resolved, &folder)) {
+  if (!InspectDevicePath(args.positional[0], &folder)) {
     JsonLine().Add("error", "DIR cannot be shown as a device path").Print();
     return 1;
   }

@@ -3,8 +3,6 @@
 // of its own. Paths are printed whole (DIR joined with the entry's name). DIR is
 // a host path; without --device-root the device root is "/" and DIR is its own
 // device path.
-#include <limits.h>
-#include <stdlib.h>
 
 #include <string>
 
@@ -19,9 +17,8 @@ int RunSubfolders(const InspectArgs& args) {
     JsonLine().Add("error", "usage: subfolders DIR").Print();
     return 2;
   }
-  char resolved[PATH_MAX];
   std::u16string folder;
-  if (!realpath(args.positional[0].c_str(), resolved) || !plat::HostToDevice(resolved, &folder)) {
+  if (!InspectDevicePath(args.positional[0], &folder)) {
     JsonLine().Add("error", "DIR cannot be shown as a device path").Print();
     return 1;
   }

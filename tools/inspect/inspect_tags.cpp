@@ -2,8 +2,6 @@
 // from a music file, and optionally its embedded picture written to OUT.
 // FILE and OUT are host paths. Without --device-root the device root is "/" and
 // a host path is its own device path; with --device-root DIR they must lie in DIR.
-#include <limits.h>
-#include <stdlib.h>
 
 #include <string>
 
@@ -13,32 +11,17 @@
 
 namespace {
 
-// A host path (which need not exist yet) as a device path.
-bool TagsDevicePath(const std::string& host, std::u16string* device) {
-  std::string folder = ".", name = host;
-  const size_t slash = host.rfind('/');
-  if (slash != std::string::npos) {
-    folder = slash == 0 ? "/" : host.substr(0, slash);
-    name = host.substr(slash + 1);
-  }
-  char resolved[PATH_MAX];
-  if (name.empty() || !realpath(folder.c_str(), resolved)) return false;
-  std::string full = resolved;
-  if (full.back() != '/') full += '/';
-  return plat::HostToDevice(full + name, device);
-}
-
 int RunTags(const InspectArgs& args) {
   if (args.positional.size() != 1) {
     JsonLine().Add("error", "usage: tags FILE [--picture OUT] [--fast 0|1]").Print();
     return 2;
   }
   std::u16string file, picture;
-  if (!TagsDevicePath(args.positional[0], &file)) {
+  if (!InspectDevicePath(args.positional[0], &file)) {
     JsonLine().Add("error", "FILE cannot be shown as a device path").Print();
     return 1;
   }
-  if (args.Has("picture") && !TagsDevicePath(args.Get("picture"), &picture)) {
+  if (args.Has("picture") && !InspectDevicePath(args.Get("picture"), &picture)) {
     JsonLine().Add("error", "OUT cannot be shown as a device path").Print();
     return 1;
   }
