@@ -21,6 +21,7 @@
 #include "platform/sim/telephony.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "tests/support/log_lines.h"
 
 // Link-time wrappers (see CMakeLists.txt): count, then call the real function.
 extern "C" {
@@ -324,29 +325,7 @@ bool ReadString(plat::HKEY root, const char16_t* keyPath, const char16_t* name, 
   return true;
 }
 
-std::vector<std::string> LogMessages() {
-  std::ifstream in(R().program + "/orvane.log", std::ios::binary);
-  std::stringstream raw;
-  raw << in.rdbuf();
-  const std::string bytes = raw.str();
-  std::u16string text;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-  }
-  std::vector<std::string> messages;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(u"\r\n", pos);
-    if (end == std::u16string::npos) end = text.size();
-    const std::u16string line = text.substr(pos, end - pos);
-    pos = end + 2;
-    // "hh:mm:ss \t<memory> \t<message>"
-    const size_t first = line.find(u" \t");
-    const size_t second = first == std::u16string::npos ? first : line.find(u" \t", first + 2);
-    messages.push_back(plat::ToUtf8(second == std::u16string::npos ? line : line.substr(second + 2)));
-  }
-  return messages;
-}
+std::vector<std::string> LogMessages() { return ReadLogMessages(R().program + "/orvane.log"); }
 
 uint16_t Pixel(int x, int y) { return plat::HeadlessPresentedPixel(x, y); }
 int PresentCount() { return plat::HeadlessPresentCount(); }

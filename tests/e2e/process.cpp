@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/text.h"
+#include "tests/support/log_lines.h"
 
 namespace e2e {
 
@@ -95,25 +96,7 @@ std::string ReadFile(const std::string& file) {
 
 void WriteFile(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-std::vector<std::string> LogMessages(const std::string& file) {
-  const std::string bytes = ReadFile(file);
-  std::u16string text;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    text.push_back(static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-  }
-  std::vector<std::string> messages;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find(u"\r\n", pos);
-    if (end == std::u16string::npos) end = text.size();
-    const std::u16string line = text.substr(pos, end - pos);
-    pos = end + 2;
-    const size_t first = line.find(u" \t");
-    const size_t second = first == std::u16string::npos ? first : line.find(u" \t", first + 2);
-    messages.push_back(plat::ToUtf8(second == std::u16string::npos ? line : line.substr(second + 2)));
-  }
-  return messages;
-}
+std::vector<std::string> LogMessages(const std::string& file) { return ReadLogMessages(file); }
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
