@@ -21,44 +21,9 @@ namespace {
 // the sharp edges of a line of lettering.
 Bytes MakeCover(bool detailed) {
   constexpr int kSide = 1000;
-  std::mt19937 random(2024);
-  struct Octave {
-    int cell;
-    int amplitude;
-    std::vector<int> grid;  // (kSide / cell + 2)^2 values per channel
-  } all[] = {{125, 70, {}}, {25, 30, {}}, {5, 14, {}}, {2, 6, {}}};
-  const std::vector<Octave*> octaves = detailed ? std::vector<Octave*>{&all[0], &all[1], &all[2], &all[3]}
-                                                : std::vector<Octave*>{&all[0], &all[1]};
-  for (Octave* octave : octaves) {
-    Octave& o = *octave;
-    const int n = kSide / o.cell + 2;
-    o.grid.resize(static_cast<size_t>(n) * n * 3);
-    for (int& v : o.grid) v = static_cast<int>(random() % (2 * o.amplitude + 1)) - o.amplitude;
-  }
-  Rgba p;
-  p.width = kSide;
-  p.height = kSide;
-  p.pixels.resize(static_cast<size_t>(kSide) * kSide * 4);
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) {
-      uint8_t* px = p.At(x, y);
-      for (int c = 0; c < 3; ++c) {
-        int v = 128;
-        for (const Octave* octave : octaves) {
-          const Octave& o = *octave;
-          const int n = kSide / o.cell + 2;
-          const int gx = x / o.cell, gy = y / o.cell, fx = x % o.cell, fy = y % o.cell;
-          auto at = [&](int i, int j) { return o.grid[(static_cast<size_t>(j) * n + i) * 3 + c]; };
-          const int top = at(gx, gy) * (o.cell - fx) + at(gx + 1, gy) * fx;
-          const int bottom = at(gx, gy + 1) * (o.cell - fx) + at(gx + 1, gy + 1) * fx;
-          v += (top * (o.cell - fy) + bottom * fy) / (o.cell * o.cell);
-        }
-        const bool letter = y > 820 && y < 900 && (x / 14) % 3 != 0 && x > 100 && x < 900;
-        px[c] = static_cast<uint8_t>(letter ? 245 : std::min(255, std::max(0, v)));
-      }
-      px[3] = 255;
-    }
-  return MakeJpeg(p, {88});
+  std::vector<NoiseOctave> octaves = {{125, 70}, {25, 30}, {5, 14}, {2, 6}};
+  if (!detailed) octaves.resize(2);
+  return MakeJpeg(PhotoLike(kSide, kSide, 2024, octaves, {820, 900, 100, 900}), {88});
 }
 
 const Bytes& Cover(int64_t kind) {

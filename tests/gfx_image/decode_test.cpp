@@ -91,40 +91,11 @@ TEST(JpegDecode, AdobeCmykBecomesRgb) {
   EXPECT_EQ(PixelAt(d, 4, 4)[3], 255);
 }
 
-// A photograph-like picture: seeded value noise from large shapes down to
-// two-pixel texture, and a line of sharp-edged lettering.
+// A photograph-like picture: large shapes down to two-pixel texture, and a
+// line of sharp-edged lettering.
 Rgba Photo(int width, int height) {
-  std::mt19937 random(7);
-  struct Octave {
-    int cell, amplitude;
-    std::vector<int> grid;
-  } octaves[] = {{100, 70, {}}, {20, 30, {}}, {4, 14, {}}, {2, 6, {}}};
-  for (Octave& o : octaves) {
-    o.grid.resize(static_cast<size_t>(width / o.cell + 2) * (height / o.cell + 2) * 3);
-    for (int& v : o.grid) v = static_cast<int>(random() % (2 * o.amplitude + 1)) - o.amplitude;
-  }
-  Rgba p;
-  p.width = width;
-  p.height = height;
-  p.pixels.resize(static_cast<size_t>(width) * height * 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* px = p.At(x, y);
-      for (int c = 0; c < 3; ++c) {
-        int v = 128;
-        for (const Octave& o : octaves) {
-          const int n = width / o.cell + 2, gx = x / o.cell, gy = y / o.cell, fx = x % o.cell, fy = y % o.cell;
-          auto at = [&](int i, int j) { return o.grid[(static_cast<size_t>(j) * n + i) * 3 + c]; };
-          const int top = at(gx, gy) * (o.cell - fx) + at(gx + 1, gy) * fx;
-          const int bottom = at(gx, gy + 1) * (o.cell - fx) + at(gx + 1, gy + 1) * fx;
-          v += (top * (o.cell - fy) + bottom * fy) / (o.cell * o.cell);
-        }
-        const bool letter = y > height * 8 / 10 && y < height * 9 / 10 && (x / 14) % 3 != 0;
-        px[c] = static_cast<uint8_t>(letter ? 245 : std::clamp(v, 0, 255));
-      }
-      px[3] = 255;
-    }
-  return p;
+  return PhotoLike(width, height, 7, {{100, 70}, {20, 30}, {4, 14}, {2, 6}},
+                   {height * 8 / 10, height * 9 / 10, -1, width});
 }
 
 TEST(JpegDecode, ScalesToTheSmallestSimdScaleAtLeastAsLarge) {

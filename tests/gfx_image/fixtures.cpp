@@ -1,11 +1,48 @@
 #include "tests/gfx_image/fixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 #include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
+
+Rgba PhotoLike(int width, int height, uint32_t seed, const std::vector<NoiseOctave>& octaves,
+               const Lettering& lettering) {
+  std::mt19937 random(seed);
+  std::vector<std::vector<int>> grids;
+  for (const NoiseOctave& o : octaves) {
+    std::vector<int> grid(static_cast<size_t>(width / o.cell + 2) * (height / o.cell + 2) * 3);
+    for (int& v : grid) v = static_cast<int>(random() % (2 * o.amplitude + 1)) - o.amplitude;
+    grids.push_back(std::move(grid));
+  }
+  Rgba p;
+  p.width = width;
+  p.height = height;
+  p.pixels.resize(static_cast<size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* px = p.At(x, y);
+      const bool letter = y > lettering.top && y < lettering.bottom && x > lettering.left &&
+                          x < lettering.right && (x / 14) % 3 != 0;
+      for (int c = 0; c < 3; ++c) {
+        int v = 128;
+        for (size_t k = 0; k < octaves.size(); ++k) {
+          const int cell = octaves[k].cell;
+          const int n = width / cell + 2, gx = x / cell, gy = y / cell, fx = x % cell, fy = y % cell;
+          auto at = [&](int i, int j) { return grids[k][(static_cast<size_t>(j) * n + i) * 3 + c]; };
+          const int top = at(gx, gy) * (cell - fx) + at(gx + 1, gy) * fx;
+          const int bottom = at(gx, gy + 1) * (cell - fx) + at(gx + 1, gy + 1) * fx;
+          v += (top * (cell - fy) + bottom * fy) / (cell * cell);
+        }
+        px[c] = static_cast<uint8_t>(letter ? 245 : std::clamp(v, 0, 255));
+      }
+      px[3] = 255;
+    }
+  return p;
+}
 
 Rgba Quadrants(int width, int height) {
   Rgba p;

@@ -15,6 +15,19 @@ struct Rgba {
   const uint8_t* At(int x, int y) const { return pixels.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
+// A photograph-like picture: seeded value noise per channel, one octave per
+// entry (large shapes down to fine texture), plus a band of sharp-edged
+// lettering at value 245 inside the given exclusive bounds.
+struct NoiseOctave {
+  int cell;
+  int amplitude;
+};
+struct Lettering {
+  int top, bottom, left, right;  // exclusive
+};
+Rgba PhotoLike(int width, int height, uint32_t seed, const std::vector<NoiseOctave>& octaves,
+               const Lettering& lettering);
+
 // Four solid quadrants: red, green, blue, white (top-left, top-right, bottom-left,
 // bottom-right), opaque.
 Rgba Quadrants(int width, int height);
