@@ -2,9 +2,9 @@
 
 #include <cstdarg>
 
-#include "app/core/log.h"
-#include "app/lang.h"
-#include "app/core/settings.h"
+#include "core/log.h"
+#include "gfx/lang.h"
+#include "core/settings.h"
 #include "device/power.h"
 #include "device/status_bar.h"
 #include "gfx/program_screen.h"
@@ -14,6 +14,7 @@
 #include "library/scan.h"
 #include "platform/text.h"
 #include "playback/playback_state.h"
+#include "views/list_screen.h"
 #include "views/view_state.h"
 
 namespace {
@@ -62,14 +63,7 @@ void ResetProgramState() {
   ResetTextState();
   ResetSkin();
   ResetProgramScreen();
+  ResetListScreenState();
+  InstallProgramHooks();
 }
 
-void LogDebug(const char16_t* format, ...) {
-  if (!AppSettings().DebugOn) return;
-  char16_t message[kLogMessageMax + 1];
-  va_list args;
-  va_start(args, format);
-  plat::FormatTextV(message, sizeof message / sizeof message[0], format, args);
-  va_end(args);
-  LogWrite(GetLogState().Log, message);
-}

@@ -45,8 +45,9 @@ struct AppState {
 AppState& App();
 void ResetAppState();
 
-// Every subsystem's process-wide state back to a fresh program (start-up and tests).
+// Every subsystem's process-wide state back to a fresh program (start-up and
+// tests), with the program's hooks installed again.
 void ResetProgramState();
+// Fills the hooks of the lower layers with the functions of the higher ones.
+void InstallProgramHooks();
 
-// A log line written only when DebugOn is set.
-void LogDebug(const char16_t* format, ...);

@@ -1,6 +1,6 @@
 // The first showing of the window, and the full redraw after the focus returns.
 #include "app/app_state.h"
-#include "app/core/settings.h"
+#include "core/settings.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "device/status_bar.h"

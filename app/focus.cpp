@@ -1,5 +1,6 @@
 // Focus gained and lost, and the display settings changing.
 #include "app/app_state.h"
+#include "core/log.h"
 #include "app/main_window.h"
 #include "device/gsensor.h"
 #include "device/status_bar.h"

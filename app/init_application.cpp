@@ -2,17 +2,17 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/core/log.h"
-#include "app/core/settings.h"
+#include "core/log.h"
+#include "core/settings.h"
 #include "app/main_window.h"
-#include "app/lang.h"
+#include "gfx/lang.h"
 #include "app/startup.h"
 #include "device/gsensor.h"
 #include "device/power.h"
 #include "device/status_bar.h"
 #include "device/telephony.h"
 #include "gfx/program_screen.h"
-#include "gfx/skin_startup_seams.h"
+#include "gfx/program_skin.h"
 #include "library/media_probe.h"
 #include "library/scan.h"
 #include "platform/registry.h"
@@ -24,6 +24,8 @@
 #include "playback/playback_state.h"
 #include "playback/remote_bridge.h"
 #include "views/list_views.h"
+#include "views/now_playing.h"
+#include "app/companion.h"
 #include "views/view_state.h"
 
 namespace {
@@ -77,6 +79,13 @@ void SelectBridge(AppState& app) {
 
 }  // namespace
 
+void LoadSkinStep() {
+  LoadSkin();
+  ReadSignalStrength();
+  PostCompanionRegister();
+  LayoutHeader();
+}
+
 bool InitApplication() {
   AppState& app = App();
   ProgramScreen& screen = Screen();
@@ -86,8 +95,9 @@ bool InitApplication() {
   screen.SystemOrientation = QueryOrientation();
   screen.DrawAngle = screen.SystemOrientation;
   screen.layout.LayoutAngle = screen.SystemOrientation;
-  // 2.
+  // 2. The saved play position is the resumed track's seek target.
   LoadSettings();
+  Playback().SeekTarget = settings.LastDuration;
   // 3.
   screen.layout.ControlBarHeight = ControlBarHeightFor(settings.AlbumLayout);
   // 4., 5.
@@ -128,8 +138,9 @@ bool InitApplication() {
   library.LibraryRoot = settings.LastFolder;
   library.BrowseFolder = StartupParent(library.LibraryRoot);
   Views().ReturnFolder = library.BrowseFolder;
-  // 16.
-  LoadSkin();
+  // 16. The skin, with the steps of the status bar, the companion window and the
+  // now-playing header that go with it.
+  LoadSkinStep();
   LoadLanguage();
   Relayout();
   // 17., 18.

@@ -1,7 +1,7 @@
 // The key tables: volume, minimise, quit and the key seek on key-down; the
 // transport keys, the volume store and the backlight key on key-up.
 #include "app/app_state.h"
-#include "app/core/settings.h"
+#include "core/settings.h"
 #include "app/main_window.h"
 #include "app/touch.h"
 #include "device/power.h"

@@ -1,5 +1,6 @@
 // The one window procedure of the program.
 #include "app/app_state.h"
+#include "core/log.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/touch.h"

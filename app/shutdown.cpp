@@ -1,8 +1,8 @@
 // The ordered shutdown. It runs once: a second close request after it finds
 // nothing left to release.
 #include "app/app_state.h"
-#include "app/core/log.h"
-#include "app/core/settings.h"
+#include "core/log.h"
+#include "core/settings.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "device/gsensor.h"
@@ -12,6 +12,8 @@
 #include "library/media_library_files.h"
 #include "library/media_probe.h"
 #include "platform/com.h"
+#include "playback/play_queue.h"
+#include "playback/playback_state.h"
 #include "playback/player_host.h"
 #include "playback/remote_bridge.h"
 
@@ -22,7 +24,11 @@ void ShutdownApplication() {
   const Settings& settings = AppSettings();
 
   KillAllTimers();
-  if (settings.SaveLastMusic) SaveLastTrack();
+  if (settings.SaveLastMusic) {
+    const PlaybackState& playback = Playback();
+    SaveLastTrack(playback.TrackLoaded ? QueueCursorPath() : nullptr, playback.PlaybackPaused != 0,
+                  playback.PlaybackPosition);
+  }
   PlayerStop();
   SaveCurrentTitle(u"");
   SaveCurrentAlbum(u"");

@@ -31,6 +31,9 @@ int32_t RunRegistration(int request);
 // The window-creation message.
 plat::LRESULT OnMainWindowCreate(plat::HWND window);
 bool InitApplication();
+// The skin step of the start-up: LoadSkin, then the status bar's first signal
+// reading, the companion window's message and the now-playing header.
+void LoadSkinStep();
 void FirstShow();
 void ShutdownApplication();
 // The system's message for the last error, logged and shown in a box titled "Orvane".

@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
-#include "app/core/log.h"
+#include "core/log.h"
 #include "app/startup.h"
 #include "platform/com.h"
 #include "playback/remote_bridge.h"

@@ -1,6 +1,7 @@
 // The timer table, and the two operations that start and stop the standing timers.
 #include "app/app_state.h"
-#include "app/core/settings.h"
+#include "core/log.h"
+#include "core/settings.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/touch.h"

@@ -1,7 +1,7 @@
 // The window-creation message: initialisation, then the workers and the sensor.
 #include "app/app_state.h"
-#include "app/core/log.h"
-#include "app/core/settings.h"
+#include "core/log.h"
+#include "core/settings.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "library/media_library_files.h"

@@ -1,7 +1,7 @@
 // Starting and stopping the three worker threads and the G-sensor.
 #include "app/app_state.h"
-#include "app/core/log.h"
-#include "app/core/settings.h"
+#include "core/log.h"
+#include "core/settings.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "device/gsensor.h"

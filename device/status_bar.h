@@ -23,6 +23,10 @@ struct StatusBarState {
 StatusBarState& StatusBar();
 void ResetStatusBar();
 
+// Reads "Signal Strength Raw" of HKEY_LOCAL_MACHINE\"System\State\Phone" into
+// the signal bars (its low byte / 17), the first reading at start-up. A value
+// that cannot be read counts as 0.
+void ReadSignalStrength();
 void ReadSystemState();
 void ReadRingMode();
 void UpdateOperator();

@@ -19,7 +19,7 @@ int32_t ControlBarHeightFor(uint8_t albumLayout) {
   return albumLayout == 2 ? TallControlBarHeight : DefaultControlBarHeight;
 }
 
-void ComputeStartupMetrics(LayoutMetrics& m, uint8_t& fullScreenAlbum) {
+void StartupMetricsFor(LayoutMetrics& m, uint8_t& fullScreenAlbum) {
   const int32_t w = m.ScreenWidth;
   const int32_t h = m.ScreenHeight;
   const int32_t mn = std::min(w, h);
@@ -58,7 +58,7 @@ void ComputeStartupMetrics(LayoutMetrics& m, uint8_t& fullScreenAlbum) {
   m.ListCapacity = mx / ListRowHeight - 2;
 }
 
-int32_t ComputeCoverTop(const LayoutOptions& options, int32_t screenHeight, int32_t coverHeight,
+int32_t CoverTopFor(const LayoutOptions& options, int32_t screenHeight, int32_t coverHeight,
                         int32_t headerBarHeight, int32_t controlBarColumnHeight) {
   int32_t y;
   if (options.AlbumLayout == 0)
@@ -70,7 +70,7 @@ int32_t ComputeCoverTop(const LayoutOptions& options, int32_t screenHeight, int3
   return std::max(y, 0);
 }
 
-void Relayout(LayoutMetrics& m, const LayoutSizes& s, const LayoutOptions& options, int32_t drawAngle) {
+void LayoutFor(LayoutMetrics& m, const LayoutSizes& s, const LayoutOptions& options, int32_t drawAngle) {
   if (drawAngle != m.LayoutAngle && !(IsLandscapeAngle(drawAngle) && IsLandscapeAngle(m.LayoutAngle)))
     std::swap(m.ScreenWidth, m.ScreenHeight);
   m.LayoutAngle = drawAngle;
@@ -130,6 +130,6 @@ void Relayout(LayoutMetrics& m, const LayoutSizes& s, const LayoutOptions& optio
   m.BatteryGaugeX = w - 36;
   m.BatteryFrameX = w - 42;
 
-  m.CoverTop = ComputeCoverTop(options, h, s.Cover.height, s.HeaderBarColumn.height, s.ControlBarColumn.height);
+  m.CoverTop = CoverTopFor(options, h, s.Cover.height, s.HeaderBarColumn.height, s.ControlBarColumn.height);
   m.ReflectionTop = m.CoverTop + s.Cover.height;
 }

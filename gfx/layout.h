@@ -6,7 +6,7 @@
 //
 // The computations are plain functions over LayoutMetrics and a LayoutSizes
 // record of picture and text sizes; the program-wide versions (which read the
-// skin Surfaces and the settings) are in gfx/skin_startup_seams.h.
+// skin Surfaces and the settings) are in gfx/program_skin.h.
 #pragma once
 #include <cstdint>
 
@@ -128,13 +128,13 @@ int32_t ControlBarHeightFor(uint8_t albumLayout);
 // m.ListCapacity. FlowCoverSize never goes below 0: a cover square of less than
 // 156 pixels (240 x 320 without FullScreenAlbum) leaves no room for album-flow
 // covers, and their edge is a box size for the decoder.
-void ComputeStartupMetrics(LayoutMetrics& m, uint8_t& fullScreenAlbum);
+void StartupMetricsFor(LayoutMetrics& m, uint8_t& fullScreenAlbum);
 
 // The now-playing cover's top edge for the cover height given.
-int32_t ComputeCoverTop(const LayoutOptions& options, int32_t screenHeight, int32_t coverHeight,
+int32_t CoverTopFor(const LayoutOptions& options, int32_t screenHeight, int32_t coverHeight,
                         int32_t headerBarHeight, int32_t controlBarColumnHeight);
 
 // Recomputes every position for drawAngle: first swaps ScreenWidth and
 // ScreenHeight when the angle changed between portrait and landscape (not
 // between the two landscape angles), then places everything.
-void Relayout(LayoutMetrics& m, const LayoutSizes& sizes, const LayoutOptions& options, int32_t drawAngle);
+void LayoutFor(LayoutMetrics& m, const LayoutSizes& sizes, const LayoutOptions& options, int32_t drawAngle);

@@ -1,6 +1,6 @@
 // Loading the skin: the picture table in loading order, the values derived from
 // the picture sizes, the Surfaces and brushes made at start-up, the scratch
-// picture paths. LoadSkin (gfx/skin_startup.h) runs these for the program.
+// picture paths. LoadSkin (gfx/program_skin.h) runs these for the program.
 #pragma once
 #include <cstdint>
 #include <string>

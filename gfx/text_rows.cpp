@@ -59,8 +59,6 @@ void ResetTextState() {
   TextState& t = TextRendering();
   for (Surface& s : t.rowCache.ring) SurfaceFree(s);
   t.rowCache = RowTextCache();
-  t.list = ListScreenInputs();
-  t.creditsX = 30.0;
 }
 
 void InvalidateRowTextCache(const RowSource& rows, int32_t listCapacity) {

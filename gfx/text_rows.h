@@ -1,4 +1,4 @@
-// The row text cache of the track list and the list screens' frame: a ring of
+// The row text cache of the track list: a ring of
 // rendered row texts covering the rows visible at the current scroll offset, so
 // that scrolling by one row renders one text and never copies a Surface.
 #pragma once
@@ -34,20 +34,9 @@ struct RowTextCache {
   RowSource rows;
 };
 
-// What the list screens read of the list views' state; the list views fill it in.
-// The display and screen size come from the program screen, the header bar column,
-// the title, the folder panel and the credits text from the skin, the screen shown
-// from the view mode.
-struct ListScreenInputs {
-  int32_t listScroll = 0;  // the list offset (0 at the top, negative scrolled down)
-  int32_t menuFade = 32;   // the menu's current fade alpha, 0..32
-};
-
 // The text subsystem's process-wide state (window thread only).
 struct TextState {
   RowTextCache rowCache;
-  ListScreenInputs list;
-  double creditsX = 30.0;  // the credits line's position; never reset while running
 };
 TextState& TextRendering();
 // Frees the ring's Surfaces and starts over (start-up and tests).
@@ -56,16 +45,7 @@ void ResetTextState();
 // Start over for a new list: firstSlot -1, firstIndex 0, firstItem the first node,
 // slotCount = min(listCapacity, rows.count) (never below 0); the ring grows to fit.
 void InvalidateRowTextCache(const RowSource& rows, int32_t listCapacity);
-// The same for the library's browse list, with the layout's list capacity: what the
-// folder scan calls when it fills a new browse list.
-void InvalidateRowTextCacheForBrowseList();
 // Brings the cache to the rows visible at a scroll offset (pixels >= 0 from the top).
 void FillRowTextCache(int32_t scrollOffset);
 // Ring slot of the cached row with list index i, or -1 when it is not cached.
 int32_t RowCacheSlotOf(int32_t index);
-
-// Draws the track list screen's rows, header bar and title from the cache; a <= 0
-// means the list is moved up by -a pixels.
-void DrawTrackListRows(int32_t a);
-// One frame of the folder or track list screen, including the credits line.
-void DrawListScreen();

@@ -1,21 +1,23 @@
 // The browse list and the current track's folder list with its position text.
-#include "gfx/program_screen.h"
-#include "gfx/text_rows.h"
+#include "library/library_hooks.h"
 #include "library/scan.h"
 #include "platform/text.h"
-#include "playback/play_queue.h"
-#include "views/track_panel_seams.h"
 
 void BuildBrowseList() {
   LibraryState& lib = Library();
   EmptyTrackList(lib.BrowseList);
   for (PathNode* node = lib.LibraryTrackList.head; node; node = node->next)
     AppendTrack(lib.BrowseList, TrackEntry{node->path, 0});
-  InvalidateRowTextCacheForBrowseList();
+  if (OnLibrary().browseListRebuilt) OnLibrary().browseListRebuilt();
 }
 
-FolderPanelLayout LoadFolderTrackListFor(const std::u16string& currentPath, bool resetToFirst, int screenHeight,
-                                         int rowHeight) {
+LibraryHooks& OnLibrary() {
+  static LibraryHooks hooks;
+  return hooks;
+}
+
+FolderPanelLayout LoadFolderTrackList(const std::u16string& currentPath, bool resetToFirst, int screenHeight,
+                                      int rowHeight) {
   LibraryState& lib = Library();
   EmptyPathList(lib.FolderTrackList);
   lib.FolderTrackCount = ListFolderTracks(ParentFolder(currentPath), lib.FolderTrackList);
@@ -42,14 +44,4 @@ FolderPanelLayout LoadFolderTrackListFor(const std::u16string& currentPath, bool
   plat::FormatText(text, 64, u"%d of %d", lib.TrackIndex + 1, lib.FolderTrackCount);
   layout.countText = text;
   return layout;
-}
-
-void LoadFolderTrackList(bool resetToFirst) {
-  TrackPanelInvalidate();
-  const LayoutMetrics& metrics = Screen().layout;
-  FolderPanelLayout layout =
-      LoadFolderTrackListFor(QueueCursorPath(), resetToFirst, metrics.ScreenHeight, metrics.RowHeight);
-  TrackPanelSetScroll(0, layout.lowestOffset, layout.overscrollDown, layout.overscrollUp);
-  TrackCountTextRender(layout.countText.c_str());
-  TrackPanelRefreshIfShown();
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/core/settings.h"
-#include "library/library_log.h"
+#include "core/settings.h"
+#include "core/log.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -32,7 +32,7 @@ void MoveIfPresent(const char16_t* from, const char16_t* to) {
     plat::CloseFile(file);
     plat::MoveFile(from, to);  // fails, and changes nothing, when the target exists
   }
-  LibraryLog(u"%s %d", from, present ? 1 : 0);
+  LogDebug(u"%s %d", from, present ? 1 : 0);
 }
 
 }  // namespace

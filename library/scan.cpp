@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "library/folder_identity.h"
-#include "library/library_log.h"
+#include "core/log.h"
 #include "library/scan.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -34,7 +34,7 @@ bool HasSubfolders(const char16_t* folder) {
   if (plat::EqualsNoCase(path, u"\\windows")) return true;
   std::u16string pattern;
   if (!JoinPath(path, u"*", &pattern)) return false;
-  LibraryLog(u"check subfolder:%s|%s", path.c_str(), pattern.c_str());
+  LogDebug(u"check subfolder:%s|%s", path.c_str(), pattern.c_str());
   bool found = false;
   plat::FindData data;
   plat::FindHandle find = plat::FindFirstFile(pattern.c_str(), &data);
@@ -47,7 +47,7 @@ bool HasSubfolders(const char16_t* folder) {
     } while (plat::FindNextFile(find, &data));
     plat::FindClose(find);
   }
-  LibraryLog(u"%d", found ? 1 : 0);
+  LogDebug(u"%d", found ? 1 : 0);
   return found;
 }
 
@@ -73,7 +73,7 @@ std::string HostChild(const std::string& host, const char16_t* name) {
 int ScanFolders(const std::u16string& folder, const std::string& host, Walk& walk) {
   std::u16string pattern;
   if (!JoinPath(folder, u"*", &pattern)) return 0;
-  LibraryLog(u"ds:%s", pattern.c_str());
+  LogDebug(u"ds:%s", pattern.c_str());
   int count = 0;
   bool found = false;
   std::vector<std::u16string>* music = nullptr;
@@ -83,7 +83,7 @@ int ScanFolders(const std::u16string& folder, const std::string& host, Walk& wal
     if (isMusic && music) music->emplace_back(data.name);
     if (!found && isMusic) {
       AppendPath(lib.MusicFolderList, folder);
-      LibraryLog(u"sf:%s", folder.c_str());
+      LogDebug(u"sf:%s", folder.c_str());
       ++count;
       found = true;
       if (walk.names) {
@@ -100,7 +100,7 @@ int ScanFolders(const std::u16string& folder, const std::string& host, Walk& wal
       const FolderIdentity id = HostFolderIdentity(subHost);
       for (const FolderIdentity& outer : walk.inside)
         if (SameFolder(outer, id)) return;
-      LibraryLog(u"s:%s", sub.c_str());
+      LogDebug(u"s:%s", sub.c_str());
       walk.inside.push_back(id);
       count += ScanFolders(sub, subHost, walk);
       walk.inside.pop_back();
@@ -135,13 +135,13 @@ int ScanLibrary(const std::u16string& root) {
     EmptyPathList(tracks);
     std::u16string pattern;
     if (!JoinPath(folder->path, u"*", &pattern)) continue;
-    LibraryLog(u"search:%s", pattern.c_str());
+    LogDebug(u"search:%s", pattern.c_str());
     auto entries = names.find(folder->path);
     if (entries == names.end()) continue;
     for (const std::u16string& name : entries->second) {
       std::u16string path;
       if (!JoinPath(folder->path, name.c_str(), &path)) continue;
-      LibraryLog(u"mf:%s", path.c_str());
+      LogDebug(u"mf:%s", path.c_str());
       AppendPath(tracks, std::move(path));
     }
     if (tracks.count > 0) {

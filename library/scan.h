@@ -66,7 +66,6 @@ int ScanLibrary(const std::u16string& root);
 int ListFolderTracks(const std::u16string& folder, PathList& list);
 int ListSubfolders();
 void BuildBrowseList();
-void LoadFolderTrackList(bool resetToFirst);
 
 // What LoadFolderTrackList computes for the track panel: the lowest scroll offset
 // (0 when the list fits), the overscroll limits when it scrolls, the position text.
@@ -77,6 +76,8 @@ struct FolderPanelLayout {
   int overscrollUp = 0;
   std::u16string countText;
 };
-// The list step of LoadFolderTrackList for a given current path and layout.
-FolderPanelLayout LoadFolderTrackListFor(const std::u16string& currentPath, bool resetToFirst, int screenHeight,
-                                         int rowHeight);
+// Lists and sorts the folder of the current track (the queue cursor's path) into
+// FolderTrackList, finds the track's position (or the first with resetToFirst)
+// and returns what the track panel and the count text need; the views apply it.
+FolderPanelLayout LoadFolderTrackList(const std::u16string& currentPath, bool resetToFirst, int screenHeight,
+                                      int rowHeight);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/image.h"
-#include "tests/gfx_image/fixtures.h"
+#include "tests/gfx/image_fixtures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/lang.h"
+#include "gfx/lang.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char16_t* const keys[] = {u"s_NoService=", u"s_FlightMode=", u"s_OK=", u"s_Cancel=", u"s_Quit=",

@@ -5,7 +5,8 @@
 #include <thread>
 
 #include "app/app_state.h"
-#include "app/core/settings.h"
+#include "core/log.h"
+#include "core/settings.h"
 #include "app/main_window.h"
 #include "device/power.h"
 #include "device/status_bar.h"
@@ -203,6 +204,7 @@ TEST_F(Dispatch, StateNotificationsSetTheStatusBarFields) {
 
 TEST_F(Dispatch, CommandsReachThePlayerWithTheirWholeIdAndUnknownOnesChangeNothing) {
   AppSettings().DebugOn = 1;
+  SetLogDebug(true);
   harness::Post(plat::WM_COMMAND, 106);
   harness::Post(plat::WM_COMMAND, 0x12345678);
   harness::Post(plat::WM_TIMER, 1033);        // an unused timer id

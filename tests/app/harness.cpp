@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/app_state.h"
-#include "app/core/log.h"
+#include "core/log.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/com.h"

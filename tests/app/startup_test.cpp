@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "app/app_state.h"
-#include "app/core/log.h"
-#include "app/core/settings.h"
+#include "core/log.h"
+#include "core/settings.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "gfx/program_screen.h"

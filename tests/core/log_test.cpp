@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/log.h"
+#include "core/log.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/text.h"

@@ -6,13 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/settings.h"
-#include "library/scan.h"
+#include "core/settings.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/screen.h"
 #include "platform/text.h"
-#include "playback/playback_state.h"
 #include "tests/support/temp_folder.h"
 
 using plat::HKEY_CURRENT_USER;
@@ -62,8 +60,6 @@ class SettingsTest : public ::testing::Test {
     plat::SetScreenBackend(&backend);
     gBoxes.clear();
     ResetSettings();
-    ResetPlaybackState();
-    ResetLibraryState();
     ASSERT_TRUE(plat::RegistryOpen(config.path));
   }
   void TearDown() override {
@@ -76,7 +72,6 @@ class SettingsTest : public ::testing::Test {
   // A start of the program: a fresh record loaded from the key.
   void Start() {
     ResetSettings();
-    ResetPlaybackState();
     LoadSettings();
   }
 
@@ -248,9 +243,9 @@ TEST_F(SettingsTest, LoadingFallsBackAndWritesBackAsTheTableSays) {
       {"an empty byte field is replaced", [] { Store(u"SaveLastMusic", plat::REG_DWORD, {}); },
        [&] { return s.SaveLastMusic; }, 1, u"SaveLastMusic", plat::REG_DWORD, {1}},
       {"the saved position becomes the seek target", [] { Store(u"LastDuration", plat::REG_DWORD, Dword(77)); },
-       [] { return Playback().SeekTarget; }, 77, u"LastDuration", plat::REG_DWORD, Dword(77)},
+       [&] { return s.LastDuration; }, 77, u"LastDuration", plat::REG_DWORD, Dword(77)},
       {"a missing position is written back as 0", [] { Remove(u"LastDuration"); },
-       [] { return Playback().SeekTarget; }, 0, u"LastDuration", plat::REG_DWORD, Dword(0)},
+       [&] { return s.LastDuration; }, 0, u"LastDuration", plat::REG_DWORD, Dword(0)},
       {"debug absent stays 0 and unwritten", [] {}, [&] { return s.DebugOn; }, 0, u"DebugOn", plat::REG_NONE, {}},
       {"debug as one byte", [] { Store(u"DebugOn", plat::REG_DWORD, {1}); }, [&] { return s.DebugOn; }, 1,
        u"DebugOn", plat::REG_DWORD, {1}},
@@ -322,15 +317,11 @@ TEST_F(SettingsTest, WritersStoreAtOnce) {
   EXPECT_EQ(Stored(u"CurrentTitle").second, Utf16(u"Song \u00e9"));
   SaveCurrentAlbum(u"");
   EXPECT_EQ(Stored(u"CurrentAlbum").second, Bytes({0, 0}));
-  Library().LibraryRoot = u"\\Music\\Jazz";
-  SaveLastFolder();
+  SaveLastFolder(u"\\Music\\Jazz");
   EXPECT_NE(ReadHostFile(hivePath).find("\"LastFolder\"=\"\\\\Music\\\\Jazz\"\n"), std::string::npos);
 
   Store(u"LastMusic", plat::REG_SZ, Utf16(u"\\old.mp3"));
-  Playback().TrackLoaded = false;
-  Playback().PlaybackPaused = 1;
-  Playback().PlaybackPosition = 123;
-  SaveLastTrack();
+  SaveLastTrack(nullptr, true, 123);
   EXPECT_EQ(Stored(u"LastMusic").second, Utf16(u""));
   EXPECT_EQ(Stored(u"LastPaused").second, Bytes({1}));
   EXPECT_EQ(Stored(u"LastDuration").second, Dword(123));

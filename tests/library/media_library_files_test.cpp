@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/core/settings.h"
-#include "library/library_log.h"
+#include "core/settings.h"
+#include "core/log.h"
 #include "library/media_library_files.h"
 #include "platform/registry.h"
 #include "tests/library/fixtures.h"
@@ -24,11 +24,11 @@ class MediaLibraryFiles : public ::testing::Test {
     setenv("HOME", (root.host + "/home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root.host + "/home/.config").c_str(), 1);
     root.Folder("home/Music");
-    LibraryLogLines() = LibraryLogCapture{};
-    LibraryLogLines().on = true;
+    LogCaptureLines() = LogCapture{};
+    LogCaptureLines().on = true;
   }
   void TearDown() override {
-    LibraryLogLines() = LibraryLogCapture{};
+    LogCaptureLines() = LogCapture{};
     plat::RegistryClose();
     std::filesystem::remove_all(config);
     setenv("HOME", savedHome.c_str(), 1);
@@ -48,7 +48,7 @@ class MediaLibraryFiles : public ::testing::Test {
   bool Exists(const std::string& relative) { return access(root.Host(relative).c_str(), F_OK) == 0; }
   std::vector<std::string> Lines() {
     std::vector<std::string> out;
-    for (auto& l : LibraryLogLines().lines) out.push_back(A(l));
+    for (auto& l : LogCaptureLines().lines) out.push_back(A(l));
     return out;
   }
   TempRoot root;
@@ -67,7 +67,7 @@ TEST_F(MediaLibraryFiles, OnlyTheDeviceFileIsMovedAndBack) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{
                          "\\Application Data\\Microsoft\\Media Player\\XMEMediaLibrary.mlb 1",
                          "\\home\\Music\\MSMETADATA\\XMEMediaLibrary.mlb 0"}));
-  LibraryLogLines().lines.clear();
+  LogCaptureLines().lines.clear();
   RestoreMediaLibrary();
   EXPECT_TRUE(Exists(std::string(kDevice) + ".mlb"));
   EXPECT_FALSE(Exists(std::string(kDevice) + ".bak"));

@@ -7,7 +7,8 @@
 #include "gfx/skin.h"
 #include "gfx/text_render.h"
 #include "gfx/text_rows.h"
-#include "library/library_log.h"
+#include "core/log.h"
+#include "library/library_hooks.h"
 #include "library/scan.h"
 #include "tests/library/fixtures.h"
 
@@ -23,11 +24,11 @@ class ScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLibraryState();
-    LibraryLogLines() = LibraryLogCapture{};
+    LogCaptureLines() = LogCapture{};
   }
   void TearDown() override {
     ResetLibraryState();
-    LibraryLogLines() = LibraryLogCapture{};
+    LogCaptureLines() = LogCapture{};
   }
   TempRoot root;
 };
@@ -72,38 +73,37 @@ TEST_F(ScanTest, MissingFolderAndEmptyLibrary) {
 TEST_F(ScanTest, RootFolderJoinsWithOneBackslash) {
   root.File("top.mp3");
   root.File("Album/t.mp3");
-  LibraryLogLines().on = true;
+  LogCaptureLines().on = true;
   EXPECT_EQ(ScanLibrary(u"\\"), 2);
   EXPECT_EQ(Items(Library().MusicFolderList), (std::vector<std::string>{"\\", "\\Album"}));
   EXPECT_EQ(Items(Library().LibraryTrackList), (std::vector<std::string>{"\\top.mp3", "\\Album\\t.mp3"}));
   std::vector<std::string> lines;
-  for (auto& l : LibraryLogLines().lines) lines.push_back(A(l));
+  for (auto& l : LogCaptureLines().lines) lines.push_back(A(l));
   EXPECT_EQ(lines, (std::vector<std::string>{"ds:\\*", "s:\\Album", "ds:\\Album\\*", "sf:\\Album", "sf:\\",
                                              "search:\\*", "mf:\\top.mp3", "search:\\Album\\*",
                                              "mf:\\Album\\t.mp3"}));
 }
 
+int gBrowseListRebuilt = 0;
+
 TEST_F(ScanTest, BrowseListCopiesTheLibrary) {
   root.File("M/b.mp3");
   root.File("M/a.mp3");
   Library().LibraryTrackCount = ScanLibrary(u"\\M");
-  Screen().layout.ListCapacity = 1;
+  gBrowseListRebuilt = 0;
+  OnLibrary().browseListRebuilt = [] { ++gBrowseListRebuilt; };
   BuildBrowseList();
+  OnLibrary() = {};
   TrackList& browse = Library().BrowseList;
   ASSERT_EQ(browse.count, 2);
   EXPECT_EQ(browse.head->entry.path, u"\\M\\a.mp3");
   EXPECT_EQ(browse.head->entry.playCount, 0);
   EXPECT_EQ(browse.tail->entry.path, u"\\M\\b.mp3");
   EXPECT_EQ(browse.tail->prev, browse.head);
-  // The track list's row cache starts over at the new list's first entry.
-  const RowTextCache& rows = TextRendering().rowCache;
-  EXPECT_EQ(rows.firstSlot, -1);
-  EXPECT_EQ(rows.firstIndex, 0);
-  EXPECT_EQ(rows.firstItem, browse.head);
-  EXPECT_EQ(rows.rows.count, 2);
-  EXPECT_EQ(rows.slotCount, 1);  // the smaller of the list capacity and the track count
-  ResetTextState();
-  ResetProgramScreen();
+  // Announced once, so the track list's row cache can start over.
+  EXPECT_EQ(gBrowseListRebuilt, 1);
+  BuildBrowseList();  // no hook installed: nothing is called
+  EXPECT_EQ(gBrowseListRebuilt, 1);
 }
 
 TEST_F(ScanTest, SubfoldersOfTheFolderView) {
@@ -123,14 +123,14 @@ TEST_F(ScanTest, SubfoldersOfTheFolderView) {
   root.Folder("M/Alpha/inner/.x");
   EXPECT_FALSE(HasSubfolders(u"\\M\\Alpha\\inner"));  // only a hidden one
   // \Windows answers yes without looking (there is no such folder here).
-  LibraryLogLines().on = true;
+  LogCaptureLines().on = true;
   EXPECT_TRUE(HasSubfolders(u"\\WINDOWS"));
   EXPECT_TRUE(HasSubfolders(u"\\windows"));
-  EXPECT_TRUE(LibraryLogLines().lines.empty());
+  EXPECT_TRUE(LogCaptureLines().lines.empty());
   EXPECT_FALSE(HasSubfolders(u"\\Windowsx"));
-  ASSERT_EQ(LibraryLogLines().lines.size(), 2u);
-  EXPECT_EQ(LibraryLogLines().lines[0], u"check subfolder:\\Windowsx|\\Windowsx\\*");
-  EXPECT_EQ(LibraryLogLines().lines[1], u"0");
+  ASSERT_EQ(LogCaptureLines().lines.size(), 2u);
+  EXPECT_EQ(LogCaptureLines().lines[0], u"check subfolder:\\Windowsx|\\Windowsx\\*");
+  EXPECT_EQ(LogCaptureLines().lines[1], u"0");
 }
 
 TEST_F(ScanTest, RootOfTheFolderView) {
@@ -162,7 +162,7 @@ TEST_F(ScanTest, CurrentFolderListPositionAndScroll) {
       {"\\A\\c.mp3", true, 0, "1 of 3"},
   };
   for (const Case& c : cases) {
-    FolderPanelLayout layout = LoadFolderTrackListFor(U(c.current), c.reset, 480, 56);
+    FolderPanelLayout layout = LoadFolderTrackList(U(c.current), c.reset, 480, 56);
     EXPECT_EQ(Library().TrackIndex, c.index) << c.current;
     EXPECT_EQ(A(layout.countText), c.text) << c.current;
     EXPECT_EQ(Library().FolderTrackCount, 3);
@@ -171,7 +171,7 @@ TEST_F(ScanTest, CurrentFolderListPositionAndScroll) {
   }
   EXPECT_EQ(Items(Library().FolderTrackList), (std::vector<std::string>{"\\A\\a.mp3", "\\A\\b.wav", "\\A\\c.mp3"}));
   for (int i = 0; i < 5; ++i) root.File("A/more" + std::to_string(i) + ".mp3");
-  FolderPanelLayout layout = LoadFolderTrackListFor(u"\\A\\a.mp3", false, 480, 56);
+  FolderPanelLayout layout = LoadFolderTrackList(u"\\A\\a.mp3", false, 480, 56);
   EXPECT_EQ(Library().FolderTrackCount, 8);
   EXPECT_TRUE(layout.scrolls);
   EXPECT_EQ(layout.lowestOffset, 240 - 8 * 56 - 5);
@@ -196,27 +196,3 @@ TEST_F(ScanTest, FolderLinksBackIntoTheWalkAreNotFollowed) {
   EXPECT_EQ(ScanMusicFolders(u"\\M\\other"), 1);
 }
 
-TEST_F(ScanTest, FolderListRendersTheTrackCountText) {
-  root.File("a.mp3");
-  root.File("b.mp3");
-  Screen().layout.ScreenWidth = 480;
-  Screen().layout.ScreenHeight = 640;
-  Screen().layout.RowHeight = 56;
-  Screen().layout.TextHeight = 26;
-  LoadFolderTrackList(true);  // no queue yet: the root's tracks, position 1
-  const Surface& text = Skin().TrackCountText;
-  ASSERT_GT(text.width, 0);
-  EXPECT_GT(text.height, 0);
-  EXPECT_EQ(Screen().layout.TrackCountTextX, (480 - text.width) / 2);
-  // The same pixels as "1 of 2" rendered directly (white on black, one line).
-  Surface expected;
-  SurfaceInit(expected);
-  ASSERT_TRUE(RenderText(expected, Screen().display, 26, 400, WhiteTextColour, u"1 of 2", TextSingleLine, 0, 0, 0,
-                         BlackBackgroundColour));
-  ASSERT_EQ(expected.width, text.width);
-  ASSERT_EQ(expected.height, text.height);
-  EXPECT_TRUE(std::equal(text.pixels, text.pixels + text.width * text.height, expected.pixels));
-  SurfaceFree(expected);
-  ResetSkin();
-  ResetProgramScreen();
-}

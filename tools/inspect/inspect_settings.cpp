@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <cstdio>
 
-#include "app/core/settings.h"
+#include "core/settings.h"
 #include "platform/registry.h"
 #include "platform/system.h"
-#include "playback/playback_state.h"
 #include "tools/inspect/inspect.h"
 
 namespace {
@@ -26,30 +25,17 @@ int RunSettings(const InspectArgs& args) {
     return 1;
   }
   ResetSettings();
-  ResetPlaybackState();
   LoadSettings();
   const Settings& s = AppSettings();
   JsonLine line;
-  line.Add("DebugOn", s.DebugOn)
-      .Add("LastFolder", std::u16string(s.LastFolder))
-      .Add("LastMusic", std::u16string(s.LastMusic))
-      .Add("MusicVolume", static_cast<int64_t>(s.MusicVolume))
-      .Add("OffLCD", s.OffLCD)
-      .Add("ACOffLCD", s.ACOffLCD)
-      .Add("RepeatAlbum", s.RepeatAlbum)
-      .Add("PlayShuffle", s.PlayShuffle)
-      .Add("AlwaysLoadEmbedAlbumPic", s.AlwaysLoadEmbedAlbumPic)
-      .Add("SaveLastMusic", s.SaveLastMusic)
-      .Add("LastPaused", s.LastPaused)
-      .Add("LastDuration", static_cast<int64_t>(Playback().SeekTarget))
-      .Add("SafeMode", s.SafeMode)
-      .Add("ResumeAfterCall", s.ResumeAfterCall)
-      .Add("FullScreenAlbum", s.FullScreenAlbum)
-      .Add("FastAlbumPic", s.FastAlbumPic)
-      .Add("NoSoftKey", s.NoSoftKey)
-      .Add("AlbumLayout", s.AlbumLayout)
-      .Add("ShakeAction", s.ShakeAction)
-      .Add("TimeFormat", std::u16string(s.TimeFormat));
+  for (int i = 0; i < kSettingRowCount; ++i) {
+    const SettingRow& row = kSettingRows[i];
+    std::string name;
+    for (const char16_t* c = row.name; *c; ++c) name += static_cast<char>(*c);
+    if (row.kind == SettingKind::Text) line.Add(name.c_str(), std::u16string(s.*row.textField));
+    else line.Add(name.c_str(), SettingNumber(s, row));
+  }
+  line.Add("TimeFormat", std::u16string(s.TimeFormat));
   line.Print();
   plat::RegistryClose();
   return 0;

@@ -288,13 +288,13 @@ int RunSkin(const InspectArgs& args) {
   m.ScreenHeight = 640;
   m.ControlBarHeight = ControlBarHeightFor(0);
   uint8_t fullScreenAlbum = 1;
-  ComputeStartupMetrics(m, fullScreenAlbum);
+  StartupMetricsFor(m, fullScreenAlbum);
 
   SkinState& skin = Skin();
   SkinInit(skin);
   const int loaded = LoadSkinPictures(skin, screen, folder, m);
   MakeSkinSurfaces(skin, screen, m);
-  Relayout(m, LayoutSizesOf(skin), LayoutOptions{0, 0}, 0);
+  LayoutFor(m, LayoutSizesOf(skin), LayoutOptions{0, 0}, 0);
   for (const SkinPicture& p : SkinPictures) {
     const Surface& s = skin.*p.surface;
     JsonLine()

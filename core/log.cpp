@@ -1,0 +1,104 @@
+#include "core/log.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "platform/text.h"
+
+LogState& GetLogState() {
+  static LogState state;
+  return state;
+}
+
+void ResetLogState() { GetLogState() = LogState{}; }
+
+void SetLogDebug(bool on) { GetLogState().DebugOn = on; }
+bool LogDebugOn() { return GetLogState().DebugOn; }
+LogCapture& LogCaptureLines() { return GetLogState().capture; }
+
+void LogOpen(plat::FileHandle* handle, const char16_t* fileName) {
+  if (!handle) return;
+  *handle = plat::kInvalidFile;
+  if (!fileName) return;
+  const size_t length = plat::TextLength(fileName);
+  char16_t path[plat::kMaxPath];
+  plat::CopyText(path, plat::kMaxPath, fileName);
+  if (length >= 4 && fileName[1] != u':') {
+    char16_t module[plat::kMaxPath];
+    if (plat::GetModulePath(module, plat::kMaxPath)) {
+      std::u16string_view full(module);
+      size_t slash = full.rfind(u'\\');
+      if (slash != std::u16string_view::npos) {
+        std::u16string joined(full.substr(0, slash + 1));
+        joined += fileName;
+        // A name that no longer fits would open another file: no log then.
+        if (joined.size() >= plat::kMaxPath) return;
+        plat::CopyText(path, plat::kMaxPath, joined);
+      }
+    }
+  }
+  *handle = plat::CreateFile(path, plat::GENERIC_WRITE, plat::FILE_SHARE_NONE, plat::CREATE_ALWAYS,
+                             plat::FILE_ATTRIBUTE_NORMAL);
+}
+
+void LogWrite(plat::FileHandle handle, const char16_t* message) {
+  if (!handle) return;
+  const plat::LocalTime now = plat::GetLocalTime();
+  char16_t line[kLogLineMax + 1];
+  // The free memory is an unsigned byte count: a machine with more than 2 GiB free
+  // must not log a negative amount.
+  int length = plat::FormatText(line, sizeof line / sizeof line[0], u"%02d:%02d:%02d \t%u \t", now.hour, now.minute,
+                                now.second, plat::GetAvailablePhysicalMemory());
+  // Cut the message so the whole line, CR LF included, stays within the limit,
+  // never splitting a surrogate pair.
+  int room = kLogLineMax - 2 - length;
+  int take = 0;
+  if (message)
+    while (take < room && message[take]) ++take;
+  if (take > 0 && take == room && message[take] && message[take - 1] >= 0xD800 && message[take - 1] <= 0xDBFF) --take;
+  for (int i = 0; i < take; ++i) line[length++] = message[i];
+  line[length++] = u'\r';
+  line[length++] = u'\n';
+  uint8_t bytes[2 * (kLogLineMax + 1)];
+  for (int i = 0; i < length; ++i) {
+    bytes[2 * i] = static_cast<uint8_t>(line[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<uint8_t>(line[i] >> 8);
+  }
+  uint32_t written = 0;
+  plat::WriteFile(handle, bytes, static_cast<uint32_t>(2 * length), &written);  // failures are ignored
+}
+
+void LogV(bool optional, const char16_t* format, va_list args) {
+  LogState& state = GetLogState();
+  const bool write = !optional || state.DebugOn;
+  if (!write && !state.capture.on) return;
+  char16_t message[kLogMessageMax + 1];
+  plat::FormatTextV(message, sizeof message / sizeof message[0], format, args);
+  if (state.capture.on) state.capture.lines.emplace_back(message);
+  if (write) LogWrite(state.Log, message);
+}
+
+void LogPrintf(const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogV(false, format, args);
+  va_end(args);
+}
+
+void LogDebug(const char16_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogV(true, format, args);
+  va_end(args);
+}
+
+void LogClose() {
+  LogState& state = GetLogState();
+  if (!state.Log) return;
+  LogWrite(state.Log, u"quit");
+  plat::FlushFile(state.Log);
+  plat::CloseFile(state.Log);
+  state.Log = nullptr;
+}

@@ -1,0 +1,88 @@
+// Drawing the list screens from the row cache: rows, header bar, title, credits.
+#include "views/list_screen.h"
+
+#include <algorithm>
+
+#include "device/status_bar.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "gfx/text_rows.h"
+#include "views/view_state.h"
+
+namespace {
+
+constexpr int32_t RowsTop = 96;        // y of the first row at offset 0
+constexpr int32_t RowsClipTop = 64;    // a row whose text top is not below this is hidden
+constexpr int32_t RowTextX = 12;
+constexpr int32_t HeaderBarY = 32;
+constexpr int32_t HeaderBarHeight = 72;
+constexpr int32_t CreditsBottomGap = 26;
+
+}  // namespace
+
+ListScreenState& ListScreen() {
+  static ListScreenState state;
+  return state;
+}
+void ResetListScreenState() { ListScreen() = {}; }
+
+void DrawTrackListRows(int32_t a) {
+  TextState& t = TextRendering();
+  RowTextCache& c = t.rowCache;
+  const ProgramScreen& screen = Screen();
+  const SkinState& skin = Skin();
+  const Display& display = screen.display;
+  if (!display.backBuffer) return;
+  // A cache that was never filled is filled for the top first, so the ring is never
+  // read at slot -1 (the list pulled down before its first drawing).
+  if (c.firstSlot < 0 && c.slotCount > 0) FillRowTextCache(0);
+
+  const int32_t count = c.rows.count;
+  const int32_t rest = TrackRowHeight * (count - c.slotCount);
+  if (rest < -a) {
+    a += rest;
+    if (c.firstIndex < count - c.slotCount) FillRowTextCache(rest);
+  } else if (a <= 0) {
+    FillRowTextCache(-a);
+    a = a % TrackRowHeight;
+  }
+  if (c.firstSlot >= 0) {
+    int32_t y = a + RowsTop;
+    for (int32_t k = 0; k < c.slotCount; ++k) {
+      const Surface& text = c.ring[size_t((c.firstSlot + k) % c.slotCount)];
+      const int32_t ty = y + (TrackRowHeight - text.height) / 2;
+      if (ty > RowsClipTop) BlitSurface(text, display, RowTextX, ty, 0, 0, 0, 0, OpKeyed, 32);
+      y += TrackRowHeight;
+    }
+  }
+  const int32_t screenWidth = screen.layout.ScreenWidth;
+  BlitColumn(skin.HeaderBarColumn, display, 0, HeaderBarY, screenWidth, HeaderBarHeight, OpCopy, 32);
+  const Surface& title = skin.ListTitleText;
+  BlitSurface(title, display, (screenWidth - title.width) / 2, (28 - title.height) / 2 + 48, 0, 0, 0, 0, OpKeyed, 32);
+}
+
+void DrawListScreen() {
+  ListScreenState& in = ListScreen();
+  const ProgramScreen& screen = Screen();
+  const SkinState& skin = Skin();
+  const Display& display = screen.display;
+  if (!display.backBuffer) return;
+  const int32_t screenWidth = screen.layout.ScreenWidth, screenHeight = screen.layout.ScreenHeight;
+  if (Views().ViewMode == FolderView) {
+    BlitSurface(skin.ListPanel, display, 0, in.listScroll - screenHeight / 2, 0, 0, 0, 0, OpCopy, 32);
+  } else {
+    DrawTrackListRows(in.listScroll);
+  }
+  DrawListScrollIndicator();
+  DrawStatusBar();
+  DrawListMenu(0);
+  // The credits line stands still for 30 frames, then slides out to the left once.
+  if (in.creditsX > -screenWidth) {
+    BlitSurface(skin.CreditsText, display, static_cast<int32_t>(std::min(in.creditsX, 0.0)),
+                screenHeight - CreditsBottomGap, 0, 0, 0, 0, OpKeyed, in.menuFade);
+    in.creditsX -= 1.0;
+  }
+}
+
+void DrawListScrollIndicator() {}
+void DrawListMenu(int32_t) {}

@@ -1,0 +1,33 @@
+#include "views/track_panel.h"
+
+#include "gfx/program_screen.h"
+#include "library/scan.h"
+#include "playback/play_queue.h"
+#include "gfx/skin.h"
+#include "gfx/text_render.h"
+
+void TrackPanelInvalidate() {}
+void TrackPanelSetScroll(int, int, int, int) {}
+
+void TrackCountTextRender(const char16_t* text) {
+  ProgramScreen& screen = Screen();
+  Surface& surface = Skin().TrackCountText;
+  RenderText(surface, screen.display, screen.layout.TextHeight, 400, WhiteTextColour, text, TextSingleLine, 0, 0, 0,
+             BlackBackgroundColour);
+  // Centred; its y (2 x the header band's height + 30 - its height) follows from
+  // the Surfaces wherever it is drawn.
+  screen.layout.TrackCountTextX = (screen.layout.ScreenWidth - surface.width) / 2;
+}
+
+void TrackPanelRefreshIfShown() {}
+
+void ShowFolderTrackList(bool resetToFirst) {
+  TrackPanelInvalidate();
+  const LayoutMetrics& metrics = Screen().layout;
+  const char16_t* current = QueueCursorPath();
+  FolderPanelLayout layout =
+      LoadFolderTrackList(current ? current : u"", resetToFirst, metrics.ScreenHeight, metrics.RowHeight);
+  TrackPanelSetScroll(0, layout.lowestOffset, layout.overscrollDown, layout.overscrollUp);
+  TrackCountTextRender(layout.countText.c_str());
+  TrackPanelRefreshIfShown();
+}
