@@ -3,11 +3,7 @@
 #include "core/settings.h"
 #include "app/main_window.h"
 #include "app/startup.h"
-#include "device/status_bar.h"
 #include "gfx/program_screen.h"
-#include "views/album_flow.h"
-#include "views/list_views.h"
-#include "views/now_playing.h"
 #include "views/view_state.h"
 
 void FirstShow() {
@@ -25,24 +21,7 @@ void FirstShow() {
     plat::SetForegroundWindow(app.MainWindow);
     app.FirstShowPending = 0;
   }
-  switch (views.ViewMode) {
-    case FolderView:
-    case TrackListView:
-      DrawListView();
-      break;
-    case NowPlayingView:
-      ClearBackBuffer(display, 0);
-      DrawNowPlaying(0);
-      DrawStatusBar();
-      break;
-    case AlbumFlowView:
-      ClearBackBuffer(display, 0);
-      DrawAlbumFlowFrame();
-      DrawStatusBar();
-      break;
-    default:
-      break;
-  }
+  DrawCurrentView(ViewDrawing::FirstShow);
   FadeIn(display, 6);
   SetAllTimers();
 }

@@ -1,6 +1,7 @@
 // The initialisation that runs while the main window is being created.
 #include <string>
 
+#include "app/dispatch_targets.h"
 #include "app/app_state.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -114,7 +115,7 @@ bool InitApplication() {
     ShowStartupErrorBox();
     return false;
   }
-  if (!GetPlayerControls()) return false;
+  if (!Dispatch().GetPlayerControls()) return false;
   // 10.
   const plat::OsVersion version = plat::GetOsVersion();
   Playback().OsMinorVersion = static_cast<int>(version.minor);

@@ -1,5 +1,6 @@
 // The key tables: volume, minimise, quit and the key seek on key-down; the
 // transport keys, the volume store and the backlight key on key-up.
+#include "app/dispatch_targets.h"
 #include "app/app_state.h"
 #include "core/settings.h"
 #include "app/main_window.h"
@@ -43,7 +44,7 @@ void KeySeek(bool right) {
   app.KeyRepeatCount = static_cast<int32_t>(static_cast<uint32_t>(app.KeyRepeatCount) + 1u);
   const int32_t n = app.KeyRepeatCount;
   if (n <= 0) return;
-  SeekStep(right, n - 1);
+  Dispatch().SeekStep(right, n - 1);
 }
 
 }  // namespace
@@ -114,20 +115,20 @@ void OnKeyUp(uint32_t key) {
       playback.PlaybackPosition = playback.SeekTarget;
       views.SeekDragging = false;
       playback.PendingSeek = true;
-      ApplyPendingSeek();
+      Dispatch().ApplyPendingSeek();
     }
     app.KeyRepeatCount = 0;
     return;
   }
   switch (key) {
     case VK_RETURN:
-      TogglePause();
+      Dispatch().TogglePause();
       break;
     case VK_LEFT:
-      PreviousTrack();
+      Dispatch().PreviousTrack();
       break;
     case VK_RIGHT:
-      ShuffleAwareNext();
+      Dispatch().ShuffleAwareNext();
       break;
     case VK_F1:
       PreviousAlbum();

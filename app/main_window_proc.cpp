@@ -1,4 +1,5 @@
 // The one window procedure of the program.
+#include "app/dispatch_targets.h"
 #include "app/app_state.h"
 #include "core/log.h"
 #include "app/main_window.h"
@@ -41,7 +42,7 @@ plat::LRESULT MainWindowProc(plat::HWND window, uint32_t message, plat::WPARAM w
       return 0;
     case plat::WM_COMMAND:
       LogDebug(u"WM_COMMAND %d", static_cast<int>(static_cast<uint32_t>(wParam)));
-      OnPlayerCommand(static_cast<uint32_t>(wParam), lParam);
+      Dispatch().OnPlayerCommand(static_cast<uint32_t>(wParam), lParam);
       return 0;
     case plat::WM_TIMER:
       OnTimer(wParam);

@@ -12,16 +12,16 @@ namespace {
 constexpr int32_t kHighlightAlpha = 15;
 }
 
-void RedrawFrame() {
-  if (FlowTurnDirection() != 0) return;  // the album flow draws its own turning frames
+void DrawCurrentView(ViewDrawing drawing) {
   ProgramScreen& screen = Screen();
   Display& display = screen.display;
-  BeginDraw(display);
+  const bool frame = drawing == ViewDrawing::AnimationFrame;
   switch (Views().ViewMode) {
     case FolderView:
     case TrackListView: {
-      ClearBackBuffer(display, 0xFF);
+      if (frame) ClearBackBuffer(display, 0xFF);
       DrawListView();
+      if (!frame) break;
       HighlightRect rows[2];
       const int count = HighlightedRows(rows);
       if (count > 0) {
@@ -43,11 +43,18 @@ void RedrawFrame() {
       ClearBackBuffer(display, 0);
       DrawAlbumFlowFrame();
       DrawStatusBar();
-      DrawAlbumFlowButtons();
+      if (frame) DrawAlbumFlowButtons();
       break;
     default:
       break;
   }
+}
+
+void RedrawFrame() {
+  if (FlowTurnDirection() != 0) return;  // the album flow draws its own turning frames
+  Display& display = Screen().display;
+  BeginDraw(display);
+  DrawCurrentView(ViewDrawing::AnimationFrame);
   EndDraw(display);
   Present(display);
 }

@@ -1,4 +1,5 @@
 // The state notifications other programs post (wParam: the new value).
+#include "app/dispatch_targets.h"
 #include "app/main_window.h"
 #include "device/gsensor.h"
 #include "device/power.h"
@@ -10,7 +11,7 @@ namespace {
 // The headset was pulled: pause when playing.
 void HeadsetGone() {
   StatusBar().icons.headset = 0;
-  if (!Playback().PlaybackPaused) TogglePause();
+  if (!Playback().PlaybackPaused) Dispatch().TogglePause();
 }
 
 }  // namespace

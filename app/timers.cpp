@@ -1,4 +1,5 @@
 // The timer table, and the two operations that start and stop the standing timers.
+#include "app/dispatch_targets.h"
 #include "app/app_state.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -74,14 +75,14 @@ void OnTimer(uintptr_t id) {
       break;
     case ResumeAfterCallTimer:
       plat::KillTimer(window, id);
-      TogglePause();
+      Dispatch().TogglePause();
       break;
     case FlowPrepareTimer:
       FlowPrepareStep(app);
       break;
     case ResumeTrackTimer:
       plat::KillTimer(window, id);
-      ResumeLastTrack();
+      Dispatch().ResumeLastTrack();
       break;
     case KeyBlockTimer:
       plat::KillTimer(window, id);

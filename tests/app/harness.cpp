@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/app_state.h"
+#include "app/dispatch_targets.h"
 #include "core/log.h"
 #include "app/startup.h"
 #include "platform/clock.h"
@@ -22,51 +23,6 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "tests/support/log_lines.h"
-
-// Link-time wrappers (see CMakeLists.txt): count, then call the real function.
-extern "C" {
-void __real__Z11TogglePausev();
-void __real__Z8SeekStepbi(bool, int);
-void __real__Z16ShuffleAwareNextv();
-void __real__Z13PreviousTrackv();
-void __real__Z16ApplyPendingSeekv();
-void __real__Z15OnPlayerCommandjl(uint32_t, intptr_t);
-void __real__Z15ResumeLastTrackv();
-bool __real__Z17GetPlayerControlsv();
-
-void __wrap__Z11TogglePausev() {
-  ++harness::Counted().togglePause;
-  __real__Z11TogglePausev();
-}
-void __wrap__Z8SeekStepbi(bool right, int n) {
-  harness::Counted().seekSteps.emplace_back(right, n);
-  __real__Z8SeekStepbi(right, n);
-}
-void __wrap__Z16ShuffleAwareNextv() {
-  ++harness::Counted().shuffleAwareNext;
-  __real__Z16ShuffleAwareNextv();
-}
-void __wrap__Z13PreviousTrackv() {
-  ++harness::Counted().previousTrack;
-  __real__Z13PreviousTrackv();
-}
-void __wrap__Z16ApplyPendingSeekv() {
-  ++harness::Counted().applyPendingSeek;
-  __real__Z16ApplyPendingSeekv();
-}
-void __wrap__Z15OnPlayerCommandjl(uint32_t id, intptr_t l) {
-  harness::Counted().commands.push_back(id);
-  __real__Z15OnPlayerCommandjl(id, l);
-}
-void __wrap__Z15ResumeLastTrackv() {
-  ++harness::Counted().resumeLastTrack;
-  __real__Z15ResumeLastTrackv();
-}
-bool __wrap__Z17GetPlayerControlsv() {
-  if (harness::Counted().failPlayerControls) return false;
-  return __real__Z17GetPlayerControlsv();
-}
-}
 
 namespace harness {
 
@@ -103,8 +59,44 @@ uint32_t Pump(uint32_t now) {
   return r.stopAt;
 }
 
+// The dispatch's calls into the other subsystems: counted, then handed to the
+// program's own functions.
+void InstallCountingTargets() {
+  DispatchTargets& t = Dispatch();
+  t.TogglePause = [] {
+    ++Counted().togglePause;
+    ProgramDispatchTargets().TogglePause();
+  };
+  t.SeekStep = [](bool right, int n) {
+    Counted().seekSteps.emplace_back(right, n);
+    ProgramDispatchTargets().SeekStep(right, n);
+  };
+  t.ShuffleAwareNext = [] {
+    ++Counted().shuffleAwareNext;
+    ProgramDispatchTargets().ShuffleAwareNext();
+  };
+  t.PreviousTrack = [] {
+    ++Counted().previousTrack;
+    ProgramDispatchTargets().PreviousTrack();
+  };
+  t.ApplyPendingSeek = [] {
+    ++Counted().applyPendingSeek;
+    ProgramDispatchTargets().ApplyPendingSeek();
+  };
+  t.OnPlayerCommand = [](uint32_t id, plat::LPARAM l) {
+    Counted().commands.push_back(id);
+    ProgramDispatchTargets().OnPlayerCommand(id, l);
+  };
+  t.ResumeLastTrack = [] {
+    ++Counted().resumeLastTrack;
+    ProgramDispatchTargets().ResumeLastTrack();
+  };
+  t.GetPlayerControls = [] { return Counted().failPlayerControls ? false : ProgramDispatchTargets().GetPlayerControls(); };
+}
+
 void ResetEverything() {
   ResetProgramState();
+  InstallCountingTargets();
   plat::WindowSystemReset();
   plat::RegistryClose();
   ResetLogState();

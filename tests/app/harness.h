@@ -22,7 +22,8 @@ struct Options {
   std::string commandLine;
 };
 
-// The calls into other subsystems that the tests count (wrapped at link time).
+// The calls of the dispatch into other subsystems that the tests count (counting
+// entries of the dispatch table, in front of the program's own functions).
 struct Calls {
   int togglePause = 0;
   int shuffleAwareNext = 0;
