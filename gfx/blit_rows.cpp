@@ -169,7 +169,13 @@ ROW_INLINE void AlphaRow(const uint16_t* s, const uint8_t* al, uint16_t* d, int3
   int32_t x = 0;
   for (; x + 8 <= n; x += 8) {
     U16x8 sv = Load8(s + x), dv = Load8(d + x);
-    U16x8 r = Blend8(sv, dv, Factor8(al + x, a), sh, m);
+    const U32x8 e = Factor8(al + x, a);
+    // Factor 0 keeps the destination and 32 copies the source exactly, as the
+    // single-pixel tail does (the blend would drop RGB555's unused top bit).
+    const I16x8 none = __builtin_convertvector(e == 0u, I16x8);
+    const I16x8 full = __builtin_convertvector(e >= 32u, I16x8);
+    U16x8 r = Select8(full, sv, Blend8(sv, dv, e, sh, m));
+    r = Select8(none, dv, r);
     Store8(d + x, keyed ? Select8(sv != key, r, dv) : r);
   }
   for (; x < n; ++x) {

@@ -151,6 +151,29 @@ TEST(BlitSurface, AlphaPlaneBlendsInEveryMode) {
   }
 }
 
+// A transparent pixel of the alpha plane leaves the destination exactly and an
+// opaque one copies the source exactly, in both formats and at every width (the
+// wide row loops included): a white RGB555 back buffer keeps its 0xFFFF.
+TEST(BlitSurface, AlphaPlaneZeroKeepsAndFullCopiesExactly) {
+  for (plat::PixelFormat f : {plat::PixelFormat::Rgb565, plat::PixelFormat::Rgb555}) {
+    for (int width : {1, 7, 8, 9, 16, 33}) {
+      SCOPED_TRACE(testing::Message() << (f == plat::PixelFormat::Rgb565 ? "565" : "555") << " width " << width);
+      OwnedSurface src;
+      MakeSurface(src.s, width, 1, [](int x, int) { return Mark(x, 0); });
+      AddAlpha(src.s, [](int x, int) { return x % 3 == 0 ? 0 : 32; });
+      for (int32_t mode : {OpCopy, OpKeyedAlpha}) {
+        OwnedDisplay d(width, 1, f);
+        d.fill(0xFFFF);
+        EXPECT_TRUE(BlitSurface(src.s, d.d, 0, 0, 0, 0, 0, 0, mode, 32));
+        for (int x = 0; x < width; ++x) {
+          const bool keyedOut = mode == OpKeyedAlpha && Mark(x, 0) == Mark(0, 0);
+          EXPECT_EQ(d.phys(x, 0), x % 3 == 0 || keyedOut ? 0xFFFF : Mark(x, 0)) << "mode " << mode << " x " << x;
+        }
+      }
+    }
+  }
+}
+
 TEST(BlitSurface, KeyedAlphaKeyIsTakenBeforeTheColumnSkip) {
   // Drawn at x = -1: the key is source (0, 0), although column 0 is not drawn.
   OwnedSurface src;
