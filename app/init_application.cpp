@@ -4,6 +4,7 @@
 #include "app/dispatch_targets.h"
 #include "app/app_state.h"
 #include "core/log.h"
+#include "core/program_title.h"
 #include "core/settings.h"
 #include "app/main_window.h"
 #include "gfx/lang.h"
@@ -102,7 +103,7 @@ bool InitApplication() {
   // 3.
   screen.layout.ControlBarHeight = ControlBarHeightFor(settings.AlbumLayout);
   // 4., 5.
-  LogPrintf(u"Orvane v0.55 by Vantrel");
+  LogPrintf(u"%s", kProgramTitle);
   char16_t oem[kOemInfoChars + 1] = {};
   plat::GetOemInfo(oem, kOemInfoChars + 1);
   LogWrite(GetLogState().Log, oem);

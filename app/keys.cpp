@@ -1,6 +1,7 @@
 // The key tables: volume, minimise, quit and the key seek on key-down; the
 // transport keys, the volume store and the backlight key on key-up.
 #include "app/dispatch_targets.h"
+#include "platform/keys.h"
 #include "app/app_state.h"
 #include "core/settings.h"
 #include "app/main_window.h"
@@ -15,21 +16,19 @@
 
 namespace {
 
-enum : uint32_t {
-  VK_RETURN = 0x0D,
-  VK_LEFT = 0x25,
-  VK_UP = 0x26,
-  VK_RIGHT = 0x27,
-  VK_DOWN = 0x28,
-  VK_LWIN_KEY = 0x5C,
-  VK_F1 = 0x70,
-  VK_F2 = 0x71,
-  VK_F3 = 0x72,
-  VK_F4 = 0x73,
-  VK_F6 = 0x75,
-  VK_F7 = 0x76,
-  VK_BACKLIGHT = 0xC3,
-};
+using plat::VK_BACKLIGHT;
+using plat::VK_DOWN;
+using plat::VK_F1;
+using plat::VK_F2;
+using plat::VK_F3;
+using plat::VK_F4;
+using plat::VK_F6;
+using plat::VK_F7;
+using plat::VK_LEFT;
+using plat::VK_RETURN;
+using plat::VK_RIGHT;
+using plat::VK_UP;
+constexpr uint32_t VK_LWIN_KEY = plat::VK_LWIN;
 
 uint32_t Mapped(uint32_t key) {
   if (key < VK_LEFT || key > VK_DOWN) return key;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/program_title.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/system.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr const char16_t* kLicenceTitle = u"Orvane v0.55 by Vantrel";
+constexpr const char16_t* kLicenceTitle = kProgramTitle;
 constexpr const char16_t* kLicenceText =
     u"Orvane is freeware. You may distribute it free of charge, but you may not sell it "
     u"or charge for it in any way, and all of its files must always be distributed together.";
@@ -63,20 +64,6 @@ int ReadText(plat::HKEY key, const char16_t* name, char16_t* out, int capacity) 
   std::memcpy(out, buffer, end * sizeof(char16_t));
   out[end] = 0;
   return static_cast<int>(size);
-}
-
-// A byte-sized field from "OffLCD" on: the lowest byte of 1 to 4 stored bytes;
-// otherwise the default stays and is written back with one byte.
-void LoadByte(plat::HKEY key, const char16_t* name, uint8_t* field) {
-  uint32_t value;
-  if (ReadNumber(key, name, &value)) *field = static_cast<uint8_t>(value);
-  else WriteByte(key, name, *field);
-}
-
-void LoadDword(plat::HKEY key, const char16_t* name, int32_t* field) {
-  uint32_t value;
-  if (ReadNumber(key, name, &value)) *field = static_cast<int32_t>(value);
-  else WriteDword(key, name, static_cast<uint32_t>(*field));
 }
 
 void LoadClockFormat(Settings& s) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/program_title.h"
 #include "gfx/display.h"
 #include "gfx/surface.h"
 
@@ -109,4 +110,4 @@ void SkinFree(SkinState& skin);
 const Surface& NowPlayingCover(const SkinState& skin);
 
 // The credits line.
-constexpr const char16_t* CreditsLine = u"Orvane v0.55 by Vantrel";
+constexpr const char16_t* CreditsLine = kProgramTitle;

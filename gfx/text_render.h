@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gfx/display.h"
+#include "gfx/layout.h"
 #include "gfx/surface.h"
 #include "platform/font.h"
 
@@ -12,7 +13,6 @@
 constexpr const char16_t* UiFaceName = u"Tahoma";
 
 // Text heights and weights in use.
-constexpr int32_t ListRowTextHeight = 28;
 constexpr int32_t ListRowTextWeight = 500;
 constexpr int32_t FlowHeadingTextHeight = 44;
 

@@ -37,10 +37,10 @@ struct RowRenderer {
   RowRenderer& operator=(const RowRenderer&) = delete;
 
   void Render(RowTextCache& c, int32_t slot, const void* node) {
-    if (!font) font = CreateUiFont(ListRowTextHeight, ListRowTextWeight);
+    if (!font) font = CreateUiFont(ListTextHeight, ListRowTextWeight);
     if (!font) return;
     RenderTextWithFont(c.ring[size_t(slot)], display, font, DarkTextColour, RowText(c.rows, node), TextLinesOnly,
-                       boxWidth, TrackRowHeight, 0, WhiteTextColour);
+                       boxWidth, ListRowHeight, 0, WhiteTextColour);
   }
   // Slots 0.. from node, stopping at the end of the list.
   void RenderFrom(RowTextCache& c, const void* node) {
@@ -89,7 +89,7 @@ void FillRowTextCache(int32_t scrollOffset) {
   if (c.slotCount <= 0 || c.ring.size() < size_t(c.slotCount)) return;
   const ProgramScreen& screen = Screen();
   RowRenderer renderer(screen.display, screen.layout.ScreenWidth);
-  const int32_t i = std::max(0, scrollOffset) / TrackRowHeight;
+  const int32_t i = std::max(0, scrollOffset) / ListRowHeight;
 
   if (c.firstSlot < 0) {
     renderer.RenderFrom(c, c.rows.first);

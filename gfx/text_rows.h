@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/display.h"
+#include "gfx/layout.h"
 #include "gfx/surface.h"
 
 // The list the rows show (the browse list), seen through its nodes: the list views
@@ -23,7 +24,6 @@ struct RowSource {
 // slot count the screen needs, so a long screen side above 1063 pixels (more than 16
 // rows of 56) gets all of its rows.
 constexpr int32_t RowRingMinimum = 16;
-constexpr int32_t TrackRowHeight = 56;
 
 struct RowTextCache {
   std::vector<Surface> ring;  // grow-only

@@ -16,7 +16,6 @@ constexpr int32_t RowsClipTop = 64;    // a row whose text top is not below this
 constexpr int32_t RowTextX = 12;
 constexpr int32_t HeaderBarY = 32;
 constexpr int32_t HeaderBarHeight = 72;
-constexpr int32_t CreditsBottomGap = 26;
 
 }  // namespace
 
@@ -38,21 +37,21 @@ void DrawTrackListRows(int32_t a) {
   if (c.firstSlot < 0 && c.slotCount > 0) FillRowTextCache(0);
 
   const int32_t count = c.rows.count;
-  const int32_t rest = TrackRowHeight * (count - c.slotCount);
+  const int32_t rest = ListRowHeight * (count - c.slotCount);
   if (rest < -a) {
     a += rest;
     if (c.firstIndex < count - c.slotCount) FillRowTextCache(rest);
   } else if (a <= 0) {
     FillRowTextCache(-a);
-    a = a % TrackRowHeight;
+    a = a % ListRowHeight;
   }
   if (c.firstSlot >= 0) {
     int32_t y = a + RowsTop;
     for (int32_t k = 0; k < c.slotCount; ++k) {
       const Surface& text = c.ring[size_t((c.firstSlot + k) % c.slotCount)];
-      const int32_t ty = y + (TrackRowHeight - text.height) / 2;
+      const int32_t ty = y + (ListRowHeight - text.height) / 2;
       if (ty > RowsClipTop) BlitSurface(text, display, RowTextX, ty, 0, 0, 0, 0, OpKeyed, 32);
-      y += TrackRowHeight;
+      y += ListRowHeight;
     }
   }
   const int32_t screenWidth = screen.layout.ScreenWidth;
@@ -79,7 +78,7 @@ void DrawListScreen() {
   // The credits line stands still for 30 frames, then slides out to the left once.
   if (in.creditsX > -screenWidth) {
     BlitSurface(skin.CreditsText, display, static_cast<int32_t>(std::min(in.creditsX, 0.0)),
-                screenHeight - CreditsBottomGap, 0, 0, 0, 0, OpKeyed, in.menuFade);
+                screen.layout.CreditsY, 0, 0, 0, 0, OpKeyed, in.menuFade);
     in.creditsX -= 1.0;
   }
 }

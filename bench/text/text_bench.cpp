@@ -32,7 +32,7 @@ struct Fixture {
     screen.displayOpen = true;
     screen.layout.ScreenWidth = 480;
     screen.layout.ScreenHeight = 640;
-    screen.layout.RowHeight = TrackRowHeight;
+    screen.layout.RowHeight = ListRowHeight;
     for (int i = 0; i < 500; ++i) {
       std::string name = "\\Storage Card\\Music\\Album " + std::to_string(i / 12) + "\\" + std::to_string(i % 12 + 1) +
                          " - The Long And Winding Road.mp3";
@@ -67,8 +67,8 @@ void RenderRowText(benchmark::State& state) {
   for (auto _ : state) {
     const std::u16string& path = f.paths[i++ % f.paths.size()];
     const char16_t* name = path.c_str() + path.rfind(u'\\') + 1;
-    plat::FontHandle font = CreateUiFont(ListRowTextHeight, ListRowTextWeight);
-    RenderTextWithFont(f.row, f.display, font, DarkTextColour, name, TextLinesOnly, 480, TrackRowHeight, 0,
+    plat::FontHandle font = CreateUiFont(ListTextHeight, ListRowTextWeight);
+    RenderTextWithFont(f.row, f.display, font, DarkTextColour, name, TextLinesOnly, 480, ListRowHeight, 0,
                        WhiteTextColour);
     plat::DeleteFont(font);
     benchmark::DoNotOptimize(f.row.pixels);
@@ -80,7 +80,7 @@ void RowCacheHit(benchmark::State& state) {
   Fixture& f = Fixture::Get();
   const RowTextCache& cache = TextRendering().rowCache;
   for (auto _ : state) {
-    FillRowTextCache(3 * TrackRowHeight + 10);  // already there: nothing is rendered
+    FillRowTextCache(3 * ListRowHeight + 10);  // already there: nothing is rendered
     const Surface& text = cache.ring[size_t(cache.firstSlot)];
     BlitSurface(text, f.display, 12, 110, 0, 0, 0, 0, OpKeyed, 32);
     benchmark::DoNotOptimize(f.display.backBuffer);

@@ -1,28 +1,29 @@
 // The desktop key map.
 #include <SDL.h>
 
+#include "platform/keys.h"
 #include "platform/sdl/sdl_frontend.h"
 
 namespace plat {
 
 uint32_t SdlVirtualKey(int32_t key) {
   switch (key) {
-    case SDLK_LEFT: return 0x25;
-    case SDLK_UP: return 0x26;
-    case SDLK_RIGHT: return 0x27;
-    case SDLK_DOWN: return 0x28;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return 0x0D;
-    case SDLK_F1: return 0x70;
-    case SDLK_F2: return 0x71;
-    case SDLK_F3: return 0x72;
-    case SDLK_F4: return 0x73;
-    case SDLK_F5: return 0x74;
-    case SDLK_F6: return 0x75;
-    case SDLK_F7: return 0x76;
-    case SDLK_F8: return 0xC3;  // the phone's backlight key
-    case SDLK_VOLUMEUP: return 0x75;
-    case SDLK_VOLUMEDOWN: return 0x76;
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_F1: return VK_F1;
+    case SDLK_F2: return VK_F2;
+    case SDLK_F3: return VK_F3;
+    case SDLK_F4: return VK_F4;
+    case SDLK_F5: return VK_F5;
+    case SDLK_F6: return VK_F6;
+    case SDLK_F7: return VK_F7;
+    case SDLK_F8: return VK_BACKLIGHT;  // the phone's backlight key
+    case SDLK_VOLUMEUP: return VK_F6;
+    case SDLK_VOLUMEDOWN: return VK_F7;
     default: return 0;
   }
 }

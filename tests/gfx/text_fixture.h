@@ -32,7 +32,8 @@ struct ProgramDisplay {
     s.displayOpen = true;
     s.layout.ScreenWidth = w;
     s.layout.ScreenHeight = h;
-    s.layout.RowHeight = 56;
+    s.layout.RowHeight = ListRowHeight;
+    s.layout.CreditsY = h - UiTextHeight;  // as the layout places the credits line
   }
   ~ProgramDisplay() {
     ResetSkin();
