@@ -106,7 +106,7 @@ bool InitApplication() {
   LogPrintf(u"%s", kProgramTitle);
   char16_t oem[kOemInfoChars + 1] = {};
   plat::GetOemInfo(oem, kOemInfoChars + 1);
-  LogWrite(GetLogState().Log, oem);
+  LogWrite(DiagnosticLog().Log, oem);
   // 6., 7.
   app.GSensorPresent = SensorPresent() != 0;
   plat::SetWaitCursor(true);
@@ -180,6 +180,6 @@ bool InitApplication() {
 void ShowStartupErrorBox() {
   char16_t text[256] = {};
   plat::FormatSystemMessage(plat::GetLastError(), text, 256);
-  LogWrite(GetLogState().Log, text);
+  LogWrite(DiagnosticLog().Log, text);
   plat::MessageBox(App().MainWindow, text, u"Orvane", plat::MB_OK);
 }

@@ -8,7 +8,7 @@
 #include "playback/remote_bridge.h"
 
 void StaticStartup(bool registerExitHook) {
-  LogOpen(&GetLogState().Log, u"orvane.log");
+  LogOpen(&DiagnosticLog().Log, u"orvane.log");
   if (registerExitHook) std::atexit(LogClose);
   if (!plat::Succeeded(plat::CoInitializeEx(plat::COINIT_MULTITHREADED))) {
     App().StaticStartupFailed = true;

@@ -7,16 +7,16 @@
 #include "platform/system.h"
 #include "platform/text.h"
 
-LogState& GetLogState() {
+LogState& DiagnosticLog() {
   static LogState state;
   return state;
 }
 
-void ResetLogState() { GetLogState() = LogState{}; }
+void ResetLogState() { DiagnosticLog() = LogState{}; }
 
-void SetLogDebug(bool on) { GetLogState().DebugOn = on; }
-bool LogDebugOn() { return GetLogState().DebugOn; }
-LogCapture& LogCaptureLines() { return GetLogState().capture; }
+void SetLogDebug(bool on) { DiagnosticLog().DebugOn = on; }
+bool LogDebugOn() { return DiagnosticLog().DebugOn; }
+LogCapture& LogCaptureLines() { return DiagnosticLog().capture; }
 
 void LogOpen(plat::FileHandle* handle, const char16_t* fileName) {
   if (!handle) return;
@@ -71,7 +71,7 @@ void LogWrite(plat::FileHandle handle, const char16_t* message) {
 }
 
 void LogV(bool optional, const char16_t* format, va_list args) {
-  LogState& state = GetLogState();
+  LogState& state = DiagnosticLog();
   const bool write = !optional || state.DebugOn;
   if (!write && !state.capture.on) return;
   char16_t message[kLogMessageMax + 1];
@@ -95,7 +95,7 @@ void LogDebug(const char16_t* format, ...) {
 }
 
 void LogClose() {
-  LogState& state = GetLogState();
+  LogState& state = DiagnosticLog();
   if (!state.Log) return;
   LogWrite(state.Log, u"quit");
   plat::FlushFile(state.Log);

@@ -27,7 +27,7 @@ struct LogState {
   bool DebugOn = false;            // optional lines are written
   LogCapture capture;
 };
-LogState& GetLogState();
+LogState& DiagnosticLog();
 // Forgets the handle, the flag and the capture without writing (tests; start-up
 // begins with a null handle).
 void ResetLogState();

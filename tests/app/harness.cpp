@@ -208,7 +208,7 @@ void Stop() {
     plat::PostMessage(MainWindow(), plat::WM_CLOSE, 0, 0);
     for (int i = 0; i < 100 && !r.quit; ++i) RunFor(1000);
   }
-  if (r.started || GetLogState().Log) LogClose();
+  if (r.started || DiagnosticLog().Log) LogClose();
   r.started = false;
   ResetEverything();
   std::error_code ignored;

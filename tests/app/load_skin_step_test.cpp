@@ -68,7 +68,7 @@ class SkinStep : public testing::Test {
     s.layout.ScreenHeight = 640;
   }
   void TearDown() override {
-    if (GetLogState().Log) LogClose();
+    if (DiagnosticLog().Log) LogClose();
     ResetLogState();
     ResetSkin();
     ResetProgramScreen();
@@ -103,8 +103,8 @@ TEST_F(SkinStep, LoadsTheProgramFoldersSkinAndDoesTheOtherPartsSteps) {
   SetLogDebug(true);
   AppSettings().AlbumLayout = 2;
   Screen().layout.ControlBarHeight = ControlBarHeightFor(2);
-  LogOpen(&GetLogState().Log, u"orvane.log");
-  ASSERT_NE(GetLogState().Log, nullptr);
+  LogOpen(&DiagnosticLog().Log, u"orvane.log");
+  ASSERT_NE(DiagnosticLog().Log, nullptr);
   SetSignal(100);
   ASSERT_TRUE(plat::RegisterWindowClass(kCompanionWindow, QuietProc));
   const plat::HWND companion = plat::CreateWindow(kCompanionWindow, kCompanionWindow, 0, 0, 0, 0, 0, 0);
@@ -168,7 +168,7 @@ TEST_F(SkinStep, LoadsTheProgramFoldersSkinAndDoesTheOtherPartsSteps) {
 
 TEST_F(SkinStep, QuietWithoutDebugOnAndUsableWithoutPictures) {
   fs::remove_all(program_ + "/gfx");
-  LogOpen(&GetLogState().Log, u"orvane.log");
+  LogOpen(&DiagnosticLog().Log, u"orvane.log");
   SetSignal(0x1132);  // only the low byte counts: 50 gives 2 bars
   Screen().layout.ControlBarHeight = ControlBarHeightFor(0);
   ComputeStartupMetrics();

@@ -27,7 +27,7 @@ class LogTest : public ::testing::Test {
     plat::SystemSetFolders(folders);
   }
   void TearDown() override {
-    if (GetLogState().Log && GetLogState().Log != plat::kInvalidFile) plat::CloseFile(GetLogState().Log);
+    if (DiagnosticLog().Log && DiagnosticLog().Log != plat::kInvalidFile) plat::CloseFile(DiagnosticLog().Log);
     ResetLogState();
     plat::SystemSetFolders(saved);
     plat::FilesSetDeviceRoot("/");
@@ -71,13 +71,13 @@ class LogTest : public ::testing::Test {
 
 TEST_F(LogTest, LinesAreUtf16WithTimeAndMemoryAndEndWithQuit) {
   WriteHostFile(root / "prog/orvane.log", "old content of an earlier run");
-  LogOpen(&GetLogState().Log, u"orvane.log");
-  ASSERT_NE(GetLogState().Log, plat::kInvalidFile);
+  LogOpen(&DiagnosticLog().Log, u"orvane.log");
+  ASSERT_NE(DiagnosticLog().Log, plat::kInvalidFile);
   LogPrintf(u"Orvane v0.55 by Vantrel");
   LogPrintf(u"WM%d.%d sysWidth=%d sysHeight=%d A=%d D=%d", 5, 2, 480, 640, 0, 1);
   LogPrintf(u"%s", u"Caf\u00e9 \u4e2d\U0001F3B5");
   LogClose();
-  EXPECT_EQ(GetLogState().Log, nullptr);
+  EXPECT_EQ(DiagnosticLog().Log, nullptr);
 
   std::string bytes = ReadHostFile(root / "prog/orvane.log");
   ASSERT_GE(bytes.size(), 2u);
@@ -114,10 +114,10 @@ TEST_F(LogTest, LongMessagesAreCutToTheLimits) {
        }(),
        false},
   };
-  LogOpen(&GetLogState().Log, u"orvane.log");
+  LogOpen(&DiagnosticLog().Log, u"orvane.log");
   for (const Case& c : cases) {
     if (c.viaPrintf) LogPrintf(u"%s", c.message.c_str());
-    else LogWrite(GetLogState().Log, c.message.c_str());
+    else LogWrite(DiagnosticLog().Log, c.message.c_str());
   }
   LogClose();
   std::vector<std::u16string> lines = Lines(root / "prog/orvane.log");
@@ -172,13 +172,13 @@ TEST_F(LogTest, FileNameRulesAndNullHandles) {
 // A second instance runs the same start-up: its create fails, its lines go
 // nowhere, and the running instance's log goes on undisturbed.
 TEST_F(LogTest, SecondProcessCannotTakeOverTheLog) {
-  LogOpen(&GetLogState().Log, u"orvane.log");
+  LogOpen(&DiagnosticLog().Log, u"orvane.log");
   LogPrintf(u"first instance");
   pid_t child = fork();
   if (child == 0) {
     ResetLogState();
-    LogOpen(&GetLogState().Log, u"orvane.log");
-    bool failed = GetLogState().Log == plat::kInvalidFile;
+    LogOpen(&DiagnosticLog().Log, u"orvane.log");
+    bool failed = DiagnosticLog().Log == plat::kInvalidFile;
     LogPrintf(u"second instance");
     LogClose();
     _exit(failed ? 0 : 1);
