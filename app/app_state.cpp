@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "gfx/lang.h"
 #include "core/settings.h"
+#include "device/battery.h"
 #include "device/power.h"
 #include "device/status_bar.h"
 #include "gfx/program_screen.h"
@@ -57,6 +58,7 @@ void ResetProgramState() {
   ResetViewState();
   ResetStatusBar();
   ResetPowerState();
+  ResetPowerStatus();
   ResetCoverCacheState();
   ResetMediaProbe();
   ResetLanguageState();

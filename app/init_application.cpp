@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "gfx/lang.h"
 #include "app/startup.h"
+#include "device/battery.h"
 #include "device/gsensor.h"
 #include "device/power.h"
 #include "device/status_bar.h"
@@ -19,7 +20,7 @@
 #include "library/scan.h"
 #include "platform/registry.h"
 #include "platform/screen.h"
-#include "platform/sim/power_status.h"
+#include "platform/power.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "playback/player_host.h"
@@ -145,7 +146,8 @@ bool InitApplication() {
   LoadSkinStep();
   LoadLanguage();
   Relayout();
-  // 17., 18.
+  // 17., 18. The clock, and the battery once (the percentage limited to 100, any
+  // line status but offline counting as external power).
   UpdateClock();
   plat::SystemPowerStatus power{};
   if (!plat::GetSystemPowerStatus(&power)) power = plat::SystemPowerStatus{0, 0, 0};

@@ -14,7 +14,6 @@ void TogglePause() {}
 void SetBacklight(bool) {}
 void BacklightWakeCheck() {}
 void RestartBacklightTimers() {}
-void UpdateBattery(int, int) {}
 void QueryBacklightSupport() {}
 void PowerManagerSetUp(uint32_t* saved) {
   if (saved) *saved = 0;

@@ -42,8 +42,9 @@ void WriteSystemValues() {
   SetDword(HKEY_LOCAL_MACHINE, phone, u"Signal Strength Raw", 0);
   SetDword(HKEY_LOCAL_MACHINE, phone, u"Cellular System Connected", 0);
   const char16_t* hardware = u"System\\State\\Hardware";
-  SetDword(HKEY_LOCAL_MACHINE, hardware, u"Bluetooth", 0);
-  SetDword(HKEY_LOCAL_MACHINE, hardware, u"Wifi", 0);
+  const MachineRadios radios = ReadMachineRadios("/sys");
+  SetDword(HKEY_LOCAL_MACHINE, hardware, u"Bluetooth", radios.bluetooth);
+  SetDword(HKEY_LOCAL_MACHINE, hardware, u"Wifi", radios.wifi);
   SetDword(HKEY_LOCAL_MACHINE, hardware, u"Headset", 0);
   SetDword(HKEY_LOCAL_MACHINE, u"System\\State\\Connections", u"Count", 0);
 

@@ -13,15 +13,33 @@
 //       machine without "\Storage Card" the music root falls back to My Music
 //   HKEY_LOCAL_MACHINE\System\State\Phone
 //       "Status" = 0 (not in flight mode), "Signal Strength Raw" = 0,
-//       "Cellular System Connected" = 0; no "Current Operator Name" (no service)
-//   HKEY_LOCAL_MACHINE\System\State\Hardware
-//       "Bluetooth" = 0, "Wifi" = 0, "Headset" = 0
-//   HKEY_LOCAL_MACHINE\System\State\Connections   "Count" = 0
-//   HKEY_CURRENT_USER\ControlPanel\Notifications\ShellOverrides   "Mode" = 0 (ring)
+//       "Cellular System Connected" = 0 (no network type); no "Current Operator
+//       Name", so the status bar shows no service. A Linux machine has no phone
+//       line: these stay simulated.
+//   HKEY_LOCAL_MACHINE\System\State\Hardware, read from the machine at that moment:
+//       "Bluetooth" = 1 (bit 0: on) when a Bluetooth adapter is there
+//           (/sys/class/bluetooth/hci*) and its radio is not blocked
+//           (/sys/class/rfkill, type "bluetooth"), else 0. Bit 2 (a stereo headset
+//           connected) stays simulated: 0.
+//       "Wifi" = 2 (bit 1: on) when a wireless network interface is there
+//           (/sys/class/net/*/wireless or phy80211) and its radio is not blocked
+//           (/sys/class/rfkill, type "wlan"), else 0.
+//       "Headset" = 0, simulated: a plug in the headphone jack is known to the
+//           kernel (the headphone switch of an input device, readable only with
+//           access to /dev/input), but it changes at every plug, and a value
+//           written once would outlive it.
+//   HKEY_LOCAL_MACHINE\System\State\Connections   "Count" = 0 (no data connection; simulated)
+//   HKEY_CURRENT_USER\ControlPanel\Notifications\ShellOverrides   "Mode" = 0 (ring; simulated)
+//
+// "Bluetooth" and "Wifi" are what the machine had when the config folder was first
+// used; nothing follows them afterwards (the state messages other programs post
+// change the status bar while it runs).
 //
 // Not written, because their absence is what a machine without the hardware has:
 // the Bluetooth stack key, the G-sensor key, the media player's skin and plug-in keys.
 #pragma once
+#include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -29,5 +47,13 @@ inline constexpr const char16_t* kMediaPlayerClassId = u"{6BF52A52-394A-11D3-B15
 
 // Writes the values above into the open hives (does not flush).
 void WriteSystemValues();
+
+// The "Bluetooth" and "Wifi" values above as the machine has them now, read below
+// the given sysfs folder ("/sys" for the machine itself).
+struct MachineRadios {
+  uint32_t bluetooth;  // "Bluetooth"
+  uint32_t wifi;       // "Wifi"
+};
+MachineRadios ReadMachineRadios(const std::string& sysFolder);
 
 }  // namespace plat

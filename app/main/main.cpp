@@ -15,8 +15,10 @@
 #include "platform/files.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/script.h"
+#include "platform/power_supply.h"
 #include "platform/registry.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "platform/sim/power_status.h"
 #include "platform/system.h"
 #include "platform/text.h"
 
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane: cannot open the registry in %s\n", folders.configDir.c_str());
     return 2;
   }
+  // The power status: the machine's own battery, or the simulated one (orvane-ctl battery).
+  plat::SetPowerBackend(plat::PowerSupplyHasBattery() ? plat::PowerSupplyBackend() : plat::SimPowerInstall());
 
   bool sdl = false;
   if (options.headless) {
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
   const int exitCode = OrvaneMain(commandLine.c_str());
 
   if (sdl) plat::SdlUninstall();
+  plat::SimPowerUninstall();
   plat::RegistryClose();
   return exitCode;
 }

@@ -1,26 +1,42 @@
-// The system power status (battery and external power) and its simulated twin.
-// The simulated device starts on external power with a full battery; tests and
-// orvane-ctl change it.
+// The simulated power manager: the power status of a machine without a battery
+// of its own. It starts on external power with a full battery; tests change it
+// directly, and orvane-ctl changes it in a running instance through the window
+// below.
+//
+// orvane-ctl battery PERCENT [ac|battery] posts kSimPowerSetMessage to the
+// published window of class and title kSimPowerWindow ("OrvaneSimPower"), which
+// the orvane executable creates when it chose this back end:
+//   wParam  the battery percentage, 0..100 (255: not known)
+//   lParam  the line status: 0 on battery, 1 on external power, 255 not known,
+//           -1 leaves it as it is
+// A message with other values changes nothing.
 #pragma once
 #include <cstdint>
 
+#include "platform/power.h"
+#include "platform/window.h"
+
 namespace plat {
 
-enum : uint8_t { AC_LINE_OFFLINE = 0, AC_LINE_ONLINE = 1, AC_LINE_UNKNOWN = 255 };
-enum : uint8_t { BATTERY_PERCENTAGE_UNKNOWN = 255 };
+inline constexpr const char16_t* kSimPowerWindow = u"OrvaneSimPower";
+inline constexpr uint32_t kSimPowerSetMessage = WM_APP + 1;  // 0x8001
+inline constexpr LPARAM kSimPowerLineUnchanged = -1;
 
-struct SystemPowerStatus {
-  uint8_t acLineStatus;        // 0 offline, 1 online, 255 unknown
-  uint8_t batteryFlag;         // 1 high, 2 low, 4 critical, 8 charging, 128 no battery
-  uint8_t batteryLifePercent;  // 0..100, 255 unknown
-};
+// The back end answering with the simulated status.
+const PowerBackend* SimPowerBackend();
 
-// The phone's GetSystemPowerStatusEx: false when the status cannot be read.
-bool GetSystemPowerStatus(SystemPowerStatus* out);
+// Executables: creates and publishes the window orvane-ctl posts to (the runtime
+// folder must be set) and returns the back end. A window that cannot be
+// published (another instance holds it) leaves the back end usable without it.
+const PowerBackend* SimPowerInstall();
+// Destroys the window again.
+void SimPowerUninstall();
 
-// The simulated twin.
+// The simulated twin's state (any thread). Every change is handed on as a power
+// status change.
 void SimSetPowerStatus(uint8_t batteryPercent, uint8_t acLineStatus);
-void SimSetPowerStatusAvailable(bool available);
+void SimSetPowerStatusAvailable(bool available);  // false: the status cannot be read
+// The start values: external power, a full battery, readable.
 void SimPowerReset();
 
 }  // namespace plat

@@ -259,6 +259,7 @@ TEST(Com, ApartmentCountsAndDeclaredClasses) {
 }
 
 TEST(SimDevice, PowerStatusTelephonyAndSensorPresence) {
+  plat::SetPowerBackend(plat::SimPowerBackend());
   plat::SimPowerReset();
   plat::SystemPowerStatus s{};
   ASSERT_TRUE(plat::GetSystemPowerStatus(&s));

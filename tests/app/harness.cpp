@@ -136,6 +136,7 @@ void Prepare(const Options& options) {
   screen.height = options.height;
   screen.orientation = options.orientation;
   plat::HeadlessInstall(screen);
+  plat::SetPowerBackend(plat::SimPowerBackend());
   if (options.prepare) options.prepare();
 }
 

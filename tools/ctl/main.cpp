@@ -2,6 +2,10 @@
 //   orvane-ctl [--config-dir DIR] post CLASS MSG WPARAM LPARAM
 //   orvane-ctl [--config-dir DIR] play-pause | next | previous | random |
 //              ext-play-pause | ext-next | ext-previous | volume N | save-volume
+//   orvane-ctl [--config-dir DIR] battery PERCENT [ac|battery]
+//              sets the simulated battery of an instance that has no battery of
+//              its own to read (platform/sim/power_status.h); without ac or
+//              battery the power source stays as it is
 // Exit codes: 0 posted, 1 no such window (or the post failed), 2 usage.
 #include <cctype>
 #include <cerrno>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "app/main/folders.h"
+#include "platform/sim/power_status.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -32,7 +37,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: orvane-ctl [--config-dir DIR] post CLASS MSG WPARAM LPARAM\n"
                "       orvane-ctl [--config-dir DIR] play-pause|next|previous|random|ext-play-pause|\n"
-               "                  ext-next|ext-previous|save-volume|volume N\n");
+               "                  ext-next|ext-previous|save-volume|volume N\n"
+               "       orvane-ctl [--config-dir DIR] battery PERCENT [ac|battery]\n");
   return 2;
 }
 
@@ -105,6 +111,25 @@ int main(int argc, char** argv) {
       return Usage();
     }
     return Post(u"Orvane", plat::WM_COMMAND, kSetVolume, static_cast<plat::LPARAM>(volume));
+  }
+  if (verb == "battery") {
+    long long percent = 0;
+    if (words.size() < 2 || words.size() > 3 || !ParseNumber(words[1], &percent) || percent < 0 || percent > 100) {
+      return Usage();
+    }
+    plat::LPARAM line = plat::kSimPowerLineUnchanged;
+    if (words.size() == 3) {
+      const std::string source = words[2];
+      if (source == "ac") line = plat::AC_LINE_ONLINE;
+      else if (source == "battery") line = plat::AC_LINE_OFFLINE;
+      else return Usage();
+    }
+    if (!plat::FindWindow(plat::kSimPowerWindow, plat::kSimPowerWindow)) {
+      std::fprintf(stderr, "orvane-ctl: no running instance simulates the battery (one that reads the machine's own "
+                           "battery cannot be set)\n");
+      return 1;
+    }
+    return Post(plat::kSimPowerWindow, plat::kSimPowerSetMessage, static_cast<plat::WPARAM>(percent), line);
   }
   for (const Shortcut& s : kShortcuts) {
     if (verb == s.name) {
