@@ -16,12 +16,12 @@
 //       "Cellular System Connected" = 0 (no network type); no "Current Operator
 //       Name", so the status bar shows no service. A Linux machine has no phone
 //       line: these stay simulated.
-//   HKEY_LOCAL_MACHINE\System\State\Hardware, read from the machine at that moment:
-//       "Bluetooth" = 1 (bit 0: on) when a Bluetooth adapter is there
+//   HKEY_LOCAL_MACHINE\System\State\Hardware
+//       "Bluetooth" = 1 (bit 0: on), read from the machine: a Bluetooth adapter is there
 //           (/sys/class/bluetooth/hci*) and its radio is not blocked
 //           (/sys/class/rfkill, type "bluetooth"), else 0. Bit 2 (a stereo headset
 //           connected) stays simulated: 0.
-//       "Wifi" = 2 (bit 1: on) when a wireless network interface is there
+//       "Wifi" = 2 (bit 1: on), read from the machine: a wireless network interface is there
 //           (/sys/class/net/*/wireless or phy80211) and its radio is not blocked
 //           (/sys/class/rfkill, type "wlan"), else 0.
 //       "Headset" = 0, simulated: a plug in the headphone jack is known to the
