@@ -39,8 +39,10 @@ void LogOpen(plat::FileHandle* handle, const char16_t* fileName) {
       }
     }
   }
+  // Created anew without following a link in its place: a link named like the log
+  // must not make the start truncate the file it points to.
   *handle = plat::CreateFile(path, plat::GENERIC_WRITE, plat::FILE_SHARE_NONE, plat::CREATE_ALWAYS,
-                             plat::FILE_ATTRIBUTE_NORMAL);
+                             plat::FILE_ATTRIBUTE_NORMAL | plat::FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 void LogWrite(plat::FileHandle handle, const char16_t* message) {

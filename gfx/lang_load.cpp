@@ -15,6 +15,9 @@ constexpr uint32_t LabelBackgroundColour = 0xC8C8C8;  // (200, 200, 200)
 constexpr uint32_t PromptTextColour = 0xFFFFFF;
 constexpr uint32_t PromptBackgroundColour = 0x000000;
 constexpr int32_t LabelWeight = 700;
+// lang.ini is read from the start once per key: a file larger than any word list
+// (a sparse file, a disk image under that name) is taken as no file at all.
+constexpr int64_t LangFileMaxBytes = 1 << 20;
 
 void RenderLabel(Surface& target, const Display& display, plat::FontHandle font, uint32_t colour,
                  const char16_t* text, uint32_t background) {
@@ -50,6 +53,10 @@ void LoadLanguage() {
     file = plat::CreateFile(path, plat::GENERIC_READ, plat::FILE_SHARE_READ, plat::OPEN_EXISTING,
                             plat::FILE_ATTRIBUTE_NORMAL);
     if (file == plat::kInvalidFile) file = nullptr;  // missing file: defaults only
+    if (file && plat::FileSize(file) > LangFileMaxBytes) {
+      plat::CloseFile(file);
+      file = nullptr;
+    }
   }
 
   ReadLangValue(file, u"s_NoService=", s.NoServiceText, u"No Service", LangStatusCapacity);

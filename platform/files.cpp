@@ -3,6 +3,8 @@
 // file: an exclusive open (no sharing) holds LOCK_EX, any other open LOCK_SH.
 // A create-always open truncates only after its lock is won, so a second
 // exclusive create of a held file fails and leaves the file untouched.
+// Every open is non-blocking and only regular files are kept open: a FIFO or a
+// device under a file's name never stalls the program, it simply does not open.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 
 #include "platform/files.h"
+#include "platform/files_host.h"
 #include "platform/files_internal.h"
 #include "platform/text.h"
 
@@ -54,7 +57,8 @@ FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share, uin
                       uint32_t attributes) {
   std::string host = DeviceToHost(path);
   if (host.empty()) return kInvalidFile;
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  if (attributes & FILE_FLAG_OPEN_REPARSE_POINT) flags |= O_NOFOLLOW;
   const bool wantRead = (access & GENERIC_READ) != 0;
   const bool wantWrite = (access & GENERIC_WRITE) != 0;
   if (wantRead && wantWrite) flags |= O_RDWR;
@@ -73,10 +77,12 @@ FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share, uin
   int fd = open(host.c_str(), flags, 0666);
   if (fd < 0) return kInvalidFile;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return kInvalidFile;
   }
+  const int openFlags = fcntl(fd, F_GETFL);
+  if (openFlags >= 0) fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK);
   const int lockMode = (share == FILE_SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB;
   int locked;
   do locked = flock(fd, lockMode);
@@ -85,7 +91,7 @@ FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share, uin
     close(fd);
     return kInvalidFile;
   }
-  if (truncate && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+  if (truncate && ftruncate(fd, 0) != 0) {
     close(fd);
     return kInvalidFile;
   }
@@ -188,22 +194,18 @@ namespace {
 // only once it is known not to be the source itself (the same name in another
 // case, or a hard link), which would lose the data being copied.
 bool CopyHost(const std::string& from, const std::string& to, bool failIfExists) {
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
   struct stat st;
-  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(in);
-    return false;
-  }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (failIfExists ? O_EXCL : 0);
+  int in = OpenRegularFile(from, &st);
+  if (in < 0) return false;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (failIfExists ? O_EXCL : 0);
   int out = open(to.c_str(), flags, st.st_mode & 0777);
   if (out < 0) {
     close(in);
     return false;
   }
   struct stat target;
-  if (!failIfExists && (fstat(out, &target) != 0 || (target.st_dev == st.st_dev && target.st_ino == st.st_ino) ||
-                        ftruncate(out, 0) != 0)) {
+  if (fstat(out, &target) != 0 || !S_ISREG(target.st_mode) ||
+      (!failIfExists && ((target.st_dev == st.st_dev && target.st_ino == st.st_ino) || ftruncate(out, 0) != 0))) {
     close(out);
     close(in);
     return false;

@@ -19,6 +19,10 @@ enum : uint32_t {
   FILE_ATTRIBUTE_DIRECTORY = 0x10,
   FILE_ATTRIBUTE_ARCHIVE = 0x20,
   FILE_ATTRIBUTE_NORMAL = 0x80,
+  // CreateFile flag (with the attributes): a link as the last component of the
+  // path is not followed; the open fails instead, so a file created anew can never
+  // be made to truncate or write the file a link points to.
+  FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000,
   kInvalidAttributes = 0xFFFFFFFFu,
 };
 
@@ -44,7 +48,9 @@ bool HostToDevice(const std::string& hostPath, std::u16string* devicePath);
 
 // Opening, reading and writing. Sharing rules hold between processes for the
 // exclusive create of the log: a second CreateFile with FILE_SHARE_NONE of a file
-// someone holds fails with kInvalidFile and leaves the file untouched.
+// someone holds fails with kInvalidFile and leaves the file untouched. Only
+// regular files open, and the open never waits: a FIFO, a device or a socket under
+// the name fails at once (as a folder does).
 FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share,
                       uint32_t disposition, uint32_t attributes);
 bool CloseFile(FileHandle file);

@@ -2,7 +2,8 @@
 // as a device path are left out, so every entry a scan lists can be opened again
 // by the path it was listed under: names that are not valid UTF-8, names with a
 // backslash, and names whose device path (folder, "\", name) would be longer than
-// 259 characters. Broken symlinks are left out too (they cannot be opened). The
+// 259 characters. Broken symlinks are left out too (they cannot be opened), and so
+// are FIFOs, devices and sockets (the file service opens regular files only). The
 // entries come in byte order of their host names.
 #include <dirent.h>
 #include <sys/stat.h>
@@ -52,6 +53,7 @@ FindHandle FindFirstFile(const char16_t* pattern, FindData* data) {
     if (!detail::MatchPattern(mask, wide)) continue;
     struct stat st;
     if (stat(detail::JoinHost(host, name).c_str(), &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
     FindData found{};
     if (S_ISDIR(st.st_mode)) found.attributes |= FILE_ATTRIBUTE_DIRECTORY;
     if (name[0] == '.') found.attributes |= FILE_ATTRIBUTE_HIDDEN;

@@ -195,4 +195,21 @@ TEST_F(LogTest, SecondProcessCannotTakeOverTheLog) {
   EXPECT_EQ(Message(lines[2]), u"quit");
 }
 
+// A link named like the log (planted, or left by a tool) is not written through:
+// the log is off for that run, and the file the link points to stays as it was.
+TEST_F(LogTest, ALinkInTheLogsPlaceIsNotFollowed) {
+  WriteHostFile(root / "victim", "precious");
+  for (const std::string& target : {root / "victim", root / "planted"}) {
+    unlink((root / "prog/orvane.log").c_str());
+    ASSERT_EQ(symlink(target.c_str(), (root / "prog/orvane.log").c_str()), 0);
+    plat::FileHandle handle = nullptr;
+    LogOpen(&handle, u"orvane.log");
+    EXPECT_EQ(handle, plat::kInvalidFile) << target;
+    LogWrite(handle, u"goes nowhere");
+  }
+  EXPECT_EQ(ReadHostFile(root / "victim"), "precious");
+  struct stat st;
+  EXPECT_NE(lstat((root / "planted").c_str(), &st), 0);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 // lang.ini: values by key as UTF-16LE lines, and the label images start-up renders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -182,6 +184,30 @@ TEST_F(LoadLanguageTest, EightBitFileMatchesNoKey) {
   LoadLanguage();
   EXPECT_EQ(std::u16string(Language().NoServiceText), u"No Service");
   EXPECT_EQ(Skin().OkLabelText.width, LabelWidth(u"OK"));
+}
+
+// A lang.ini that is a link to a device, a FIFO or a file far larger than any word
+// list gives the defaults at once instead of being read for ever.
+TEST_F(LoadLanguageTest, AFileThatIsNoWordListGivesTheDefaults) {
+  const std::string lang = root + "/prog/lang.ini";
+  WriteLang(Utf16Le(u"s_NoService=Kein Netz\r\ns_OK=Ja\r\n"));
+  ASSERT_EQ(truncate(lang.c_str(), 2ll << 30), 0);  // sparse: 2 GiB
+  LoadLanguage();
+  EXPECT_EQ(std::u16string(Language().NoServiceText), u"No Service");
+  EXPECT_EQ(Skin().OkLabelText.width, LabelWidth(u"OK"));
+
+  unlink(lang.c_str());
+  ASSERT_EQ(symlink("/dev/zero", lang.c_str()), 0);
+  LoadLanguage();
+  EXPECT_EQ(std::u16string(Language().NoServiceText), u"No Service");
+
+  unlink(lang.c_str());
+  ASSERT_EQ(mkfifo(lang.c_str(), 0600), 0);
+  const int holder = open(lang.c_str(), O_RDWR | O_NONBLOCK);  // a writer is there: an open would not wait
+  ASSERT_GE(holder, 0);
+  LoadLanguage();
+  EXPECT_EQ(std::u16string(Language().NoServiceText), u"No Service");
+  close(holder);
 }
 
 }  // namespace

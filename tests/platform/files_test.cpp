@@ -301,4 +301,67 @@ TEST_F(FilesTest, CopyNeverOverwritesAndMoveNeverReplaces) {
   EXPECT_EQ(GetFileAttributes(u"\\album\\folder.jpg"), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A FIFO, a device or a socket under a file's name never opens, so nothing ever
+// waits for a writer or reads for ever; they are not listed either. The test keeps
+// the FIFO open at both ends so that a blocking open would not stall it.
+TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingWaits) {
+  ASSERT_EQ(mkfifo((root / "Music/pipe.mp3").c_str(), 0600), 0);
+  const int holder = open((root / "Music/pipe.mp3").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(symlink("/dev/zero", (root / "Music/zero.ini").c_str()), 0);
+  ASSERT_EQ(symlink("../top.wav", (root / "Music/link.wav").c_str()), 0);
+  struct Case {
+    const char16_t* path;
+    uint32_t access, disposition;
+    bool opens;
+  } cases[] = {
+      {u"\\Music\\pipe.mp3", GENERIC_READ, OPEN_EXISTING, false},
+      {u"\\Music\\pipe.mp3", GENERIC_WRITE, CREATE_ALWAYS, false},
+      {u"\\Music\\pipe.mp3", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, false},
+      {u"\\Music\\zero.ini", GENERIC_READ, OPEN_EXISTING, false},
+      {u"\\Music\\zero.ini", GENERIC_WRITE, TRUNCATE_EXISTING, false},
+      {u"\\Music\\link.wav", GENERIC_READ, OPEN_EXISTING, true},  // a link to a regular file is read through
+  };
+  for (const Case& c : cases) {
+    FileHandle f = CreateFile(c.path, c.access, FILE_SHARE_READ, c.disposition, 0);
+    EXPECT_EQ(f != kInvalidFile, c.opens) << ToUtf8(c.path) << " " << c.disposition;
+    if (f != kInvalidFile) CloseFile(f);
+  }
+  std::vector<std::string> names;
+  for (auto& [name, attributes] : Find(u"\\Music\\*")) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Album", "link.wav"}));
+
+  // Copying neither reads from nor writes into the FIFO; the FIFO stays.
+  EXPECT_FALSE(CopyFile(u"\\Music\\pipe.mp3", u"\\Music\\copy.mp3", true));
+  EXPECT_EQ(GetFileAttributes(u"\\Music\\copy.mp3"), kInvalidAttributes);
+  EXPECT_FALSE(CopyFile(u"\\top.wav", u"\\Music\\pipe.mp3", false));
+  char unread[8];
+  EXPECT_LT(read(holder, unread, sizeof unread), 0) << "nothing was written into the FIFO";
+  struct stat st;
+  ASSERT_EQ(lstat((root / "Music/pipe.mp3").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  close(holder);
+}
+
+// The no-follow create: a link in the file's place makes the create fail, and
+// neither the file it points to nor a dangling link's target is touched.
+TEST_F(FilesTest, CreateWithoutFollowingALinkLeavesItsTargetAlone) {
+  WriteHostFile(root / "victim", "precious");
+  ASSERT_EQ(symlink((root / "victim").c_str(), (root / "Music/a.log").c_str()), 0);
+  ASSERT_EQ(symlink((root / "planted").c_str(), (root / "Music/b.log").c_str()), 0);
+  for (const char16_t* path : {u"\\Music\\a.log", u"\\Music\\b.log"}) {
+    EXPECT_EQ(CreateFile(path, GENERIC_WRITE, FILE_SHARE_NONE, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT),
+              kInvalidFile)
+        << ToUtf8(path);
+  }
+  EXPECT_EQ(ReadHostFile(root / "victim"), "precious");
+  struct stat st;
+  EXPECT_NE(lstat((root / "planted").c_str(), &st), 0);
+  FileHandle f = CreateFile(u"\\Music\\c.log", GENERIC_WRITE, FILE_SHARE_NONE, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  EXPECT_NE(f, kInvalidFile);
+  CloseFile(f);
+}
+
 }  // namespace
