@@ -4,17 +4,21 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/files_host.h"
 #include "platform/text.h"
 
 namespace plat {
@@ -40,12 +44,20 @@ std::string Trim(std::string text) {
   return out.substr(first, last - first + 1);
 }
 
+// The first 512 bytes of a small system file (a regular file, opened without waiting).
 std::string ReadSmallFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string();
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return std::string();
   std::string text(512, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  text.resize(got);
   const size_t nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
   return text;
@@ -129,6 +141,8 @@ uint32_t GetAvailablePhysicalMemory() {
 
 namespace {
 
+constexpr size_t kMaxUserDirsBytes = 64u << 10;
+
 // XDG_MUSIC_DIR from user-dirs.dirs: a quoted path, absolute or starting with $HOME.
 std::string XdgMusicFolder() {
   const char* home = std::getenv("HOME");
@@ -140,8 +154,10 @@ std::string XdgMusicFolder() {
   } else if (!homeDir.empty()) {
     configHome = homeDir + "/.config";
   }
-  if (!configHome.empty()) {
-    std::ifstream in(configHome + "/user-dirs.dirs");
+  std::string dirs;
+  if (!configHome.empty() &&
+      ReadRegularFile(configHome + "/user-dirs.dirs", kMaxUserDirsBytes, &dirs) == HostRead::Ok) {
+    std::istringstream in(dirs);
     std::string line;
     while (std::getline(in, line)) {
       const size_t start = line.find_first_not_of(" \t");
@@ -324,6 +340,7 @@ SystemFolders SystemDefaultFolders(const std::string& configDirOption) {
       folders.configDir = trimmed(home) + "/.config/orvane";
     } else {
       folders.configDir = "/tmp/orvane-" + std::to_string(geteuid());
+      folders.configShared = true;
     }
   }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -333,6 +350,35 @@ SystemFolders SystemDefaultFolders(const std::string& configDirOption) {
     folders.runtimeDir = (folders.configDir == "/" ? std::string() : folders.configDir) + "/run";
   }
   return folders;
+}
+
+bool MakeFolders(const std::string& dir, std::string* problem) {
+  std::string why;
+  for (size_t i = 1; i <= dir.size() && why.empty(); ++i) {
+    if (i != dir.size() && dir[i] != '/') continue;
+    const std::string part = dir.substr(0, i);
+    if (mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    why = std::string("cannot be created (") + std::strerror(errno) + ")";
+  }
+  struct stat st {};
+  if (why.empty() && (dir.empty() || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) why = "is not a folder";
+  if (problem) *problem = why;
+  return why.empty();
+}
+
+bool MakePrivateFolder(const std::string& dir, std::string* problem) {
+  std::string why;
+  if (!MakeFolders(dir, &why)) {
+    if (problem) *problem = why;
+    return false;
+  }
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) why = "is not a folder of its own (a link?)";
+  else if (st.st_uid != geteuid()) why = "belongs to another user";
+  else if ((st.st_mode & 077) != 0) why = "is open to other users";
+  else if (access(dir.c_str(), W_OK | X_OK) != 0) why = std::string("cannot be written (") + std::strerror(errno) + ")";
+  if (problem) *problem = why;
+  return why.empty();
 }
 
 void SystemSetFolders(const SystemFolders& folders) { g_system.folders = folders; }

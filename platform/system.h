@@ -42,15 +42,29 @@ struct SystemFolders {
   std::string configDir;   // host path
   std::string runtimeDir;  // host path
   std::string programDir;  // host path of the folder holding the executable
+  // The config folder is the per-user fallback in the shared temporary folder (no
+  // $XDG_CONFIG_HOME and no $HOME): it must be a private folder of this user.
+  bool configShared = false;
 };
 void SystemSetFolders(const SystemFolders& folders);
 const SystemFolders& SystemGetFolders();
 // The folders of the command line's defaults, for a --config-dir value (empty: not
-// given). config: the option, else $XDG_CONFIG_HOME/orvane (~/.config/orvane).
+// given). config: the option, else $XDG_CONFIG_HOME/orvane (~/.config/orvane),
+// else "/tmp/orvane-<user id>" (configShared: to be made with MakePrivateFolder).
 // runtime: with an explicit config folder "<config>/run", so programs started on
 // different config folders never see each other's windows; otherwise
 // "$XDG_RUNTIME_DIR/orvane", or "<config>/run" without XDG_RUNTIME_DIR.
 // program: empty (the executable's folder). Nothing is created here.
 SystemFolders SystemDefaultFolders(const std::string& configDirOption);
+
+// Creates a folder and its missing parents (mode 0700 for the ones made here). A
+// folder that exists already, or that another process makes at the same moment,
+// is fine. False with the reason in *problem when it cannot be had.
+bool MakeFolders(const std::string& dir, std::string* problem);
+// The same for a folder only this user may use (the runtime folder, the config
+// folder in the shared temporary folder): made with mode 0700, and accepted only
+// when it is a folder itself (not a link), owned by this user, closed to everyone
+// else and writable.
+bool MakePrivateFolder(const std::string& dir, std::string* problem);
 
 }  // namespace plat

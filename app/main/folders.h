@@ -1,20 +1,21 @@
 // The folders of a run, shared by orvane and orvane-ctl so that both find the
 // same runtime folder: the config folder ($XDG_CONFIG_HOME/orvane, else
-// ~/.config/orvane, or --config-dir), and the runtime folder holding the
-// published windows ($XDG_RUNTIME_DIR/orvane for the default config folder;
-// "run" inside the config folder when one is given or there is no
-// $XDG_RUNTIME_DIR).
+// ~/.config/orvane, else the private folder /tmp/orvane-<user id>, or
+// --config-dir), and the runtime folder holding the published windows
+// ($XDG_RUNTIME_DIR/orvane for the default config folder; "run" inside the
+// config folder when one is given or there is no $XDG_RUNTIME_DIR).
 #pragma once
 #include <cstdlib>
 #include <string>
 
+#include "platform/system.h"
+
 namespace orvane_main {
 
-inline std::string DefaultConfigDir() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/orvane";
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/.config/orvane";
-  return "/tmp/orvane-config";
-}
+inline std::string DefaultConfigDir() { return plat::SystemDefaultFolders(std::string()).configDir; }
+// The default config folder lies in the shared temporary folder (no
+// $XDG_CONFIG_HOME, no $HOME): it is made and used only as a private folder.
+inline bool DefaultConfigDirShared() { return plat::SystemDefaultFolders(std::string()).configShared; }
 
 inline std::string RuntimeDirFor(const std::string& configDir, bool configGiven) {
   if (!configGiven) {

@@ -24,18 +24,6 @@
 
 namespace {
 
-bool MakeFolders(const std::string& dir) {
-  for (size_t i = 1; i <= dir.size(); ++i) {
-    if (i == dir.size() || dir[i] == '/') {
-      const std::string part = dir.substr(0, i);
-      struct stat st {};
-      if (stat(part.c_str(), &st) == 0) continue;
-      if (mkdir(part.c_str(), 0700) != 0) return false;
-    }
-  }
-  return true;
-}
-
 std::string ExecutableFolder() {
   char path[4096];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -68,11 +56,22 @@ int main(int argc, char** argv) {
   folders.configDir = orvane_main::AbsoluteDir(options.configGiven ? options.configDir : orvane_main::DefaultConfigDir());
   folders.runtimeDir = orvane_main::RuntimeDirFor(folders.configDir, options.configGiven);
   folders.programDir = options.programDir.empty() ? ExecutableFolder() : orvane_main::AbsoluteDir(options.programDir);
-  if (!MakeFolders(folders.configDir)) {
-    std::fprintf(stderr, "orvane: cannot create the config folder %s\n", folders.configDir.c_str());
+  // Several instances may start at once on a folder that does not exist yet: a
+  // folder another one made meanwhile is fine. The fallback in the shared
+  // temporary folder must be this user's own, or someone else could plant values.
+  std::string problem;
+  const bool shared = !options.configGiven && orvane_main::DefaultConfigDirShared();
+  if (shared ? !plat::MakePrivateFolder(folders.configDir, &problem) : !plat::MakeFolders(folders.configDir, &problem)) {
+    std::fprintf(stderr, "orvane: cannot create the config folder %s: it %s\n", folders.configDir.c_str(),
+                 problem.c_str());
     return 2;
   }
   plat::SystemSetFolders(folders);
+  // Without a usable runtime folder no other instance is found and none finds this one.
+  if (!plat::MakePrivateFolder(folders.runtimeDir, &problem)) {
+    std::fprintf(stderr, "orvane: the single-instance rule is off: the runtime folder %s %s\n",
+                 folders.runtimeDir.c_str(), problem.c_str());
+  }
   plat::FilesSetDeviceRoot(orvane_main::AbsoluteDir(options.deviceRoot));
   if (!plat::RegistryOpen(folders.configDir)) {
     std::fprintf(stderr, "orvane: cannot open the registry in %s\n", folders.configDir.c_str());

@@ -1,6 +1,8 @@
 // System information, time formatting, the last error and the headless screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/screen.h"
@@ -119,6 +122,17 @@ TEST(System, MyMusicFolderFollowsTheXdgSetting) {
     ASSERT_TRUE(GetMyMusicFolder(out, kMaxPath)) << (c.dirsFile ? c.dirsFile : "none");
     EXPECT_EQ(DevicePath(c.expected), Utf8(out)) << (c.dirsFile ? c.dirsFile : "none");
   }
+  // A FIFO in the file's place is not read (nor waited on): the default folder.
+  const std::string file = config + "/user-dirs.dirs";
+  unlink(file.c_str());
+  ASSERT_EQ(0, mkfifo(file.c_str(), 0600));
+  const int holder = open(file.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(write(holder, "XDG_MUSIC_DIR=\"/srv\"\n", 21), 21);
+  char16_t out[kMaxPath];
+  ASSERT_TRUE(GetMyMusicFolder(out, kMaxPath));
+  EXPECT_EQ(DevicePath(home + "/Music"), Utf8(out));
+  close(holder);
 }
 
 TEST(System, ModulePathAndProgramFolder) {
@@ -171,6 +185,81 @@ TEST(System, DefaultFolders) {
     EXPECT_EQ(c.config, f.configDir) << c.option;
     EXPECT_EQ(c.runtime, f.runtimeDir) << c.option;
     EXPECT_TRUE(f.programDir.empty());
+    EXPECT_FALSE(f.configShared);
+  }
+  // Neither $XDG_CONFIG_HOME nor $HOME: a folder of this user's own in /tmp, never one
+  // every user shares.
+  EnvGuard noHome("HOME", nullptr);
+  EnvGuard noConfig("XDG_CONFIG_HOME", nullptr);
+  EnvGuard noRuntime("XDG_RUNTIME_DIR", nullptr);
+  const SystemFolders f = SystemDefaultFolders("");
+  EXPECT_EQ("/tmp/orvane-" + std::to_string(geteuid()), f.configDir);
+  EXPECT_EQ(f.configDir + "/run", f.runtimeDir);
+  EXPECT_TRUE(f.configShared);
+}
+
+// MakeFolders takes a folder that exists or that another process makes at the same
+// moment; MakePrivateFolder takes only a folder of this user's own that nobody
+// else can enter.
+TEST(System, FoldersMadeAtOnceAndPrivateFolders) {
+  TempFolder temp;
+  const std::string racing = temp.path() + "/a/b/c/d";
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < 20; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      close(gate[1]);
+      char byte;
+      (void)!read(gate[0], &byte, 1);  // all start together when the gate closes
+      std::string problem;
+      _exit(MakeFolders(racing, &problem) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  close(gate[0]);
+  close(gate[1]);
+  int failed = 0;
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(0, failed);
+
+  const std::string base = temp.path();
+  mkdir((base + "/open").c_str(), 0755);
+  chmod((base + "/open").c_str(), 0755);
+  mkdir((base + "/mine").c_str(), 0700);
+  symlink((base + "/mine").c_str(), (base + "/link").c_str());
+  std::ofstream(base + "/file") << "x";
+  const bool otherUser = geteuid() == 0 && mkdir((base + "/theirs").c_str(), 0700) == 0 &&
+                         chown((base + "/theirs").c_str(), 65534, 65534) == 0;
+  struct Case {
+    std::string dir;
+    bool ok;
+    const char* problem;
+  } cases[] = {
+      {base + "/new/run", true, ""},
+      {base + "/mine", true, ""},
+      {base + "/open", false, "is open to other users"},
+      {base + "/link", false, "is not a folder of its own (a link?)"},
+      {base + "/file", false, "is not a folder"},
+      {base + "/file/below", false, "cannot be created (Not a directory)"},
+  };
+  for (const Case& c : cases) {
+    std::string problem = "unset";
+    EXPECT_EQ(c.ok, MakePrivateFolder(c.dir, &problem)) << c.dir;
+    EXPECT_EQ(c.problem, problem) << c.dir;
+  }
+  struct stat st {};
+  ASSERT_EQ(0, stat((base + "/new/run").c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777);
+  if (otherUser) {
+    std::string problem;
+    EXPECT_FALSE(MakePrivateFolder(base + "/theirs", &problem));
+    EXPECT_EQ("belongs to another user", problem);
   }
 }
 
