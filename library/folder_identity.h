@@ -1,6 +1,6 @@
 // Which host folder a scanned folder is. Folder links on the host can lead back
-// into a folder the walk is already inside; the scan uses this to go round such
-// a loop once instead of until the path is too long (or, with two links, for ever).
+// into a folder the walk is already inside, or several of them to one folder; the
+// scan uses this to walk every host folder once.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,6 +1,8 @@
 // The library scan: music folders, the tracks of each, one folder's tracks and
 // the folder view's entries.
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "library/folder_identity.h"
@@ -57,9 +59,17 @@ namespace {
 // second step so that it does not enumerate those folders a second time.
 using MusicNames = std::unordered_map<std::u16string, std::vector<std::u16string>>;
 
+// Every host folder is walked once, however many links lead to it: a link back
+// into the walk would go round for ever, and links that share their targets (a
+// chain where each folder links twice to the next) would make the walk grow
+// exponentially. The first path the walk reaches a folder by is the one listed.
 struct Walk {
   MusicNames* names = nullptr;
-  std::vector<FolderIdentity> inside;  // the folders the walk is in, outermost first
+  std::set<std::pair<uint64_t, uint64_t>> visited;  // device and inode of each folder walked
+
+  // False when the folder was walked before (a folder whose identity cannot be
+  // learned is walked: it cannot be a link the walk has seen).
+  bool FirstVisit(const FolderIdentity& id) { return !id.known || visited.emplace(id.device, id.inode).second; }
 };
 
 std::string HostChild(const std::string& host, const char16_t* name) {
@@ -95,15 +105,10 @@ int ScanFolders(const std::u16string& folder, const std::string& host, Walk& wal
     if (IsVisibleFolder(data.attributes)) {
       std::u16string sub;
       if (!JoinPath(folder, data.name, &sub)) return;  // too long for a device path: skipped
-      // A folder link back into a folder the walk is inside is not followed.
       const std::string subHost = HostChild(host, data.name);
-      const FolderIdentity id = HostFolderIdentity(subHost);
-      for (const FolderIdentity& outer : walk.inside)
-        if (SameFolder(outer, id)) return;
+      if (!walk.FirstVisit(HostFolderIdentity(subHost))) return;
       LogDebug(u"s:%s", sub.c_str());
-      walk.inside.push_back(id);
       count += ScanFolders(sub, subHost, walk);
-      walk.inside.pop_back();
     }
   });
   return count;
@@ -113,7 +118,7 @@ int ScanFrom(const std::u16string& root, MusicNames* names) {
   Walk walk;
   walk.names = names;
   const std::string host = plat::DeviceToHost(root.c_str());
-  walk.inside.push_back(HostFolderIdentity(host));
+  walk.FirstVisit(HostFolderIdentity(host));
   return ScanFolders(root, host, walk);
 }
 

@@ -179,20 +179,51 @@ TEST_F(ScanTest, CurrentFolderListPositionAndScroll) {
   EXPECT_EQ(layout.overscrollUp, 120);
 }
 
-TEST_F(ScanTest, FolderLinksBackIntoTheWalkAreNotFollowed) {
+// Every host folder is walked once: a link back into the walk is not followed, and
+// a link to a folder walked already (here \M\other, reached first by its own name)
+// adds nothing.
+TEST_F(ScanTest, FolderLinksLeadIntoEachHostFolderOnce) {
   root.File("M/a.mp3");
   root.File("M/sub/b.mp3");
   root.File("M/other/c.mp3");
-  ASSERT_EQ(symlink("..", root.Host("M/sub/up").c_str()), 0);            // back to \M: a loop
-  ASSERT_EQ(symlink("../other", root.Host("M/sub/also").c_str()), 0);    // elsewhere: followed
-  EXPECT_EQ(ScanLibrary(u"\\M"), 4);
-  EXPECT_EQ(Items(Library().MusicFolderList),
-            (std::vector<std::string>{"\\M", "\\M\\other", "\\M\\sub", "\\M\\sub\\also"}));
-  EXPECT_EQ(Items(Library().LibraryTrackList), (std::vector<std::string>{"\\M\\a.mp3", "\\M\\other\\c.mp3",
-                                                                          "\\M\\sub\\b.mp3", "\\M\\sub\\also\\c.mp3"}));
+  ASSERT_EQ(symlink("..", root.Host("M/sub/up").c_str()), 0);          // back to \M: a loop
+  ASSERT_EQ(symlink("../other", root.Host("M/sub/also").c_str()), 0);  // \M\other again
+  ASSERT_EQ(symlink("M/sub", root.Host("elsewhere").c_str()), 0);      // outside \M: not part of this walk
+  EXPECT_EQ(ScanLibrary(u"\\M"), 3);
+  EXPECT_EQ(Items(Library().MusicFolderList), (std::vector<std::string>{"\\M", "\\M\\other", "\\M\\sub"}));
+  EXPECT_EQ(Items(Library().LibraryTrackList),
+            (std::vector<std::string>{"\\M\\a.mp3", "\\M\\other\\c.mp3", "\\M\\sub\\b.mp3"}));
   // A link to the folder itself, twice: the walk still ends.
   ASSERT_EQ(symlink(".", root.Host("M/other/here").c_str()), 0);
   ASSERT_EQ(symlink(".", root.Host("M/other/there").c_str()), 0);
   EXPECT_EQ(ScanMusicFolders(u"\\M\\other"), 1);
+  // A folder reached only through a link is listed by the link's path.
+  EXPECT_EQ(ScanLibrary(u"\\elsewhere"), 3);
+  EXPECT_EQ(Items(Library().MusicFolderList),
+            (std::vector<std::string>{"\\elsewhere", "\\elsewhere\\also", "\\elsewhere\\up"}));
+}
+
+// A chain of 41 folders where each links twice to the next: walked as 41 folders,
+// each once, by the first link of each level (a walk that followed every link would
+// visit 2^41 folders). The deepest folder lies 40 links down, as many as the host
+// follows in one path.
+TEST_F(ScanTest, AChainOfSharedLinksIsWalkedOncePerFolder) {
+  constexpr int kLevels = 41;
+  for (int level = 0; level < kLevels; ++level) {
+    const std::string folder = level == 0 ? std::string("Music") : "chain/L" + std::to_string(level);
+    root.File(folder + "/track.mp3");
+    if (level + 1 == kLevels) break;
+    const std::string next = root.Host("chain/L" + std::to_string(level + 1));
+    ASSERT_EQ(symlink(next.c_str(), root.Host(folder + "/a").c_str()), 0);
+    ASSERT_EQ(symlink(next.c_str(), root.Host(folder + "/b").c_str()), 0);
+  }
+  EXPECT_EQ(ScanLibrary(u"\\Music"), kLevels);
+  std::vector<std::string> expected;
+  std::string path = "\\Music";
+  for (int level = 0; level < kLevels; ++level, path += "\\a") expected.push_back(path);
+  EXPECT_EQ(Items(Library().MusicFolderList), expected);
+  ASSERT_EQ(Library().LibraryTrackList.count, kLevels);
+  EXPECT_EQ(A(Library().LibraryTrackList.head->path), "\\Music\\track.mp3");
+  EXPECT_EQ(ScanMusicFolders(u"\\Music\\a\\b"), kLevels - 2);
 }
 
