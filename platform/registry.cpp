@@ -1,9 +1,12 @@
 // The registry: three hives in memory, each kept as "<config>/<ROOT>.reg".
 // Handles name a key by its path, so a handle to a deleted key simply fails.
 // A flush rewrites the hive file atomically: temporary file, fsync, rename,
-// fsync of the folder; a failed write leaves the previous file as it was.
+// fsync of the folder; a failed write leaves the previous file as it was. When
+// another process (a tool, a second program) wrote the hive since this one read
+// or wrote it, the flush reads the file again and makes only this process's own
+// changes to it, so neither side's values are lost.
 #include <errno.h>
-#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,9 +56,15 @@ struct RegistryState {
   std::string configDir;  // empty: the hives live in memory only
   detail::RegNode roots[detail::kHiveCount];
   bool dirty[detail::kHiveCount] = {};
+  // What this process changed since the hive file was last read or written, that
+  // file's stamp, and the size of the hive's text (kept for the size limit).
+  std::vector<detail::RegChange> changes[detail::kHiveCount];
+  detail::HiveStamp file[detail::kHiveCount];
+  size_t textSize[detail::kHiveCount] = {};
   std::vector<Notification> notifications;
   uint32_t nextNotification = 1;
   long writeFault = -1;
+  size_t hiveLimit = 0;  // 0: kMaxHiveFile
   detail::NotifyPoster poster = nullptr;
 };
 
@@ -64,14 +73,31 @@ RegistryState& State() {
   return state;
 }
 
+void ForgetHive(RegistryState& s, int hive) {
+  s.roots[hive] = detail::RegNode{};
+  s.dirty[hive] = false;
+  s.changes[hive].clear();
+  s.file[hive] = detail::HiveStamp{};
+  s.textSize[hive] = detail::WriteHive(s.roots[hive], hive).size();
+}
+
 void ResetLocked(RegistryState& s) {
   s.configDir.clear();
-  for (int i = 0; i < detail::kHiveCount; ++i) {
-    s.roots[i] = detail::RegNode{};
-    s.dirty[i] = false;
-  }
+  for (int i = 0; i < detail::kHiveCount; ++i) ForgetHive(s, i);
   s.notifications.clear();
 }
+
+size_t HiveLimit(const RegistryState& s) { return s.hiveLimit ? s.hiveLimit : detail::kMaxHiveFile; }
+
+// Keeps a change for the merge of the next flush (hives kept in memory only have
+// no file to merge with).
+void Record(RegistryState& s, int hive, detail::RegChange change) {
+  s.dirty[hive] = true;
+  if (!s.configDir.empty()) detail::RecordChange(&s.changes[hive], std::move(change));
+}
+
+// Whether the hive's text may grow by `more` bytes.
+bool MayGrow(const RegistryState& s, int hive, size_t more) { return s.textSize[hive] + more <= HiveLimit(s); }
 
 bool ValidHandle(HKEY key) { return key && key->hive >= 0 && key->hive < detail::kHiveCount; }
 
@@ -139,90 +165,30 @@ void Deliver(RegistryState& s, const std::vector<Post>& posts) {
   }
 }
 
-std::string HivePath(const std::string& dir, int hive) { return dir + "/" + detail::HiveName(hive) + ".reg"; }
-
-bool WriteAllFd(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Temporary file, fsync, rename over the hive, fsync of the folder.
-bool WriteHiveFile(const std::string& dir, int hive, const std::string& text, long fault) {
-  const std::string target = HivePath(dir, hive);
-  const std::string temp = dir + "/." + detail::HiveName(hive) + ".reg.tmp-" + std::to_string(getpid());
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0 && errno == EEXIST) {  // left over by a crashed flush of a process with our pid
-    unlink(temp.c_str());
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  }
-  if (fd < 0) return false;
-  bool ok;
-  if (fault >= 0) {
-    // Simulated full disk or crash: part of the text reaches the temporary file.
-    size_t part = std::min(text.size(), static_cast<size_t>(fault));
-    WriteAllFd(fd, text.data(), part);
-    ok = false;
-  } else {
-    ok = WriteAllFd(fd, text.data(), text.size()) && fsync(fd) == 0;
-  }
-  if (close(fd) != 0) ok = false;
-  if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
-  return true;
-}
-
+// Writes a hive: reads the file again first when another process wrote it since
+// (this process's changes are then made to its tree), refuses a text over the size
+// limit, and writes through a link in the hive's place (a link to nothing is not
+// written).
 bool FlushLocked(RegistryState& s, int hive) {
   if (s.configDir.empty()) return true;
-  if (!WriteHiveFile(s.configDir, hive, detail::WriteHive(s.roots[hive], hive), s.writeFault)) return false;
+  detail::HiveFolderLock lock(s.configDir);
+  std::string target;
+  if (!detail::HiveWriteTarget(s.configDir, hive, &target)) return false;
+  detail::RegNode fresh;
+  detail::HiveStamp freshStamp;
+  if (detail::ReadChangedHive(target, hive, HiveLimit(s), s.file[hive], &fresh, &freshStamp)) {
+    for (const detail::RegChange& change : s.changes[hive]) detail::ApplyChange(&fresh, change);
+    s.roots[hive] = std::move(fresh);
+    s.file[hive] = freshStamp;
+  }
+  const std::string text = detail::WriteHive(s.roots[hive], hive);
+  s.textSize[hive] = text.size();
+  if (text.size() > HiveLimit(s)) return false;
+  detail::HiveStamp written;
+  if (!detail::WriteHiveText(target, text, s.writeFault, &written)) return false;
+  s.file[hive] = written;
+  s.changes[hive].clear();
   s.dirty[hive] = false;
-  return true;
-}
-
-// Reads a hive file; a file that is missing gives an empty hive. A file that is
-// not a hive is kept aside as "<name>.bad" and the hive starts empty. *existed
-// tells whether the hive was loaded from its file.
-bool LoadHive(const std::string& dir, int hive, detail::RegNode* root, bool* existed) {
-  const std::string path = HivePath(dir, hive);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  *existed = fd >= 0;
-  if (fd < 0) return errno == ENOENT;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > detail::kMaxHiveFile) {
-    close(fd);
-    return false;
-  }
-  std::string text;
-  text.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < text.size()) {
-    ssize_t n = read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  close(fd);
-  text.resize(got);
-  if (!detail::ParseHive(text, hive, root)) {
-    *root = detail::RegNode{};
-    rename(path.c_str(), (path + ".bad").c_str());
-    *existed = false;
-  }
   return true;
 }
 
@@ -310,6 +276,11 @@ void RegistrySetWriteFault(long bytes) {
   State().writeFault = bytes;
 }
 
+void RegistrySetHiveLimit(size_t bytes) {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().hiveLimit = bytes;
+}
+
 void RegistrySetNotifyPoster(NotifyPoster poster) {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().poster = poster;
@@ -321,22 +292,28 @@ bool RegistryOpen(const std::string& configDir) {
   RegistryClose();
   RegistryState& s = State();
   if (configDir.empty() || !MakeFolders(configDir)) return false;
+  {
+    detail::HiveFolderLock lock(configDir);
+    if (lock.held()) detail::RemoveStaleHiveTemporaries(configDir);
+  }
   // A hive without its file (the first use of the folder, or a file removed or
   // set aside since) starts with the system values; the hives loaded from their
   // files are kept aside meanwhile and stay exactly as they were.
   bool existed[detail::kHiveCount] = {};
   detail::RegNode loaded[detail::kHiveCount];
+  detail::HiveStamp stamps[detail::kHiveCount];
   bool anyNew = false;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     for (int i = 0; i < detail::kHiveCount; ++i) {
-      if (!LoadHive(configDir, i, &s.roots[i], &existed[i])) {
+      const detail::HiveLoad result = detail::LoadHiveFile(configDir, i, HiveLimit(s), &loaded[i], &stamps[i]);
+      if (result == detail::HiveLoad::Failed) {
         ResetLocked(s);
         return false;
       }
-      if (existed[i]) loaded[i] = std::move(s.roots[i]);
-      s.roots[i] = detail::RegNode{};
+      existed[i] = result == detail::HiveLoad::Loaded;
       anyNew = anyNew || !existed[i];
+      ForgetHive(s, i);
     }
     s.configDir = configDir;
   }
@@ -344,8 +321,10 @@ bool RegistryOpen(const std::string& configDir) {
   std::lock_guard<std::mutex> lock(s.mutex);
   for (int i = 0; i < detail::kHiveCount; ++i) {
     if (existed[i]) {
+      ForgetHive(s, i);  // the system values went into a hive that has its file
       s.roots[i] = std::move(loaded[i]);
-      s.dirty[i] = false;
+      s.file[i] = stamps[i];
+      s.textSize[i] = detail::WriteHive(s.roots[i], i).size();
     } else {
       FlushLocked(s, i);
     }
@@ -353,12 +332,21 @@ bool RegistryOpen(const std::string& configDir) {
   return true;
 }
 
-void RegistryClose() {
+bool RegistryClose() {
   RegistryState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
-  for (int i = 0; i < detail::kHiveCount; ++i)
-    if (s.dirty[i]) FlushLocked(s, i);
+  bool saved = true;
+  for (int i = 0; i < detail::kHiveCount; ++i) {
+    if (!s.dirty[i] || FlushLocked(s, i)) continue;
+    // The last chance to keep these changes: say that they are lost.
+    const int error = errno;
+    std::fprintf(stderr, "%s: the settings in %s could not be saved (%s)\n", program_invocation_short_name,
+                 detail::HivePath(s.configDir, i).c_str(),
+                 s.textSize[i] > HiveLimit(s) ? "the hive would be too large" : std::strerror(error));
+    saved = false;
+  }
   ResetLocked(s);
+  return saved;
 }
 
 long RegCreateKeyEx(HKEY root, const char16_t* subKey, HKEY* key, bool* created) {
@@ -373,14 +361,34 @@ long RegCreateKeyEx(HKEY root, const char16_t* subKey, HKEY* key, bool* created)
   size_t depth = 0;
   for (char16_t c : root->path) depth += c == u'\\';
   if (!root->path.empty() && depth + 1 + parts.size() > detail::kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
-  bool made = false;
+  // The keys to make, and what their sections add to the hive's text (names that
+  // differ only in case have the same length in the text).
+  size_t existing = 0;
+  for (detail::RegNode* walk = node; existing < parts.size(); ++existing) {
+    walk = detail::FindChild(walk, parts[existing]);
+    if (!walk) break;
+  }
+  size_t grow = 0;
+  std::u16string path = JoinPath(root->path, std::vector<std::u16string_view>(parts.begin(), parts.begin() + existing));
+  std::vector<std::u16string> madePaths;
+  for (size_t i = existing; i < parts.size(); ++i) {
+    path = JoinPath(path, {parts[i]});
+    grow += detail::SectionTextSize(root->hive, path);
+    madePaths.push_back(path);
+  }
+  if (!MayGrow(s, root->hive, grow)) return ERROR_NOT_ENOUGH_MEMORY;
   for (std::u16string_view part : parts) {
     detail::RegNode* child = detail::FindChild(node, part);
-    made = child == nullptr;
     node = child ? child : detail::AddChild(node, part);
   }
-  if (made) {
-    s.dirty[root->hive] = true;
+  if (!madePaths.empty()) {
+    s.textSize[root->hive] += grow;
+    for (std::u16string& made : madePaths) {
+      detail::RegChange change;
+      change.kind = detail::RegChange::kCreateKey;
+      change.path = std::move(made);
+      Record(s, root->hive, std::move(change));
+    }
     if (created) *created = true;
   }
   *key = new RegKeyObject{root->hive, JoinPath(root->path, parts), false};
@@ -445,13 +453,26 @@ long RegSetValueEx(HKEY key, const char16_t* name, uint32_t type, const uint8_t*
     std::vector<uint8_t> bytes(data, data + size);
     detail::RegValue* value = detail::FindValue(node, valueName);
     if (value && value->type == type && value->data == bytes) return ERROR_SUCCESS;  // unchanged
+    detail::RegValue stored{value ? value->name : std::u16string(valueName), type, std::move(bytes)};
+    const size_t before = value ? detail::ValueTextSize(*value) : 0;
+    const size_t after = detail::ValueTextSize(stored);
+    // The root's section appears in the text with its first value.
+    const size_t section = key->path.empty() && node->values.empty() ? detail::SectionTextSize(key->hive, u"") : 0;
+    if (after + section > before && !MayGrow(s, key->hive, after + section - before)) return ERROR_NOT_ENOUGH_MEMORY;
+    s.textSize[key->hive] = s.textSize[key->hive] + after + section - before;
     if (!value) {
       node->values.push_back(detail::RegValue{std::u16string(valueName), type, {}});
       value = &node->values.back();
     }
     value->type = type;
-    value->data = std::move(bytes);
-    s.dirty[key->hive] = true;
+    value->data = stored.data;
+    detail::RegChange change;
+    change.kind = detail::RegChange::kSetValue;
+    change.path = key->path;
+    change.name = std::u16string(valueName);
+    change.type = type;
+    change.data = std::move(stored.data);
+    Record(s, key->hive, std::move(change));
     CollectPosts(s, key->hive, key->path, valueName, value, &posts);
   }
   Deliver(s, posts);
@@ -470,8 +491,14 @@ long RegDeleteValue(HKEY key, const char16_t* name) {
     auto it = std::find_if(node->values.begin(), node->values.end(),
                            [&](const detail::RegValue& v) { return EqualsNoCase(v.name, valueName); });
     if (it == node->values.end()) return ERROR_FILE_NOT_FOUND;
+    s.textSize[key->hive] -= detail::ValueTextSize(*it);
     node->values.erase(it);
-    s.dirty[key->hive] = true;
+    if (key->path.empty() && node->values.empty()) s.textSize[key->hive] -= detail::SectionTextSize(key->hive, u"");
+    detail::RegChange change;
+    change.kind = detail::RegChange::kDeleteValue;
+    change.path = key->path;
+    change.name = std::u16string(valueName);
+    Record(s, key->hive, std::move(change));
     CollectPosts(s, key->hive, key->path, valueName, nullptr, &posts);
   }
   Deliver(s, posts);
@@ -491,8 +518,13 @@ long RegDeleteKey(HKEY root, const char16_t* subKey) {
   auto it = std::find_if(children.begin(), children.end(),
                          [&](const auto& c) { return EqualsNoCase(c->name, parts.back()); });
   if (it == children.end()) return ERROR_FILE_NOT_FOUND;
+  const std::u16string path = JoinPath(root->path, parts);
+  s.textSize[root->hive] -= detail::NodeTextSize(**it, root->hive, path);
   children.erase(it);  // with everything below it
-  s.dirty[root->hive] = true;
+  detail::RegChange change;
+  change.kind = detail::RegChange::kDeleteKey;
+  change.path = path;
+  Record(s, root->hive, std::move(change));
   return ERROR_SUCCESS;
 }
 

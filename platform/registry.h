@@ -33,8 +33,10 @@ enum : long {
 // Loads (or creates) the hives of a config folder; a folder used for the first
 // time gets the system values the phone's OS would have written (platform/sysvalues.cpp).
 bool RegistryOpen(const std::string& configDir);
-// Flushes every hive and forgets them (tests start again with RegistryOpen).
-void RegistryClose();
+// Flushes every changed hive and forgets them (tests start again with
+// RegistryOpen). A hive whose changes cannot be written is reported on standard
+// error, since they are lost now; the result is then false.
+bool RegistryClose();
 
 // Key paths use backslashes and are matched without regard to case.
 long RegCreateKeyEx(HKEY root, const char16_t* subKey, HKEY* key, bool* created);
@@ -45,6 +47,8 @@ long RegCloseKey(HKEY key);
 long RegQueryValueEx(HKEY key, const char16_t* name, uint32_t* type, uint8_t* data,
                      uint32_t* size);
 // Stores exactly size bytes with the given type (a REG_DWORD may carry 1 byte).
+// ERROR_NOT_ENOUGH_MEMORY when the hive would grow past its size limit (64 MiB of
+// text, the most a hive file may hold to be loaded); RegCreateKeyEx likewise.
 long RegSetValueEx(HKEY key, const char16_t* name, uint32_t type, const uint8_t* data,
                    uint32_t size);
 long RegDeleteValue(HKEY key, const char16_t* name);
@@ -53,7 +57,10 @@ long RegDeleteKey(HKEY root, const char16_t* subKey);
 long RegEnumKeyEx(HKEY key, uint32_t index, char16_t* name, uint32_t* nameLength);
 long RegEnumValue(HKEY key, uint32_t index, char16_t* name, uint32_t* nameLength,
                   uint32_t* type, uint8_t* data, uint32_t* size);
-// Rewrites the hive holding the key atomically (temp file, fsync, rename).
+// Rewrites the hive holding the key atomically (temp file, fsync, rename). When
+// another process wrote the hive since, its file is read again and this process's
+// own changes are made to it. ERROR_WRITE_FAULT when it cannot be written (also
+// through a link to nothing, or when the text would exceed the hive size limit).
 long RegFlushKey(HKEY key);
 
 // Value-change notification: when the value (any value of the key if name is

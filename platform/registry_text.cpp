@@ -9,6 +9,7 @@
 // or several terminators, a line break, an unpaired surrogate) is written as
 // hex(1) so every value keeps its type and exact data length.
 #include <cstdio>
+#include <cstring>
 
 #include "platform/registry_internal.h"
 #include "platform/text.h"
@@ -228,6 +229,25 @@ RegNode* ParseSection(std::string_view line, int hive, RegNode* root) {
 }
 
 }  // namespace
+
+size_t ValueTextSize(const RegValue& value) {
+  std::string line;
+  AppendValue(&line, value);
+  return line.size();
+}
+
+size_t SectionTextSize(int hive, std::u16string_view path) {
+  // "[" ROOT ("\" path) "]\n" ... "\n"
+  return std::strlen(HiveName(hive)) + (path.empty() ? 0 : 1 + ToUtf8(path).size()) + 4;
+}
+
+size_t NodeTextSize(const RegNode& node, int hive, std::u16string_view path) {
+  std::string text;
+  std::string full = HiveName(hive);
+  if (!path.empty()) full += "\\" + ToUtf8(path);
+  AppendNode(&text, node, full, path.empty());
+  return text.size();
+}
 
 std::string WriteHive(const RegNode& root, int hive) {
   std::string out = "REGEDIT4\n\n";
