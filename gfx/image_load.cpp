@@ -117,10 +117,13 @@ bool Pack(Surface& s, const Display& display, const plat::DecodedImage& image) {
   return true;
 }
 
+constexpr uint64_t kAnySize = ~static_cast<uint64_t>(0);
+
 bool Decode(Surface& s, const Display& display, ImageDecoder& decoder, const uint8_t* data, size_t size,
-            int32_t fitType, int32_t boxWidth, int32_t boxHeight) {
+            int32_t fitType, int32_t boxWidth, int32_t boxHeight, uint64_t maxPixels = kAnySize) {
   plat::ImageInfo info;
   if (!plat::ReadImageInfo(data, size, &info)) return false;
+  if (static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height) > maxPixels) return false;
   int32_t w = info.width, h = info.height;
   if (fitType == FitBox) {
     FitSize(boxWidth, boxHeight, w, h);
@@ -159,16 +162,21 @@ bool LoadImageBytes(Surface& surface, const Display& display, const uint8_t* dat
   return ok;
 }
 
-bool LoadImage(Surface& surface, const Display& display, const char16_t* path, int32_t fitType,
-               int32_t boxWidth, int32_t boxHeight) {
+bool LoadImageAtMost(Surface& surface, const Display& display, const char16_t* path, int32_t fitType,
+                     int32_t boxWidth, int32_t boxHeight, uint64_t maxPixels) {
   if (!path) return Snapshot(surface, display);
   MakeEmpty(surface);
   ImageDecoder* decoder = DecoderOf(surface);
   if (!decoder) return false;
   bool ok = ReadWholeFile(path, &decoder->file) &&
             Decode(surface, display, *decoder, decoder->file.data(), decoder->file.size(), fitType, boxWidth,
-                   boxHeight);
+                   boxHeight, maxPixels);
   if (!ok) MakeEmpty(surface);
   TrimDecoder(*decoder);
   return ok;
+}
+
+bool LoadImage(Surface& surface, const Display& display, const char16_t* path, int32_t fitType,
+               int32_t boxWidth, int32_t boxHeight) {
+  return LoadImageAtMost(surface, display, path, fitType, boxWidth, boxHeight, kAnySize);
 }

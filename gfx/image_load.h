@@ -30,6 +30,10 @@ struct ImageDecoder {
 // On failure the result is false and the Surface is empty (width and height 0).
 bool LoadImage(Surface& surface, const Display& display, const char16_t* path, int32_t fitType,
                int32_t boxWidth, int32_t boxHeight);
+// As LoadImage, for a picture whose use needs at most maxPixels pixels: one that
+// declares more (width x height) fails before anything is decoded.
+bool LoadImageAtMost(Surface& surface, const Display& display, const char16_t* path, int32_t fitType,
+                     int32_t boxWidth, int32_t boxHeight, uint64_t maxPixels);
 // As LoadImage, from picture bytes in memory.
 bool LoadImageBytes(Surface& surface, const Display& display, const uint8_t* data, size_t size,
                     int32_t fitType, int32_t boxWidth, int32_t boxHeight);

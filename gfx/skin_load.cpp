@@ -46,6 +46,9 @@ std::u16string JoinProgramPath(const std::u16string& folder, const char16_t* nam
 int LoadSkinPictures(SkinState& skin, const Display& display, const std::u16string& programFolder,
                      const LayoutMetrics& layout) {
   const std::u16string folder = JoinProgramPath(programFolder, u"gfx");
+  const uint64_t screen = static_cast<uint64_t>(layout.ScreenWidth > 0 ? layout.ScreenWidth : 0) *
+                          static_cast<uint64_t>(layout.ScreenHeight > 0 ? layout.ScreenHeight : 0);
+  const uint64_t most = SkinPictureScreens * screen;
   int loaded = 0;
   for (const SkinPicture& picture : SkinPictures) {
     Surface& surface = skin.*picture.surface;
@@ -53,13 +56,14 @@ int LoadSkinPictures(SkinState& skin, const Display& display, const std::u16stri
     bool ok;
     switch (picture.fit) {
       case SkinFit::CoverBox:
-        ok = LoadImage(surface, display, path.c_str(), FitBox, layout.CoverSize, layout.CoverSize);
+        ok = LoadImageAtMost(surface, display, path.c_str(), FitBox, layout.CoverSize, layout.CoverSize, most);
         break;
       case SkinFit::SmallCoverBox:
-        ok = LoadImage(surface, display, path.c_str(), FitBox, layout.SmallCoverSize, layout.SmallCoverSize);
+        ok = LoadImageAtMost(surface, display, path.c_str(), FitBox, layout.SmallCoverSize, layout.SmallCoverSize,
+                             most);
         break;
       default:
-        ok = LoadImage(surface, display, path.c_str(), FitNative, 0, 0);
+        ok = LoadImageAtMost(surface, display, path.c_str(), FitNative, 0, 0, most);
         break;
     }
     if (ok) {

@@ -25,10 +25,16 @@ extern const SkinPicture SkinPictures[SkinPictureCount];
 // folder + "\" + name; the root folder "\" adds no second separator.
 std::u16string JoinProgramPath(const std::u16string& folder, const char16_t* name);
 
+// No skin picture needs more than this many screens of pixels (the widest strips
+// and the full-screen backgrounds need one): a larger one is not loaded, so a skin
+// of huge pictures cannot make the start slow or take all memory.
+constexpr uint64_t SkinPictureScreens = 4;
+
 // Decodes every picture of the table from programFolder\gfx into the skin, in
 // table order, fitting the default cover into layout.CoverSize and
-// layout.SmallCoverSize, then sets the derived widths. A picture that is missing
-// or cannot be decoded leaves its Surface empty. Returns how many loaded.
+// layout.SmallCoverSize, then sets the derived widths. A picture that is missing,
+// cannot be decoded or declares more than SkinPictureScreens x ScreenWidth x
+// ScreenHeight pixels leaves its Surface empty. Returns how many loaded.
 int LoadSkinPictures(SkinState& skin, const Display& display, const std::u16string& programFolder,
                      const LayoutMetrics& layout);
 

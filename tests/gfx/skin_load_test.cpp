@@ -315,4 +315,27 @@ TEST(SkinPaths, WorkFilesAndPictureFolder) {
   SkinFree(skin);
 }
 
+// Each picture may hold at most four screens of pixels: one just inside loads, one
+// just over is left out before it is decoded (a skin of huge pictures would
+// otherwise make the start slow and take all memory), whatever its fit.
+TEST_F(SkinLoad, PicturesLargerThanFourScreensAreNotLoaded) {
+  LayoutMetrics m;
+  LayoutMetricsInit(m);
+  m.ScreenWidth = 100;
+  m.ScreenHeight = 50;
+  m.ControlBarHeight = ControlBarHeightFor(0);
+  uint8_t fullScreenAlbum = 1;
+  StartupMetricsFor(m, fullScreenAlbum);
+  const std::u16string folder = MakeFixtureSkin({{"pplay.png", PictureSize{200, 100}},      // 4 screens
+                                                 {"ppause.png", PictureSize{201, 100}},     // a column more
+                                                 {"sttopbar.png", PictureSize{20001, 1}},   // a strip too long
+                                                 {"pmusic.png", PictureSize{141, 142}}});   // fitted, still too large
+  EXPECT_EQ(LoadSkinPictures(skin_, display_, folder, m), 1);
+  EXPECT_EQ(skin_.PlayImage.width, 200);
+  EXPECT_EQ(skin_.PauseImage.width, 0);
+  EXPECT_EQ(skin_.TopBarImage.width, 0);
+  EXPECT_EQ(skin_.DefaultCoverImage.width, 0);
+  EXPECT_EQ(skin_.DefaultSmallCoverImage.width, 0);
+}
+
 }  // namespace
