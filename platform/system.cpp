@@ -339,7 +339,9 @@ SystemFolders SystemDefaultFolders(const std::string& configDirOption) {
     } else if (home && *home == '/') {
       folders.configDir = trimmed(home) + "/.config/orvane";
     } else {
-      folders.configDir = "/tmp/orvane-" + std::to_string(geteuid());
+      const char* temp = std::getenv("TMPDIR");
+      folders.configDir = (temp && *temp == '/' ? trimmed(temp) : std::string("/tmp")) + "/orvane-" +
+                          std::to_string(geteuid());
       folders.configShared = true;
     }
   }

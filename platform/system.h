@@ -50,7 +50,8 @@ void SystemSetFolders(const SystemFolders& folders);
 const SystemFolders& SystemGetFolders();
 // The folders of the command line's defaults, for a --config-dir value (empty: not
 // given). config: the option, else $XDG_CONFIG_HOME/orvane (~/.config/orvane),
-// else "/tmp/orvane-<user id>" (configShared: to be made with MakePrivateFolder).
+// else "orvane-<user id>" in $TMPDIR or /tmp (configShared: to be made with
+// MakePrivateFolder).
 // runtime: with an explicit config folder "<config>/run", so programs started on
 // different config folders never see each other's windows; otherwise
 // "$XDG_RUNTIME_DIR/orvane", or "<config>/run" without XDG_RUNTIME_DIR.

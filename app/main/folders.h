@@ -1,6 +1,6 @@
 // The folders of a run, shared by orvane and orvane-ctl so that both find the
 // same runtime folder: the config folder ($XDG_CONFIG_HOME/orvane, else
-// ~/.config/orvane, else the private folder /tmp/orvane-<user id>, or
+// ~/.config/orvane, else the private folder orvane-<user id> in $TMPDIR or /tmp, or
 // --config-dir), and the runtime folder holding the published windows
 // ($XDG_RUNTIME_DIR/orvane for the default config folder; "run" inside the
 // config folder when one is given or there is no $XDG_RUNTIME_DIR).

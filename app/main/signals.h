@@ -1,5 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP close the main window like a closed desktop window,
-// so a logout saves the last track as a normal exit does.
+// so a logout saves the last track as a normal exit does. A SIGTERM or SIGINT
+// while that close is still under way ends the process at once with exit code
+// 128 + the signal, so a stuck program can always be stopped without SIGKILL.
 #pragma once
 
 // Call before any other thread starts: blocks the signals and starts the thread

@@ -192,10 +192,13 @@ TEST(System, DefaultFolders) {
   EnvGuard noHome("HOME", nullptr);
   EnvGuard noConfig("XDG_CONFIG_HOME", nullptr);
   EnvGuard noRuntime("XDG_RUNTIME_DIR", nullptr);
-  const SystemFolders f = SystemDefaultFolders("");
-  EXPECT_EQ("/tmp/orvane-" + std::to_string(geteuid()), f.configDir);
-  EXPECT_EQ(f.configDir + "/run", f.runtimeDir);
-  EXPECT_TRUE(f.configShared);
+  for (const char* temp : {static_cast<const char*>(nullptr), "/var/tmp/"}) {
+    EnvGuard tempGuard("TMPDIR", temp);
+    const SystemFolders f = SystemDefaultFolders("");
+    EXPECT_EQ(std::string(temp ? "/var/tmp" : "/tmp") + "/orvane-" + std::to_string(geteuid()), f.configDir);
+    EXPECT_EQ(f.configDir + "/run", f.runtimeDir);
+    EXPECT_TRUE(f.configShared);
+  }
 }
 
 // MakeFolders takes a folder that exists or that another process makes at the same
