@@ -161,16 +161,25 @@ TEST(HostileMachine, ToolEditsWhileTheProgramRunsSurviveItsExit) {
 }
 
 // Twenty instances started together on a config folder that does not exist yet:
-// every one gets the folder (made by whichever came first) and exits normally.
+// every one gets the folder (made by whichever came first) and exits normally. They
+// wait at a gate (a FIFO) and are let go at the same moment.
 TEST(HostileMachine, TwentyInstancesStartAtOnceOnANewConfigFolder) {
   RunFolders f;
-  const std::string config = f.dir.path + "/new/deeper/cfg";
+  std::string config = f.dir.path + "/new";
+  for (int i = 0; i < 20; ++i) config += "/d" + std::to_string(i);
   e2e::WriteFile(f.dir.path + "/s.txt", "wait 1500\nquit\n");
-  std::vector<std::string> args = {"--headless", "--config-dir", config, "--program-dir", f.program(),
-                                   "--device-root", f.dir.path, "--script", f.dir.path + "/s.txt"};
+  const std::string gate = f.dir.path + "/gate";
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  const std::vector<std::string> args = {"-c", "read x < \"$GATE\"; exec \"$0\" \"$@\"", e2e::Binary("orvane"),
+                                         "--headless", "--config-dir", config, "--program-dir", f.program(),
+                                         "--device-root", f.dir.path, "--script", f.dir.path + "/s.txt"};
   std::vector<e2e::Process> runs;
   for (int i = 0; i < 20; ++i)
-    runs.push_back(e2e::Spawn(e2e::Binary("orvane"), args, {}, f.dir.path + "/out" + std::to_string(i)));
+    runs.push_back(e2e::Spawn("/bin/sh", args, {"GATE=" + gate}, f.dir.path + "/out" + std::to_string(i)));
+  e2e::SleepMs(300);
+  const int writer = open(gate.c_str(), O_WRONLY);  // every instance reads the end of the gate now
+  ASSERT_GE(writer, 0);
+  close(writer);
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(e2e::Wait(runs[i], 30000), 0) << i;
     const std::string said = e2e::ReadFile(f.dir.path + "/out" + std::to_string(i));
