@@ -9,6 +9,8 @@ namespace plat::detail {
 // Process-wide state of the file-system service.
 struct FilesState {
   std::string deviceRoot = "/";  // host folder that "\" stands for, no trailing '/' unless "/"
+  std::u16string mountDevice;    // device path of the mounted folder, empty: none
+  std::string mountHost;         // the host folder shown there, absolute, no trailing '/'
 };
 FilesState& Files();
 

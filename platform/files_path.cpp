@@ -93,13 +93,36 @@ void FilesSetDeviceRoot(const std::string& hostFolder) {
 
 const std::string& FilesDeviceRoot() { return detail::Files().deviceRoot; }
 
+void FilesSetMount(const char16_t* devicePath, const std::string& hostFolder) {
+  detail::FilesState& files = detail::Files();
+  std::u16string device = devicePath ? devicePath : u"";
+  while (device.size() > 1 && device.back() == u'\\') device.pop_back();
+  std::string host = std::filesystem::path(hostFolder).lexically_normal().string();
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  if (device.size() < 2 || device[0] != u'\\' || device.size() >= kMaxPath || host.empty() || host[0] != '/') {
+    files.mountDevice.clear();
+    files.mountHost.clear();
+    return;
+  }
+  files.mountDevice = std::move(device);
+  files.mountHost = std::move(host);
+}
+
 std::string DeviceToHost(const char16_t* devicePath) {
   if (!devicePath || devicePath[0] != u'\\') return {};
   const size_t length = TextLength(devicePath);
   if (length >= kMaxPath) return {};
   std::u16string_view path(devicePath, length);
-  std::string host = detail::Files().deviceRoot;
+  const detail::FilesState& files = detail::Files();
+  std::string host = files.deviceRoot;
   size_t pos = 1;
+  // The mounted folder: its device path, then a backslash or the end.
+  const size_t mount = files.mountDevice.size();
+  if (mount && path.size() >= mount && EqualsNoCase(path.substr(0, mount), files.mountDevice) &&
+      (path.size() == mount || path[mount] == u'\\')) {
+    host = files.mountHost;
+    pos = mount + 1;
+  }
   while (pos <= path.size()) {
     size_t end = path.find(u'\\', pos);
     if (end == std::u16string_view::npos) end = path.size();
@@ -137,7 +160,15 @@ bool HostToDevice(const std::string& givenPath, std::u16string* devicePath) {
   std::string hostPath = absolute.lexically_normal().string();
   while (hostPath.size() > 1 && hostPath.back() == '/') hostPath.pop_back();
   std::string_view rest;
-  if (root == "/") {
+  std::u16string out;
+  const detail::FilesState& files = detail::Files();
+  const std::string& mount = files.mountHost;
+  if (!mount.empty() && (mount == "/" || (hostPath.compare(0, mount.size(), mount) == 0 &&
+                                          (hostPath.size() == mount.size() || hostPath[mount.size()] == '/')))) {
+    rest = std::string_view(hostPath).substr(mount == "/" ? 0 : mount.size());
+    if (!rest.empty()) rest.remove_prefix(1);
+    out = files.mountDevice;
+  } else if (root == "/") {
     if (hostPath.empty() || hostPath[0] != '/') return false;
     rest = std::string_view(hostPath).substr(1);
   } else {
@@ -146,7 +177,6 @@ bool HostToDevice(const std::string& givenPath, std::u16string* devicePath) {
     if (!rest.empty() && rest[0] != '/') return false;
     if (!rest.empty()) rest.remove_prefix(1);
   }
-  std::u16string out;
   while (!rest.empty()) {
     size_t end = rest.find('/');
     std::string_view component = rest.substr(0, end);

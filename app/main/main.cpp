@@ -9,7 +9,9 @@
 #include "app/app_state.h"
 #include "app/main/folders.h"
 #include "app/main/options.h"
+#include "app/main/program_folder.h"
 #include "app/main/signals.h"
+#include "app/main/start_notes.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -45,7 +47,18 @@ int main(int argc, char** argv) {
   RunOptions options;
   std::string error;
   if (!ParseRunOptions(argc, argv, &options, &error)) {
-    std::fprintf(stderr, "orvane: %s\n", error.c_str());
+    std::fprintf(stderr, "orvane: %s\n%s", error.c_str(), RunUsage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(RunUsage(), stdout);
+    return 0;
+  }
+  const plat::WString commandLine = plat::FromUtf8(options.programCommandLine);
+  // A registration run ends before any window: it needs no front end.
+  const bool registration = RegistrationRequest(commandLine.c_str()) != 0;
+  if (options.headless && options.script.empty() && !registration) {
+    std::fprintf(stderr, "orvane: --headless needs --script FILE (its input; the run ends with it)\n%s", RunUsage());
     return 2;
   }
   InstallCloseSignals(kMainWindowClass);
@@ -73,6 +86,7 @@ int main(int argc, char** argv) {
                  folders.runtimeDir.c_str(), problem.c_str());
   }
   plat::FilesSetDeviceRoot(orvane_main::AbsoluteDir(options.deviceRoot));
+  const bool programFolderInRoot = orvane_main::ShowProgramFolder(folders.programDir);
   if (!plat::RegistryOpen(folders.configDir)) {
     std::fprintf(stderr, "orvane: cannot open the registry in %s\n", folders.configDir.c_str());
     return 2;
@@ -81,7 +95,9 @@ int main(int argc, char** argv) {
   plat::SetPowerBackend(plat::PowerSupplyHasBattery() ? plat::PowerSupplyBackend() : plat::SimPowerInstall());
 
   bool sdl = false;
-  if (options.headless) {
+  if (registration) {
+    // No screen: the entry point records or removes the registration and ends.
+  } else if (options.headless) {
     plat::HeadlessOptions screen;
     screen.width = options.width;
     screen.height = options.height;
@@ -101,16 +117,22 @@ int main(int argc, char** argv) {
     screen.orientation = options.orientation;
     screen.mainWindowClass = kMainWindowClass;
     if (const char* trace = std::getenv("ORVANE_TRACE_INPUT")) screen.traceInput = *trace == '1';
-    if (!plat::SdlInstall(screen)) {
-      std::fprintf(stderr, "orvane: no display for the desktop window (use --headless)\n");
+    std::string why;
+    if (!plat::SdlInstall(screen, &why)) {
+      std::fprintf(stderr,
+                   "orvane: no display for the desktop window (%s); run it on a desktop, or headless with "
+                   "--headless --script FILE\n",
+                   why.c_str());
       plat::RegistryClose();
-      return 2;
+      return 1;
     }
     sdl = true;
   }
 
   StaticStartup(true);
-  const plat::WString commandLine = plat::FromUtf8(options.programCommandLine);
+  // A second instance only brings the first forward: it has nothing to report.
+  if (!registration && !plat::FindWindow(kMainWindowClass, nullptr))
+    orvane_main::NoteStartupProblems(plat::FilesDeviceRoot(), folders.programDir, programFolderInRoot);
   const int exitCode = OrvaneMain(commandLine.c_str());
 
   if (sdl) plat::SdlUninstall();

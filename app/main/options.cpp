@@ -1,5 +1,6 @@
 #include "app/main/options.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,7 +22,40 @@ bool ParseSize(const char* text, int* w, int* h) {
   return ParseInt(first.c_str(), 16, 8192, w) && ParseInt(x + 1, 16, 8192, h);
 }
 
+// "-RegServer" or "-UnregServer" in any letter case: the program's own words.
+bool ProgramSwitch(const std::string& arg) {
+  const size_t end = arg.find_first_of(" \t", 1);  // the word ends at a blank or a tab
+  const std::string word = arg.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+  auto is = [&word](const char* name) {
+    if (word.size() != std::strlen(name)) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(word[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+        return false;
+    return true;
+  };
+  return is("RegServer") || is("UnregServer");
+}
+
 }  // namespace
+
+const char* RunUsage() {
+  return "usage: orvane [--headless --script FILE] [--clock virtual|real] [--player gstreamer|sim]\n"
+         "              [--audio auto|none] [--config-dir DIR] [--device-root DIR] [--program-dir DIR]\n"
+         "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [-RegServer | -UnregServer]\n"
+         "       orvane --help\n"
+         "  --headless          no window: an in-memory screen, input from --script FILE\n"
+         "  --script FILE       the headless input, one command a line; the run ends at its end\n"
+         "  --clock             virtual (time moves only through waits and timers) or real (default)\n"
+         "  --player, --audio   media back end (default: sim with the virtual clock) and sound output\n"
+         "  --config-dir DIR    the folder of the settings (default $XDG_CONFIG_HOME/orvane, ~/.config/orvane)\n"
+         "  --device-root DIR   the host folder the device path \\ stands for (default /)\n"
+         "  --program-dir DIR   the folder of orvane.log, lang.ini and gfx/ (default: the executable's folder)\n"
+         "  --screen WxH        the device screen size (default 480x640)\n"
+         "  --zoom N            enlarge the desktop window N times (1 to 8)\n"
+         "  --rotate DEGREES    the display orientation found at start\n"
+         "  -RegServer, -UnregServer  record or remove the class registration and end\n"
+         "The music folder is the setting LastFolder (a device path); see README.md.\n";
+}
 
 bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
   std::string rest;
@@ -36,7 +70,9 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
       return true;
     };
     const char* v = nullptr;
-    if (arg == "--headless") {
+    if (arg == "--help" || arg == "-h") {
+      o->help = true;
+    } else if (arg == "--headless") {
       o->headless = true;
     } else if (arg == "--script") {
       if (!value(&v)) return false;
@@ -93,6 +129,9 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
         return false;
       }
       o->orientation = degrees == 90 ? 1 : degrees == 180 ? 2 : degrees == 270 ? 4 : 0;
+    } else if (arg.size() > 1 && arg[0] == '-' && (arg[1] == '-' || !ProgramSwitch(arg))) {
+      *error = "unknown option " + arg;
+      return false;
     } else {
       if (!rest.empty()) rest += ' ';
       rest += arg;

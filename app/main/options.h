@@ -1,9 +1,12 @@
-// The platform's own options of the orvane command line, accepted anywhere;
-// everything else is the program's command line.
+// The platform's own options of the orvane command line, accepted anywhere. A
+// word starting with "--" that is not one of them, or with one "-" that is not
+// the program's "-RegServer" or "-UnregServer", is a usage error; every other
+// word is the program's command line.
 #pragma once
 #include <string>
 
 struct RunOptions {
+  bool help = false;  // --help or -h: print the usage and end
   bool headless = false;
   std::string script;
   bool virtualClock = false;
@@ -21,5 +24,8 @@ struct RunOptions {
   std::string programCommandLine;
 };
 
-// false with a message in *error for a malformed option.
+// false with a message in *error for a malformed or unknown option.
 bool ParseRunOptions(int argc, char** argv, RunOptions* options, std::string* error);
+
+// The usage text (several lines, ending with a newline).
+const char* RunUsage();

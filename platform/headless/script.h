@@ -36,6 +36,7 @@ constexpr uint32_t kScriptMoveStepMs = 16;
 // the input pump that plays it, starting at the first pump call. Input and
 // posts go to the window the target function names (default: the foreground
 // window); "quit" posts WM_CLOSE to it (or the quit message when there is none).
+// A script without "quit" quits at its end (after its last wait).
 bool ScriptLoadFile(const std::string& path);
 void ScriptLoadText(std::string_view text);
 void ScriptSetTarget(HWND (*target)());

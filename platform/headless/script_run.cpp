@@ -106,6 +106,10 @@ void Build(ScriptState& s, const std::vector<ScriptCommand>& commands) {
         break;
     }
   }
+  // A script that ends without "quit" quits at its end: a headless run always ends.
+  bool quits = false;
+  for (const ScriptCommand& c : commands) quits = quits || c.op == ScriptOp::Quit;
+  if (!quits) add(kQuit, 0, 0);
 }
 
 void Load(std::string_view text) {

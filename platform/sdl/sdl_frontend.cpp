@@ -4,10 +4,13 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/sdl/sdl_dialog.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 
@@ -31,6 +34,7 @@ struct SdlState {
   bool pressed = false;          // the mouse button is the finger
   SDL_FingerID finger = 0;       // the touch finger that is the finger
   bool fingerDown = false;
+  bool closing = false;          // the window was closed during a message box
 };
 
 SdlState* g_sdl = nullptr;
@@ -76,11 +80,19 @@ void Present() {
 }
 
 int Box(HWND, const char16_t* text, const char16_t* title, uint32_t flags) {
-  const std::string t = ToUtf8(title ? title : u"");
-  const std::string m = ToUtf8(text ? text : u"");
-  const uint32_t kind = (flags & MB_ICONINFORMATION) ? SDL_MESSAGEBOX_INFORMATION : 0;
-  if (SDL_ShowSimpleMessageBox(kind, t.c_str(), m.c_str(), g_sdl && g_sdl->shown ? g_sdl->window : nullptr) != 0) {
-    std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
+  if (!g_sdl) return IDOK;
+  if (g_sdl->closing) return IDOK;  // the window was closed while an earlier box was open
+  const SdlDialogTarget target{g_sdl->window,        g_sdl->renderer,       g_sdl->texture,
+                               &g_sdl->frameBuffer,  g_sdl->options.width,  g_sdl->options.height,
+                               g_sdl->options.zoom,  g_sdl->options.traceInput};
+  const DialogEnd end = RunSdlDialog(target, title ? title : u"", text ? text : u"");
+  if (end == DialogEnd::Failed) {
+    std::fprintf(stderr, "%s: %s\n", ToUtf8(title ? title : u"").c_str(), ToUtf8(text ? text : u"").c_str());
+  } else if (end == DialogEnd::Close) {
+    // Closing the window answers the box and closes the program.
+    g_sdl->closing = true;
+    Trace("close", 0, 0);
+    Post(WM_CLOSE, 0, 0);
   }
   return IDOK;
 }
@@ -235,14 +247,23 @@ uint32_t Pump(uint32_t now) {
 
 }  // namespace
 
-bool SdlInstall(const SdlOptions& options) {
+bool SdlInstall(const SdlOptions& options, std::string* error) {
   if (g_sdl) return true;
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM/SIGINT close the program's window instead
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
     return false;
+  };
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL: ") + SDL_GetError());
+  // Without a screen SDL falls back to drivers that show nothing; a window there
+  // would run invisibly. They count only when asked for by name (SDL_VIDEODRIVER).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+    SDL_Quit();
+    return fail("DISPLAY and WAYLAND_DISPLAY are not set and SDL found no screen");
   }
   auto* s = new SdlState;
   s->options = options;
@@ -260,7 +281,7 @@ bool SdlInstall(const SdlOptions& options) {
                                    s->options.width, s->options.height);
   }
   if (!s->texture) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    if (error) *error = std::string("SDL: ") + SDL_GetError();
     if (s->renderer) SDL_DestroyRenderer(s->renderer);
     if (s->window) SDL_DestroyWindow(s->window);
     delete s;

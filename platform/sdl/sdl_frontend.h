@@ -1,9 +1,11 @@
 // The desktop and touch front end: an SDL2 window of the device screen size
 // showing the frame buffer (RGB565 streaming texture), the left mouse button and
 // touch fingers as the finger, keys mapped to the program's virtual keys, media
-// keys as the headset's commands, focus and minimise following the window.
+// keys as the headset's commands, focus and minimise following the window; the
+// program's message boxes are drawn into the window (platform/sdl/sdl_dialog.h).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/window.h"
 
@@ -19,8 +21,9 @@ struct SdlOptions {
 };
 
 // Opens SDL video and the (hidden) window, installs the screen backend and the
-// input pump. False when SDL or the window cannot be set up (no display).
-bool SdlInstall(const SdlOptions& options);
+// input pump. False, with the reason in *error, when SDL or the window cannot be
+// set up or the only screen SDL finds shows nothing (no display).
+bool SdlInstall(const SdlOptions& options, std::string* error = nullptr);
 void SdlUninstall();
 
 // The key map: SDL key code -> virtual key (0: not mapped), and media keys ->

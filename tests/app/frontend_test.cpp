@@ -133,6 +133,20 @@ TEST_F(ScriptRun, InputArrivesAtItsScriptTimeAndQuitClosesTheTarget) {
   EXPECT_TRUE(plat::ScriptFinished());
 }
 
+TEST_F(ScriptRun, AScriptWithoutQuitClosesTheTargetAtItsEnd) {
+  for (const char* text : {"wait 100\ntap 5 6\nwait 40\n", "", "# only a comment\n"}) {
+    g_seen.clear();
+    plat::ScriptLoadText(text);
+    plat::SetTimer(g_target, 1, 5000);  // without the closing, the loop ends on these
+    const uint32_t start = plat::GetTickCount();
+    Loop();
+    plat::KillTimer(g_target, 1);
+    ASSERT_FALSE(g_seen.empty()) << text;
+    EXPECT_EQ(g_seen.back().message, plat::WM_CLOSE) << text;
+    EXPECT_EQ(g_seen.back().tick - start, *text == 'w' ? 190u : 0u) << text;  // after the last wait
+  }
+}
+
 TEST_F(ScriptRun, ShotWritesThePresentedFrameAsPng) {
   plat::HeadlessOptions screen;
   screen.width = 4;

@@ -33,8 +33,11 @@ TEST(Headless, WaitAndQuitLogsTheAlwaysWrittenLinesAndASecondInstanceLeavesAtOnc
   ASSERT_TRUE(e2e::Running(first));
 
   const std::string hive = e2e::ReadFile(f.config() + "/HKEY_CURRENT_USER.reg");
+  e2e::WriteFile(f.dir.path + "/second.txt", "wait 60000\n");
+  std::vector<std::string> second = f.Args(true);
+  second.insert(second.end(), {"--script", f.dir.path + "/second.txt"});
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), f.Args(true), 5000), 0);
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), second, 5000), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   EXPECT_EQ(e2e::ReadFile(f.config() + "/HKEY_CURRENT_USER.reg"), hive);  // settings untouched
 
@@ -112,7 +115,10 @@ TEST(Headless, TerminationSignalClosesLikeAClosedWindow) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     RunFolders f;
     f.PresetSettings(1);
-    e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), f.Args(true));
+    e2e::WriteFile(f.dir.path + "/s.txt", "wait 60000\n");
+    std::vector<std::string> args = f.Args(true);
+    args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
+    e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args);
     e2e::SleepMs(800);
     ASSERT_TRUE(e2e::Running(p));
     kill(p.pid, signal);

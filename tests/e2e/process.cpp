@@ -23,6 +23,12 @@ std::string BuildDir() {
   return dir ? dir : ".";
 }
 
+std::string AbsoluteBuildDir() {
+  std::error_code error;
+  const std::filesystem::path dir = std::filesystem::canonical(BuildDir(), error);
+  return error ? BuildDir() : dir.string();
+}
+
 std::string Binary(const char* name) { return BuildDir() + "/" + name; }
 
 Process Spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -37,7 +43,10 @@ Process Spawn(const std::string& program, const std::vector<std::string>& args, 
       dup2(fd, 1);
       dup2(fd, 2);
     }
-    for (const std::string& e : env) putenv(strdup(e.c_str()));
+    for (const std::string& e : env) {
+      if (e.find('=') == std::string::npos) unsetenv(e.c_str());
+      else putenv(strdup(e.c_str()));
+    }
     std::vector<char*> argv;
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -8,13 +8,14 @@
 namespace e2e {
 
 std::string BuildDir();  // $ORVANE_BUILD_DIR
+std::string AbsoluteBuildDir();
 std::string Binary(const char* name);
 
 struct Process {
   pid_t pid = -1;
 };
-// Starts program with arguments; extra environment entries "NAME=value"; stdout
-// and stderr go to the files given (or /dev/null).
+// Starts program with arguments; extra environment entries "NAME=value" (a bare
+// "NAME" removes the variable); stdout and stderr go to the file given (or /dev/null).
 Process Spawn(const std::string& program, const std::vector<std::string>& args,
               const std::vector<std::string>& env = {}, const std::string& output = "/dev/null");
 // The exit code, or -1 when the process did not end within timeoutMs (it is then killed), -2 on a signal.

@@ -1,6 +1,7 @@
 #include "tests/e2e/run_setup.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/registry.h"
 #include "platform/system.h"
@@ -30,6 +31,32 @@ void RunFolders::PresetSettings(int debugOn) const {
     plat::RegCloseKey(key);
   }
   plat::RegistryClose();
+}
+
+void RunFolders::SetTextSetting(const char16_t* name, const std::u16string& value) const {
+  plat::RegistryOpen(config());
+  plat::HKEY key;
+  if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) == plat::ERROR_SUCCESS) {
+    plat::RegSetValueEx(key, name, plat::REG_SZ, reinterpret_cast<const uint8_t*>(value.c_str()),
+                        static_cast<uint32_t>((value.size() + 1) * 2));
+    plat::RegFlushKey(key);
+    plat::RegCloseKey(key);
+  }
+  plat::RegistryClose();
+}
+
+void RunFolders::LinkSkin() const { symlink((AbsoluteBuildDir() + "/gfx").c_str(), (program() + "/gfx").c_str()); }
+
+std::vector<std::string> NoteLines(const std::string& output) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < output.size()) {
+    size_t end = output.find('\n', pos);
+    if (end == std::string::npos) end = output.size();
+    if (output.compare(pos, 8, "orvane: ") == 0) lines.push_back(output.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
 }
 
 std::vector<std::string> AlwaysWrittenStartLines() {

@@ -17,7 +17,14 @@ struct RunFolders {
   std::vector<std::string> Args(bool headless) const;
   // Writes the settings key so that the run is not a first run; DebugOn as given.
   void PresetSettings(int debugOn) const;
+  // One text setting (REG_SZ) in the settings key.
+  void SetTextSetting(const char16_t* name, const std::u16string& value) const;
+  // The build's skin pictures as gfx/ of the program folder (a link to <build>/gfx).
+  void LinkSkin() const;
 };
+
+// The lines of a program's output that start with "orvane: ".
+std::vector<std::string> NoteLines(const std::string& output);
 
 // The always-written start-up lines on this machine.
 std::vector<std::string> AlwaysWrittenStartLines();

@@ -164,4 +164,122 @@ TEST_F(Desktop, ZoomEnlargesTheWindow) {
   EXPECT_EQ(lines.back(), "quit");
 }
 
+// The window's picture (ImageMagick's import as PPM), 8-bit RGB.
+struct Picture {
+  int width = 0, height = 0;
+  std::string rgb;
+  uint32_t At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    if (x < 0 || y < 0 || x >= width || y >= height || i + 2 >= rgb.size()) return 0xFFFFFFFFu;
+    return static_cast<uint8_t>(rgb[i]) << 16 | static_cast<uint8_t>(rgb[i + 1]) << 8 | static_cast<uint8_t>(rgb[i + 2]);
+  }
+};
+
+Picture Shoot(const std::string& window, const std::string& file) {
+  Capture("import -window " + window + " -depth 8 ppm:" + file + " 2>/dev/null");
+  const std::string data = e2e::ReadFile(file);
+  Picture p;
+  int maxValue = 0, used = 0;
+  if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &p.width, &p.height, &maxValue, &used) == 3 && maxValue == 255)
+    p.rgb = data.substr(static_cast<size_t>(used) + 1);
+  return p;
+}
+
+bool Near(uint32_t colour, uint32_t expected) {
+  for (int shift : {0, 8, 16}) {
+    const int a = static_cast<int>(colour >> shift & 0xFF), b = static_cast<int>(expected >> shift & 0xFF);
+    if (a - b > 6 || b - a > 6) return false;
+  }
+  return true;
+}
+
+// The OK buttons of the boxes the window showed ("dialog ok L T R B" of the trace).
+std::vector<std::vector<int>> DialogButtons(const std::string& trace) {
+  std::vector<std::vector<int>> buttons;
+  for (size_t pos = trace.find("dialog ok "); pos != std::string::npos; pos = trace.find("dialog ok ", pos + 1)) {
+    std::vector<int> r(4);
+    if (std::sscanf(trace.c_str() + pos, "dialog ok %d %d %d %d", &r[0], &r[1], &r[2], &r[3]) == 4) buttons.push_back(r);
+  }
+  return buttons;
+}
+
+std::string VisibleWindow() {
+  std::string window;
+  for (int i = 0; i < 100 && window.empty(); ++i) {
+    window = Capture("xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null | head -1");
+    if (window.empty()) e2e::SleepMs(100);
+  }
+  return window;
+}
+
+// Waits until the trace holds that many boxes.
+std::vector<std::vector<int>> WaitForDialogs(const std::string& output, size_t count) {
+  std::vector<std::vector<int>> buttons;
+  for (int i = 0; i < 100 && buttons.size() < count; ++i) {
+    buttons = DialogButtons(e2e::ReadFile(output));
+    if (buttons.size() < count) e2e::SleepMs(100);
+  }
+  return buttons;
+}
+
+TEST_F(Desktop, FirstRunNoticesAreDialogsInTheWindow) {
+  e2e::RunFolders f;  // no settings yet: the first run
+  const std::string output = f.dir.path + "/out.txt";
+  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), f.Args(false), {"ORVANE_TRACE_INPUT=1", kNoLeakCheck}, output);
+  std::vector<std::vector<int>> buttons = WaitForDialogs(output, 1);
+  ASSERT_EQ(buttons.size(), 1u) << e2e::ReadFile(output);
+  const std::string window = VisibleWindow();
+  ASSERT_FALSE(window.empty()) << e2e::ReadFile(output);
+  EXPECT_TRUE(e2e::LogMessages(f.log()).empty()) << "the start-up waits for the answer";
+
+  // The box is in the window: its OK button, the box around it, the dimmed frame.
+  const std::vector<int> ok = buttons[0];
+  const int x = (ok[0] + ok[2]) / 2, y = ok[1] + 3;
+  const Picture picture = Shoot(window, f.dir.path + "/box.ppm");
+  ASSERT_EQ(picture.width, 480) << e2e::ReadFile(output);
+  EXPECT_TRUE(Near(picture.At(x, y), 0xDCDCDC)) << std::hex << picture.At(x, y);
+  EXPECT_TRUE(Near(picture.At(x, ok[1] - 3), 0xF4F4F4)) << std::hex << picture.At(x, ok[1] - 3);
+  EXPECT_TRUE(Near(picture.At(2, 2), 0x000000)) << std::hex << picture.At(2, 2);
+
+  // Return answers the first notice and only it; a click on OK the second.
+  Capture("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --window " + window + " Return");
+  buttons = WaitForDialogs(output, 2);
+  ASSERT_EQ(buttons.size(), 2u) << e2e::ReadFile(output);
+  e2e::SleepMs(500);
+  EXPECT_TRUE(e2e::LogMessages(f.log()).empty()) << "the second notice was answered by the first one's key";
+  const std::vector<int> second = buttons[1];
+  Capture("xdotool mousemove --window " + window + " " + std::to_string((second[0] + second[2]) / 2) + " " +
+          std::to_string((second[1] + second[3]) / 2) + " click 1");
+  std::vector<std::string> lines;
+  for (int i = 0; i < 100 && lines.size() < 3; ++i) {
+    lines = e2e::LogMessages(f.log());
+    if (lines.size() < 3) e2e::SleepMs(100);
+  }
+  ASSERT_GE(lines.size(), 3u) << e2e::ReadFile(output);
+  ASSERT_TRUE(SendDeleteWindow(std::strtoul(VisibleWindow().c_str(), nullptr, 10)));
+  EXPECT_EQ(e2e::Wait(p, 15000), 0) << e2e::ReadFile(output);
+  EXPECT_EQ(e2e::ReadFile(output).find("freeware"), std::string::npos) << "a notice went to standard error";
+  EXPECT_EQ(DialogButtons(e2e::ReadFile(output)).size(), 2u);
+  lines = e2e::LogMessages(f.log());
+  const std::vector<std::string> start = e2e::AlwaysWrittenStartLines();
+  ASSERT_GE(lines.size(), start.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), start);
+  EXPECT_EQ(lines.back(), "quit");
+}
+
+TEST_F(Desktop, ClosingTheWindowDuringANoticeClosesTheProgram) {
+  e2e::RunFolders f;
+  const std::string output = f.dir.path + "/out.txt";
+  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), f.Args(false), {"ORVANE_TRACE_INPUT=1", kNoLeakCheck}, output);
+  ASSERT_EQ(WaitForDialogs(output, 1).size(), 1u) << e2e::ReadFile(output);
+  const std::string window = VisibleWindow();
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(SendDeleteWindow(std::strtoul(window.c_str(), nullptr, 10)));
+  EXPECT_EQ(e2e::Wait(p, 15000), 0) << e2e::ReadFile(output);
+  EXPECT_EQ(DialogButtons(e2e::ReadFile(output)).size(), 1u) << "the second notice was shown";
+  const std::vector<std::string> lines = e2e::LogMessages(f.log());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "quit");
+}
+
 }  // namespace

@@ -1,0 +1,70 @@
+// The orvane command line as a newcomer meets it: the usage, unknown options,
+// a headless run without input, a machine without a display.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "tests/e2e/process.h"
+#include "tests/e2e/run_setup.h"
+
+namespace {
+
+struct OptionCase {
+  std::vector<std::string> args;
+  int exitCode;
+  const char* said;  // in the output
+};
+
+TEST(CommandLine, HelpUnknownOptionsAndAHeadlessRunWithoutScript) {
+  const OptionCase cases[] = {
+      {{"--help"}, 0, "usage: orvane"},
+      {{"-h"}, 0, "usage: orvane"},
+      {{"--bogus"}, 2, "orvane: unknown option --bogus\nusage: orvane"},
+      {{"-x"}, 2, "orvane: unknown option -x\nusage: orvane"},
+      {{"--zoom=2"}, 2, "orvane: unknown option --zoom=2\nusage: orvane"},
+      {{"--headless"}, 2, "orvane: --headless needs --script FILE"},
+      {{"--headless", "--clock", "virtual"}, 2, "usage: orvane"},
+  };
+  for (const OptionCase& c : cases) {
+    e2e::RunFolders f;
+    std::vector<std::string> args = f.Args(false);
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string output = f.dir.path + "/out.txt";
+    EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args, 5000, {"DISPLAY", "WAYLAND_DISPLAY"}, output), c.exitCode)
+        << c.args[0];
+    EXPECT_NE(e2e::ReadFile(output).find(c.said), std::string::npos) << c.args[0] << ": " << e2e::ReadFile(output);
+    EXPECT_FALSE(e2e::ReadFile(f.log()).size()) << c.args[0] << ": the program must not have started";
+  }
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowIsRefusedAndRegistrationStillRuns) {
+  // A machine with a DRM device may give SDL a real screen without X or Wayland.
+  if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a DRM screen";
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  e2e::RunFolders f;
+  f.PresetSettings(0);
+  const std::string output = f.dir.path + "/out.txt";
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), f.Args(false), 10000, noDisplay, output), 1);
+  EXPECT_NE(e2e::ReadFile(output).find("orvane: no display for the desktop window"), std::string::npos)
+      << e2e::ReadFile(output);
+
+  std::vector<std::string> args = f.Args(false);
+  args.push_back("-RegServer");
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args, 10000, noDisplay, output), 0) << e2e::ReadFile(output);
+  EXPECT_NE(e2e::ReadFile(f.config() + "/HKEY_CLASSES_ROOT.reg").find("dummy.WMPCore"), std::string::npos);
+}
+
+TEST(CommandLine, AScriptWithoutQuitEndsTheRunAtItsEnd) {
+  e2e::RunFolders f;
+  f.PresetSettings(1);
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 300\ntap 10 10\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args, 10000), 0);
+  const std::vector<std::string> lines = e2e::LogMessages(f.log());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Closing 10");  // closed the normal way
+  EXPECT_EQ(lines.back(), "quit");
+}
+
+}  // namespace
