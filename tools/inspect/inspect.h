@@ -55,3 +55,18 @@ std::string JsonQuote(const std::string& utf8Text);
 // A host path given on the command line (relative or absolute; its folder must
 // exist, its last name need not) as a device path under the device root.
 bool InspectDevicePath(const std::string& host, std::u16string* device);
+
+// What went wrong, the same way for every command: {"ok": false, "error": message}
+// on standard output; returns the exit code (1: the input, 2: the command line).
+int InspectError(const std::string& message, int exitCode = 1);
+
+// The input a command reads, named on the command line as a host path (or, starting
+// with "\", as a device path): a file must be a regular file that can be opened
+// for reading, a folder a folder that can be listed, and either must lie under the
+// device root. Otherwise the error is printed with InspectError and false returned:
+// "PATH: No such file or directory" (the system's words), "PATH: not a file",
+// "PATH: not a folder", "PATH: not under the device root ROOT".
+bool InspectInputFile(const std::string& path, std::u16string* device);
+bool InspectInputFolder(const std::string& path, std::u16string* device);
+// A file a command writes: its folder must exist and lie under the device root.
+bool InspectOutputFile(const std::string& path, std::u16string* device);

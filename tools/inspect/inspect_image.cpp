@@ -3,7 +3,6 @@
 // into a display of the given format), writes the Surface as a PNG (with the alpha
 // plane scaled to 0..255 when there is one) and prints
 // {"ok", "width", "height", "alpha"} for the Surface.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,23 +38,8 @@ std::vector<uint8_t> SurfaceToRgba(const Surface& s, const Display& d) {
   return rgba;
 }
 
-// A device path ("\...") is taken as it is; a host path is shown as a device path
-// under the device root when it can be.
-bool DevicePathOf(const std::string& file, std::u16string* devicePath) {
-  if (!file.empty() && file[0] == '\\') {
-    *devicePath = plat::FromUtf8(file);
-    return true;
-  }
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  return !error && plat::HostToDevice(absolute.lexically_normal().string(), devicePath);
-}
-
 int RunImage(const InspectArgs& args) {
-  if (args.positional.size() != 1) {
-    JsonLine().Add("error", kUsage).Print();
-    return 2;
-  }
+  if (args.positional.size() != 1) return InspectError(kUsage, 2);
   const long fit = args.GetInt("fit", 0);
   const long boxWidth = args.Has("box") ? args.GetInt("box", -1, 0) : 0;
   const long boxHeight = args.Has("box") ? args.GetInt("box", -1, 1) : 0;
@@ -63,19 +47,14 @@ int RunImage(const InspectArgs& args) {
   if ((fit != FitNative && fit != FitBox) || (format != 565 && format != 555) ||
       (fit == FitBox && (boxWidth <= 0 || boxHeight <= 0 || boxWidth > plat::kMaxImageSide ||
                          boxHeight > plat::kMaxImageSide))) {
-    JsonLine().Add("error", kUsage).Print();
-    return 2;
+    return InspectError(kUsage, 2);
   }
   std::u16string path;
-  if (!DevicePathOf(args.positional[0], &path)) {
-    JsonLine().AddBool("ok", false).Add("error", "the file is not under the device root").Print();
-    return 1;
-  }
+  if (!InspectInputFile(args.positional[0], &path)) return 1;
   Display display;
   DisplayInit(display);
   if (!DisplayOpenMemory(display, 1, 1, format == 565 ? plat::PixelFormat::Rgb565 : plat::PixelFormat::Rgb555)) {
-    JsonLine().AddBool("ok", false).Add("error", "no display").Print();
-    return 1;
+    return InspectError("no display");
   }
   Surface surface;
   SurfaceInit(surface);
@@ -89,6 +68,7 @@ int RunImage(const InspectArgs& args) {
   }
   JsonLine line;
   line.AddBool("ok", ok && written).Add("width", surface.width).Add("height", surface.height).AddBool("alpha", alpha);
+  if (!ok) line.Add("error", args.positional[0] + ": not a picture that can be decoded");
   if (ok && !written) line.Add("error", "cannot write " + args.Get("out"));
   line.Print();
   SurfaceFree(surface);

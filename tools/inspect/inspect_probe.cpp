@@ -12,14 +12,10 @@ namespace {
 
 int RunProbe(const InspectArgs& args) {
   if (args.positional.size() != 1) {
-    JsonLine().Add("error", "usage: probe FILE").Print();
-    return 2;
+    return InspectError("usage: probe FILE", 2);
   }
   std::u16string file;
-  if (!InspectDevicePath(args.positional[0], &file)) {
-    JsonLine().Add("error", "FILE cannot be shown as a device path").Print();
-    return 1;
-  }
+  if (!InspectInputFile(args.positional[0], &file)) return 1;
   ProbeLock();
   const bool ok = ProbeOpen(file.c_str());
   const MediaProbe& p = Probe();

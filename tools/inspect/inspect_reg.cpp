@@ -69,8 +69,7 @@ void AddValue(JsonLine& line, const std::u16string& name, uint32_t type, const s
 }
 
 int Fail(const std::string& message) {
-  JsonLine().Add("error", message).Print();
-  return 1;
+  return InspectError(message);
 }
 
 std::u16string ValueName(const std::string& name) { return name == "@" ? std::u16string() : plat::FromUtf8(name); }

@@ -12,14 +12,10 @@ namespace {
 
 int RunScan(const InspectArgs& args) {
   if (args.positional.size() != 1) {
-    JsonLine().Add("error", "usage: scan DIR").Print();
-    return 2;
+    return InspectError("usage: scan DIR", 2);
   }
   std::u16string folder;
-  if (!InspectDevicePath(args.positional[0], &folder)) {
-    JsonLine().Add("error", "DIR cannot be shown as a device path").Print();
-    return 1;
-  }
+  if (!InspectInputFolder(args.positional[0], &folder)) return 1;
   ResetLibraryState();
   LibraryState& lib = Library();
   lib.LibraryTrackCount = ScanLibrary(folder);

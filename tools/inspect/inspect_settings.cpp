@@ -21,8 +21,7 @@ int RunSettings(const InspectArgs& args) {
     else if (home && *home) dir = std::string(home) + "/.config/orvane";
   }
   if (dir.empty() || !plat::RegistryOpen(dir)) {
-    JsonLine().Add("error", "cannot open the config folder").Print();
-    return 1;
+    return InspectError("cannot open the config folder");
   }
   ResetSettings();
   LoadSettings();

@@ -5,10 +5,18 @@
 // writes a sheet: every picture on a checkerboard (so that alpha shows) with its
 // name and size, and two screens put together from them with the layout's
 // positions (the now-playing screen with its controls, and the track list).
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/main/program_folder.h"
 #include "gfx/display.h"
 #include "gfx/image_load.h"
 #include "gfx/layout.h"
@@ -267,11 +275,20 @@ int32_t PlacePictures(Sheet* s, const SkinState& k, bool draw) {
 int RunSkin(const InspectArgs& args) {
   std::u16string folder;
   if (args.Has("program-dir")) {
-    if (!plat::HostToDevice(args.Get("program-dir"), &folder)) {
-      JsonLine().Add("error", "the program folder is not under the device root").Print();
-      return 2;
-    }
+    // Shown to the program also when it lies outside the device root, as orvane
+    // shows it.
+    char resolved[PATH_MAX];
+    struct stat st {};
+    const std::string dir = args.Get("program-dir");
+    if (!realpath(dir.c_str(), resolved) || stat(resolved, &st) != 0) return InspectError(dir + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return InspectError(dir + ": not a folder");
+    orvane_main::ShowProgramFolder(resolved);
+    if (!plat::HostToDevice(resolved, &folder)) return InspectError(dir + ": cannot be named as a device path");
   } else {
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
+    if (path.rfind('/') != std::string::npos) orvane_main::ShowProgramFolder(path.substr(0, std::max<size_t>(1, path.rfind('/'))));
     char16_t buffer[260] = {};
     plat::GetProgramFolder(buffer, 260);
     folder = buffer;
@@ -279,8 +296,7 @@ int RunSkin(const InspectArgs& args) {
   Display screen;
   DisplayInit(screen);
   if (!DisplayOpenMemory(screen, 480, 640, plat::PixelFormat::Rgb565)) {
-    JsonLine().Add("error", "no display").Print();
-    return 1;
+    return InspectError("no display");
   }
   LayoutMetrics m;
   LayoutMetricsInit(m);

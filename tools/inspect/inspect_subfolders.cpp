@@ -14,14 +14,10 @@ namespace {
 
 int RunSubfolders(const InspectArgs& args) {
   if (args.positional.size() != 1) {
-    JsonLine().Add("error", "usage: subfolders DIR").Print();
-    return 2;
+    return InspectError("usage: subfolders DIR", 2);
   }
   std::u16string folder;
-  if (!InspectDevicePath(args.positional[0], &folder)) {
-    JsonLine().Add("error", "DIR cannot be shown as a device path").Print();
-    return 1;
-  }
+  if (!InspectInputFolder(args.positional[0], &folder)) return 1;
   ResetLibraryState();
   LibraryState& lib = Library();
   lib.BrowseFolder = folder;

@@ -13,18 +13,11 @@ namespace {
 
 int RunTags(const InspectArgs& args) {
   if (args.positional.size() != 1) {
-    JsonLine().Add("error", "usage: tags FILE [--picture OUT] [--fast 0|1]").Print();
-    return 2;
+    return InspectError("usage: tags FILE [--picture OUT] [--fast 0|1]", 2);
   }
   std::u16string file, picture;
-  if (!InspectDevicePath(args.positional[0], &file)) {
-    JsonLine().Add("error", "FILE cannot be shown as a device path").Print();
-    return 1;
-  }
-  if (args.Has("picture") && !InspectDevicePath(args.Get("picture"), &picture)) {
-    JsonLine().Add("error", "OUT cannot be shown as a device path").Print();
-    return 1;
-  }
+  if (!InspectInputFile(args.positional[0], &file)) return 1;
+  if (args.Has("picture") && !InspectOutputFile(args.Get("picture"), &picture)) return 1;
   TagInfo info = {};
   const bool fast = args.GetInt("fast", 1) != 0;
   const bool ok = ReadTags(file.c_str(), &info, fast, picture.empty() ? nullptr : picture.c_str());

@@ -43,8 +43,7 @@ int RunText(const InspectArgs& args) {
       "usage: text TEXT --height H --weight W --flags F [--box W H --adjust A] [--colour RRGGBB --background "
       "RRGGBB] --out OUT.png";
   if (args.positional.size() != 1) {
-    JsonLine().Add("error", usage).Print();
-    return 2;
+    return InspectError(usage, 2);
   }
   const long height = args.GetInt("height", 26);
   const long weight = args.GetInt("weight", 400);
@@ -55,20 +54,17 @@ int RunText(const InspectArgs& args) {
   uint32_t colour = 0xFFFFFF, background = 0x000000;
   if ((args.Has("colour") && !ParseColour(args.Get("colour"), &colour)) ||
       (args.Has("background") && !ParseColour(args.Get("background"), &background))) {
-    JsonLine().Add("error", "colours are six hex digits RRGGBB").Print();
-    return 2;
+    return InspectError("colours are six hex digits RRGGBB", 2);
   }
   if (height < -plat::kMaxFontHeight || height > plat::kMaxFontHeight || weight < 0 || weight > 1000 || flags < 0 ||
       boxWidth < 0 || boxHeight < 0 || boxWidth > 16384 || boxHeight > 16384 || adjust < -16384 || adjust > 16384) {
-    JsonLine().Add("error", usage).Print();
-    return 2;
+    return InspectError(usage, 2);
   }
 
   Display display;
   DisplayInit(display);
   if (!DisplayOpenMemory(display, 16, 16, plat::PixelFormat::Rgb565)) {
-    JsonLine().AddBool("ok", false).Add("error", "no display").Print();
-    return 1;
+    return InspectError("no display");
   }
   Surface surface;
   SurfaceInit(surface);

@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
   if (args.Has("config-dir")) {
     registryOpen = plat::RegistryOpen(args.Get("config-dir"));
     if (!registryOpen) {
-      JsonLine().Add("error", "cannot open the config folder").Print();
-      return 1;
+      return InspectError("cannot open the config folder");
     }
   }
   int result = command->run(args);
