@@ -286,7 +286,8 @@ TEST(HostileMachine, AChainOfSharedLinksStartsAndClosesNormally) {
   e2e::WriteFile(f.dir.path + "/Music/t.mp3", "");
   PresetStrings(f, {{u"LastFolder", u"\\Music"}});
 
-  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), f.Args(true));
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 60000\n");  // until the signal
+  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), RunArgs(f, f.dir.path + "/s.txt"));
   e2e::SleepMs(1500);
   ASSERT_TRUE(e2e::Running(p));
   kill(p.pid, SIGTERM);
