@@ -15,6 +15,7 @@
 #include "library/scan.h"
 #include "platform/text.h"
 #include "playback/playback_state.h"
+#include "views/kinetic.h"
 #include "views/list_screen.h"
 #include "views/view_state.h"
 
@@ -66,6 +67,7 @@ void ResetProgramState() {
   ResetSkin();
   ResetProgramScreen();
   ResetListScreenState();
+  ResetKineticState();
   InstallProgramHooks();
 }
 

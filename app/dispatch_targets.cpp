@@ -4,6 +4,7 @@
 #include "playback/player_commands.h"
 #include "playback/player_host.h"
 #include "playback/transport.h"
+#include "views/album_flow.h"
 #include "views/now_playing.h"
 
 DispatchTargets& Dispatch() {
@@ -21,5 +22,20 @@ DispatchTargets ProgramDispatchTargets() {
   t.OnPlayerCommand = OnPlayerCommand;
   t.ResumeLastTrack = ResumeLastTrack;
   t.GetPlayerControls = GetPlayerControls;
+  t.StartFromBrowseList = StartFromBrowseList;
+  t.SetVolume = SetVolume;
+  t.UpdateTimeTexts = UpdateTimeTexts;
+  t.PreviousAlbum = PreviousAlbum;
+  t.NextAlbum = NextAlbum;
+  t.NowPlayingTouchDown = NowPlayingTouchDown;
+  t.NowPlayingTouchUp = NowPlayingTouchUp;
+  t.FlowTouchDown = FlowTouchDown;
+  t.FlowTouchUp = FlowTouchUp;
+  t.ScrollFlowPanel = ScrollFlowPanel;
+  t.FlowSettle = FlowSettle;
+  t.FlowStepForward = FlowStepForward;
+  t.FlowStepBackward = FlowStepBackward;
+  t.EnterAlbumFlow = EnterAlbumFlow;
+  t.LeaveAlbumFlow = LeaveAlbumFlow;
   return t;
 }

@@ -1,4 +1,4 @@
-// What the window procedure's keys, timers, commands and start-up set in motion in
+// What the window procedure's keys, timers, commands, touches and start-up set in motion in
 // the layers below: one table, filled with those layers' functions when the
 // program's hooks are installed. Tests put counting entries in front of them.
 #pragma once
@@ -15,6 +15,23 @@ struct DispatchTargets {
   void (*OnPlayerCommand)(uint32_t id, plat::LPARAM lParam) = nullptr;
   void (*ResumeLastTrack)() = nullptr;
   bool (*GetPlayerControls)() = nullptr;
+  // What the finger sets in motion: a tapped track, the volume and seek drags,
+  // the album swipes, and the now-playing and album-flow handlers.
+  void (*StartFromBrowseList)(int row) = nullptr;
+  void (*SetVolume)(int volume) = nullptr;
+  void (*UpdateTimeTexts)(int seconds) = nullptr;
+  void (*PreviousAlbum)() = nullptr;
+  void (*NextAlbum)() = nullptr;
+  void (*NowPlayingTouchDown)(int x, int y) = nullptr;
+  void (*NowPlayingTouchUp)(int x, int y) = nullptr;
+  void (*FlowTouchDown)(int x, int y) = nullptr;
+  void (*FlowTouchUp)(int x, int y) = nullptr;
+  void (*ScrollFlowPanel)(int delta) = nullptr;
+  void (*FlowSettle)() = nullptr;
+  void (*FlowStepForward)(bool fast) = nullptr;
+  void (*FlowStepBackward)(bool fast) = nullptr;
+  void (*EnterAlbumFlow)(int angle) = nullptr;
+  void (*LeaveAlbumFlow)() = nullptr;
 };
 DispatchTargets& Dispatch();
 // The table of the program's own functions.

@@ -26,6 +26,7 @@
 #include "playback/player_host.h"
 #include "playback/playback_state.h"
 #include "playback/remote_bridge.h"
+#include "views/list_screen.h"
 #include "views/list_views.h"
 #include "views/now_playing.h"
 #include "app/companion.h"
@@ -140,7 +141,7 @@ bool InitApplication() {
   LibraryState& library = Library();
   library.LibraryRoot = settings.LastFolder;
   library.BrowseFolder = StartupParent(library.LibraryRoot);
-  Views().ReturnFolder = library.BrowseFolder;
+  ListScreen().SavedFolder = library.BrowseFolder;
   // 16. The skin, with the steps of the status bar, the companion window and the
   // now-playing header that go with it.
   LoadSkinStep();

@@ -3,27 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/window_timers.h"
 #include "platform/window.h"
-
-// Timer ids of the main window.
-enum : uint32_t {
-  AnimationTimer = 1029,
-  QuitTimer = 1030,
-  ClockTimer = 1031,
-  RedrawTimer = 1032,
-  PositionTimer = 1034,
-  KeepAwakeTimer = 1035,
-  BatteryBacklightTimer = 1036,
-  ExternalBacklightTimer = 1037,
-  TelephonyRestartTimer = 1038,
-  ResumeAfterCallTimer = 1039,
-  FlowPrepareTimer = 1040,
-  ResumeTrackTimer = 1041,
-  KeyBlockTimer = 1043,
-  OrientationTimer = 1045,
-  PlayerPluginTimer = 1046,
-  ShakeStartTimer = 1047,
-};
 
 // State notifications posted by other programs (wParam: the new value).
 enum : uint32_t {

@@ -5,3 +5,5 @@
 // Path of the entry under the cursor; an empty text when there is no entry or it
 // has no path (always so until the queue has been built).
 const char16_t* QueueCursorPath();
+// Position of the cursor in the queue (0 until the queue has been built).
+int CurrentQueueIndex();

@@ -6,3 +6,6 @@ void PreviousTrack() {}
 void ShuffleAwareNext() {}
 void PreviousAlbum() {}
 void NextAlbum() {}
+void StartFromBrowseList(int) {}
+void SetVolume(int) {}
+void UpdateTimeTexts(int) {}

@@ -68,9 +68,10 @@ void DrawListScreen() {
   if (!display.backBuffer) return;
   const int32_t screenWidth = screen.layout.ScreenWidth, screenHeight = screen.layout.ScreenHeight;
   if (Views().ViewMode == FolderView) {
-    BlitSurface(skin.ListPanel, display, 0, in.listScroll - screenHeight / 2, 0, 0, 0, 0, OpCopy, 32);
+    BlitSurface(skin.ListPanel, display, 0, in.ListScroll - screenHeight / 2, 0, 0, 0, 0, OpCopy, 32);
   } else {
-    DrawTrackListRows(in.listScroll);
+    DrawTrackListRows(in.ListScroll);
+    in.SavedTrackListScroll = in.ListScroll;
   }
   DrawListScrollIndicator();
   DrawStatusBar();
@@ -78,10 +79,7 @@ void DrawListScreen() {
   // The credits line stands still for 30 frames, then slides out to the left once.
   if (in.creditsX > -screenWidth) {
     BlitSurface(skin.CreditsText, display, static_cast<int32_t>(std::min(in.creditsX, 0.0)),
-                screen.layout.CreditsY, 0, 0, 0, 0, OpKeyed, in.menuFade);
+                screen.layout.CreditsY, 0, 0, 0, 0, OpKeyed, in.MenuFade);
     in.creditsX -= 1.0;
   }
 }
-
-void DrawListScrollIndicator() {}
-void DrawListMenu(int32_t) {}

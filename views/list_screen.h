@@ -3,14 +3,30 @@
 // bar, the menu and the credits line.
 #pragma once
 #include <cstdint>
+#include <string>
 
-// What the list screens read of the list views' state; the list views fill it in.
-// The display and screen size come from the program screen, the header bar column,
-// the title, the folder panel and the credits text from the skin, the screen shown
-// from the view mode.
+#include "views/view_state.h"
+
+// The state of the folder and track list screens (window thread).
 struct ListScreenState {
-  int32_t listScroll = 0;  // the list offset (0 at the top, negative scrolled down)
-  int32_t menuFade = 32;   // the menu's current fade alpha, 0..32
+  int32_t ListScroll = 0;        // the list offset (0 at the top, negative scrolled down)
+  int32_t ListMinOffset = 0;     // lowest resting offset; 0 when the list fits (it never scrolls)
+  int32_t ListScrollLow = 0;     // limits while dragging or bouncing
+  int32_t ListScrollHigh = 0;
+  int32_t ScrollThumbLength = 0; // length of the scroll indicator; 0 when the list fits
+  uint8_t ScrollIndicatorFade = 0;  // 0..12
+  bool ListBounce = false;       // the list is beyond its resting range and springs back
+  int32_t FolderCount = 0;       // rows of the folder view (subfolders + 1)
+  std::u16string SavedFolder = u"\\";  // the browse folder when a track list was opened
+  int32_t SavedTrackListScroll = 0;  // the track list offset at its last drawing
+  bool MenuShown = true;         // the menu bar is requested
+  uint8_t MenuFade = 0;          // the menu bar's opacity, 0..32
+  uint8_t QuitPromptShown = 0;   // 3 while the quit prompt is open
+  // The held buttons of the menu and of the quit prompt.
+  bool backPressed = false, nowPlayingPressed = false, quitPressed = false, okPressed = false,
+       cancelPressed = false;
+  HighlightBox RowHighlightBox;     // the pressed track row
+  HighlightBox FolderHighlightBox;  // the pressed folder row
   double creditsX = 30.0;  // the credits line's position; never reset while running
 };
 ListScreenState& ListScreen();

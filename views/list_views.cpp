@@ -1,15 +1,175 @@
+// Loading the folder and track list screens, opening a track list, the slide to
+// the now-playing view, and minimising.
 #include "views/list_views.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "core/log.h"
+#include "core/window_timers.h"
+#include "gfx/image_load.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "gfx/text_render.h"
 #include "library/scan.h"
 #include "platform/screen.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "views/kinetic.h"
+#include "views/list_screen.h"
+#include "views/view_state.h"
 
-// Until the list screens draw, loading the track list view only scans the
-// library root (with the wait cursor).
-void LoadTrackListView() {
-  plat::SetWaitCursor(true);
-  Library().LibraryTrackCount = ScanLibrary(Library().LibraryRoot);
-  plat::SetWaitCursor(false);
+namespace {
+
+constexpr int32_t FolderTextX = 16;
+constexpr int32_t FolderContentGap = 50;  // the panel's content starts ScreenHeight/2 + 50 from its top
+constexpr int32_t ListTitleWeight = 700;
+constexpr int32_t FolderRowTextHeight = 28;
+constexpr int32_t FolderRowTextWeight = 500;
+
+int32_t RowHeightNow() {
+  const int32_t r = Screen().layout.RowHeight;
+  return r > 0 ? r : ListRowHeight;
 }
-void DrawListView() {}
-void MinimiseWindow() {}
-void MapArrowKey(unsigned&) {}
+
+// The resting minimum and the limits of a list of count rows: m = H/2 - count x
+// row height; a list of fewer than H / row height - 3 rows fits and never scrolls.
+int32_t SetListLimits(int32_t count) {
+  ListScreenState& in = ListScreen();
+  const int32_t h = Screen().layout.ScreenHeight;
+  const int32_t r = RowHeightNow();
+  const int64_t wide = int64_t(h / 2) - int64_t(count) * r;
+  const int32_t m = static_cast<int32_t>(std::max<int64_t>(wide, INT32_MIN / 2));
+  if (count < h / r - 3) {
+    in.ListMinOffset = 0;
+    in.ScrollThumbLength = 0;
+  } else {
+    in.ListMinOffset = m;
+    in.ListScrollLow = m - h / 4;
+    in.ListScrollHigh = h / 4;
+    in.ScrollThumbLength = in.ListScrollLow != 0
+                               ? static_cast<int32_t>(-(int64_t(h) * h / in.ListScrollLow))
+                               : 0;
+  }
+  return m;
+}
+
+// The main window (the display's window) and its animation timer.
+plat::HWND MainWindowOfDisplay() { return Screen().display.window; }
+
+}  // namespace
+
+void LoadFolderView() {
+  ListScreenState& in = ListScreen();
+  LibraryState& library = Library();
+  ProgramScreen& screen = Screen();
+  SkinState& skin = Skin();
+  const int32_t w = screen.layout.ScreenWidth, h = screen.layout.ScreenHeight;
+  const int32_t r = RowHeightNow();
+
+  plat::SetWaitCursor(true);
+  in.FolderCount = ListSubfolders();
+  plat::SetWaitCursor(false);
+  const int32_t m = SetListLimits(in.FolderCount);
+  LogDebug(u"mY=%d bY=%d", m, screen.layout.MenuButtonTop);
+  LogDebug(u"nF=%d mc=%d", in.FolderCount, in.ListMinOffset);
+
+  const int64_t panelHeight = int64_t(h) + int64_t(r) * (int64_t(in.FolderCount) + 2);
+  if (panelHeight > INT32_MAX || !SurfaceScale(skin.ListPanel, skin.ListBackgroundImage, w, int32_t(panelHeight), false)) {
+    SurfaceReset(skin.ListPanel, false);
+  }
+  const int32_t top = h / 2 + FolderContentGap;
+
+  // The title row: the folder itself, bold and wrapped.
+  if (RenderText(skin.ScratchText, screen.display, screen.layout.BoldTextHeight, ListTitleWeight, DarkTextColour,
+                 library.BrowseFolder.c_str(), TextWordWrap, w, h, -32, WhiteTextColour)) {
+    BlitSurfaceTo(skin.ListPanel, screen.display, skin.ScratchText, FolderTextX,
+                  top + (r / 2 - skin.ScratchText.height) / 2, 0, 0, 0, 0, OpKeyed, 32);
+  }
+
+  // The subfolder rows, each with its mark when it has subfolders of its own.
+  plat::FontHandle font = CreateUiFont(FolderRowTextHeight, FolderRowTextWeight);
+  const bool root = library.BrowseFolder.size() == 1;
+  const PathNode* node = library.MusicFolderList.head ? library.MusicFolderList.head->next : nullptr;
+  for (int32_t i = 0; node; ++i, node = node->next) {
+    const int32_t v = top + (i + 1) * r;
+    const std::u16string text = plat::Format(u"   %s", node->path.c_str());
+    if (font && RenderTextWithFont(skin.ScratchText, screen.display, font, DarkTextColour, text.c_str(),
+                                   TextSingleLine, 0, 0, 0, WhiteTextColour)) {
+      BlitSurfaceTo(skin.ListPanel, screen.display, skin.ScratchText, FolderTextX,
+                    v + (r / 2 - skin.ScratchText.height) / 2, 0, 0, 0, 0, OpKeyed, 32);
+    }
+    const std::u16string sub = root ? node->path : library.BrowseFolder + node->path;
+    if (HasSubfolders(sub.c_str())) {
+      const Surface& mark = skin.SubButtonImage;
+      BlitSurfaceTo(skin.ListPanel, screen.display, mark, w - mark.width - 16, v + (r / 2 - mark.height) / 2, 0, 0,
+                    0, 0, OpKeyed, 32);
+    }
+  }
+  if (font) plat::DeleteFont(font);
+  LogDebug(u"loaded folder");
+}
+
+void LoadTrackListView() {
+  ListScreenState& in = ListScreen();
+  LibraryState& library = Library();
+  ProgramScreen& screen = Screen();
+  plat::SetWaitCursor(true);
+  library.LibraryTrackCount = ScanLibrary(library.LibraryRoot);
+  plat::SetWaitCursor(false);
+  const int32_t m = SetListLimits(library.LibraryTrackCount);
+  const std::u16string title = plat::Format(u"%s (%d)", library.LibraryRoot.c_str(), library.LibraryTrackCount);
+  RenderText(Skin().ListTitleText, screen.display, screen.layout.BoldTextHeight, ListTitleWeight, WhiteTextColour,
+             title.c_str(), TextCentredWrap, screen.layout.ScreenWidth, screen.layout.ScreenHeight, -10,
+             BlackBackgroundColour);
+  LogDebug(u"mY=%d bY=%d", m, screen.layout.MenuButtonTop);
+  LogDebug(u"nBM=%d mc=%d", library.LibraryTrackCount, in.ListMinOffset);
+  LogDebug(u"reset LastClipY");
+  in.ListScroll = 0;
+  in.SavedTrackListScroll = 0;
+}
+
+void SnapshotTrackList() {
+  Display& display = Screen().display;
+  ClearBackBuffer(display, 0xFF);
+  DrawTrackListRows(ListScreen().ListScroll);
+  LoadImage(Skin().ScreenSnapshot, display, nullptr, FitNative, 0, 0);
+}
+
+void OpenTrackList() {
+  LibraryState& library = Library();
+  library.LibraryRoot = library.BrowseFolder;
+  Views().ViewMode = TrackListView;
+  LoadTrackListView();
+  if (library.LibraryTrackCount > 0) {
+    BuildBrowseList();
+  } else {
+    EmptyTrackList(library.BrowseList);
+    // The row cache must not keep the nodes of the list just freed.
+    InvalidateRowTextCacheForBrowseList();
+  }
+  plat::KillTimer(MainWindowOfDisplay(), AnimationTimer);
+  SnapshotTrackList();
+  SkinState& skin = Skin();
+  SlideTransition(skin.TransitionSurface, skin.ScreenSnapshot, 0, 0, 0, 0, 1, false, 15, false, 0, 0);
+  KineticState& k = Kinetic();
+  k.distanceY = 0;
+  k.timeY = 0;
+}
+
+void SlideTrackListToNowPlaying(bool moveHighlight) {
+  SkinState& skin = Skin();
+  SnapshotTrackList();
+  SurfaceReset(skin.ScratchText, false);
+  SlideTransition(skin.ScreenSnapshot, skin.ScratchText, 0, 0, 0, 0, 1, moveHighlight, 15, false, 1, 2);
+}
+
+void DrawListView() { DrawListScreen(); }
+
+void MinimiseWindow() {
+  Display& display = Screen().display;
+  FadeOut(display, 4);
+  SuspendDisplay(display);
+  plat::ShowWindow(MainWindowOfDisplay(), plat::SW_MINIMIZE);
+}

@@ -8,6 +8,8 @@
 
 void DrawNowPlaying(int) {}
 void SeekStep(bool, int) {}
+void NowPlayingTouchDown(int, int) {}
+void NowPlayingTouchUp(int, int) {}
 
 void LayoutHeader() {
   SkinState& skin = Skin();

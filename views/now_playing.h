@@ -9,3 +9,6 @@ void LayoutHeader();
 void DrawNowPlaying(int x);
 // A key-driven seek step: the n-th key-down (from 0) of the right or left key.
 void SeekStep(bool right, int n);
+// The finger going down and lifting at a logical point (the touch handlers).
+void NowPlayingTouchDown(int x, int y);
+void NowPlayingTouchUp(int x, int y);

@@ -5,9 +5,17 @@
 #include "playback/play_queue.h"
 #include "gfx/skin.h"
 #include "gfx/text_render.h"
+#include "views/view_state.h"
 
-void TrackPanelInvalidate() {}
-void TrackPanelSetScroll(int, int, int, int) {}
+void TrackPanelInvalidate() { Views().TrackPanelValid = false; }
+
+void TrackPanelSetScroll(int scroll, int lowestOffset, int overscrollDown, int overscrollUp) {
+  ViewState& v = Views();
+  v.TrackPanelScroll = scroll;
+  v.TrackPanelMinOffset = lowestOffset;
+  v.TrackPanelScrollLow = overscrollDown;
+  v.TrackPanelScrollHigh = overscrollUp;
+}
 
 void TrackCountTextRender(const char16_t* text) {
   ProgramScreen& screen = Screen();

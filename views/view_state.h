@@ -1,16 +1,63 @@
-// Which screen is shown, and the now-playing flags the keys look at.
+// Which screen is shown, and the state of the now-playing view and of the album
+// flow that the keys, the finger tracker and the list screens look at.
 #pragma once
 #include <cstdint>
-#include <string>
 
 enum : uint8_t { FolderView = 0, TrackListView = 1, NowPlayingView = 2, AlbumFlowView = 3 };
 
+// A pressed row: the flag and its rectangle (left and top inclusive, right and
+// bottom exclusive).
+struct HighlightBox {
+  bool on = false;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The now-playing view's held buttons (the track-panel row is PressedRowBox).
+struct NowPlayingPresses {
+  bool back = false;
+  bool trackPanelButton = false;
+  bool play = false;
+  bool forward = false;
+  bool backward = false;
+  bool repeat = false;
+  bool shuffle = false;
+};
+
 struct ViewState {
   uint8_t ViewMode = TrackListView;
+
+  // The now-playing view.
   bool ControlsShown = false;    // the now-playing controls band is requested
   bool TrackPanelShown = false;  // the now-playing track panel is shown
+  bool TrackPanelValid = false;  // the track panel is rendered for the current folder
   bool SeekDragging = false;     // a seek by keys or by the seek knob is running
-  std::u16string ReturnFolder = u"\\";  // where the folder view returns to
+  bool VolumeDragging = false;   // the volume knob is held
+  int32_t SeekKnobX = 0;
+  int32_t VolumeKnobX = 0;
+  int32_t LastSeekDragX = 0;  // seek bar offset of the previous seek drag step
+  HighlightBox PressedRowBox;  // the pressed track-panel row
+  NowPlayingPresses pressed;
+
+  // The track panel's scrolling: its offset (0 at the top, negative scrolled
+  // down), its lowest resting offset (0 when the folder fits), the limits while
+  // dragging or bouncing, and the bounce flag.
+  int32_t TrackPanelScroll = 0;
+  int32_t TrackPanelMinOffset = 0;
+  int32_t TrackPanelScrollLow = 0;
+  int32_t TrackPanelScrollHigh = 0;
+  bool TrackPanelBounce = false;
+
+  // The album flow: the centre album's index, its held buttons, and the info
+  // panel with its scrolling (offset, lowest resting offset, limits, bounce).
+  int32_t FlowCentre = 0;
+  bool FlowPlayPressed = false;
+  bool FlowInfoPressed = false;
+  bool FlowPanelShown = false;
+  int32_t FlowPanelOffset = 0;
+  int32_t FlowPanelBase = 0;
+  int32_t FlowPanelMinOffset = 0;
+  int32_t FlowPanelMaxOffset = 0;
+  bool FlowPanelBounce = false;
 };
 
 ViewState& Views();

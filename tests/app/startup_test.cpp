@@ -25,6 +25,7 @@
 #include "platform/text.h"
 #include "platform/window_internal.h"
 #include "tests/app/harness.h"
+#include "views/list_screen.h"
 #include "views/view_state.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(Startup, LastFolderBecomesLibraryRootAndItsParentTheBrowseFolder) {
     ASSERT_TRUE(harness::Start(Existing([&] { harness::WriteSettingString(u"LastFolder", c.lastFolder); })));
     EXPECT_EQ(Library().LibraryRoot, c.lastFolder);
     EXPECT_EQ(Library().BrowseFolder, c.browseFolder) << plat::ToUtf8(c.lastFolder);
-    EXPECT_EQ(Views().ReturnFolder, c.browseFolder);
+    EXPECT_EQ(ListScreen().SavedFolder, c.browseFolder);
     harness::Stop();
   }
 }

@@ -25,7 +25,7 @@ class ListScreenTest : public ::testing::Test {
     Solid(Skin().CreditsText, 100, 20, 0xF800, 0x0000);
     Solid(Skin().HeaderBarColumn, 1, 100, 0x001F, 0x001F);
     Solid(Skin().ListTitleText, 40, 20, 0x07E0, 0x0000);
-    ListScreen().menuFade = 32;
+    ListScreen().MenuFade = 32;
   }
   void TearDown() override {
     ResetTextState();
@@ -73,8 +73,9 @@ TEST_F(ListScreenTest, CreditsFollowTheMenuFadeAndTheFolderScreenShowsThePanel) 
   Solid(Skin().ListPanel, 480, 2000, 0x1234, 0x1234);
   Views().ViewMode = FolderView;
   ListScreenState& in = ListScreen();
-  in.listScroll = 0;
-  in.menuFade = 0;
+  in.ListScroll = 0;
+  in.MenuShown = false;  // the menu hidden and faded out: its fade stays 0
+  in.MenuFade = 0;
   ClearBackBuffer(d.display(), 255);
   DrawListScreen();
   EXPECT_EQ(d.At(5, 5), 0x1234);       // drawn from y = -320

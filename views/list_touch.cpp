@@ -1,0 +1,264 @@
+// The finger on the list screens: what a press hits, and what a release means
+// (the menu, the quit prompt, minimising, a tapped track or folder row).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "core/log.h"
+#include "core/window_timers.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "library/scan.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "playback/playback_state.h"
+#include "views/kinetic.h"
+#include "views/list_screen.h"
+#include "views/list_views.h"
+#include "views/view_state.h"
+
+namespace {
+
+constexpr int32_t StatusBarHeight = 32;    // the drag area of the lists starts below it
+constexpr int32_t ListBottomMargin = 100;  // and ends this far above the screen bottom
+constexpr int32_t TrackDragTop = 112;      // the track list's drag area starts below its header band
+constexpr int32_t TrackRowsTop = 100;      // the first track row at offset 0, for hit tests
+constexpr int32_t FolderRowsTop = 50;      // the folder title row at offset 0, for hit tests
+constexpr int32_t RowBoxTop = 40;          // the row boxes are aligned to this line
+constexpr int32_t FolderBoxLeft = 10;
+constexpr int32_t FolderNameRight = 80;    // a folder row press needs x < ScreenWidth - 80
+constexpr int32_t SubfolderMarkWidth = 40; // a tap in the rightmost 40 pixels enters the folder
+constexpr int32_t MinimiseCornerWidth = 60;
+constexpr int32_t TapTolerance = 20;
+constexpr uint32_t TapMinimumMs = 30;
+
+bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height) {
+  return x >= left && x < left + width && y >= top && y < top + height;
+}
+
+// The menu's and the quit prompt's button rectangles.
+bool OnMenuButton(int32_t x, int32_t y, int32_t left) {
+  const SkinState& skin = Skin();
+  return Inside(x, y, left, Screen().layout.MenuButtonTop, skin.MenuButtonWidth, skin.MenuButtonImage.height);
+}
+
+int32_t RowHeightNow() {
+  const int32_t r = Screen().layout.RowHeight;
+  return r > 0 ? r : ListRowHeight;
+}
+
+// The row box under y: aligned to the rows, one row high.
+int32_t RowBoxTopFor(int32_t y) {
+  const int32_t scroll = ListScreen().ListScroll;
+  const int32_t r = RowHeightNow();
+  return scroll + RowBoxTop + r * ((y - scroll - RowBoxTop) / r);
+}
+
+// A release is a tap when the finger went down on the list (starting the drag),
+// lifts less than 20 pixels away on both axes and more than 30 ms later.
+bool IsTap(int32_t x, int32_t y) {
+  const KineticState& k = Kinetic();
+  return k.dragging && std::abs(x - k.downX) < TapTolerance && std::abs(y - k.downY) < TapTolerance &&
+         plat::GetTickCount() - k.downTick > TapMinimumMs;
+}
+
+// The visible part of the folder panel, copied into a transition Surface.
+void CopyVisibleFolderPanel(Surface& into) {
+  const LayoutMetrics& m = Screen().layout;
+  if (!SurfaceCopy(into, Skin().ListPanel, m.ScreenWidth, m.ScreenHeight, 0, m.ScreenHeight / 2 - ListScreen().ListScroll,
+                   0)) {
+    SurfaceReset(into, false);
+  }
+}
+
+void StopVerticalGlide() {
+  KineticState& k = Kinetic();
+  k.distanceY = 0;
+  k.timeY = 0;
+  ListScreen().ListBounce = false;
+}
+
+// The back button: from the track list to the folder view of the saved folder;
+// in the folder view up one folder (the root stays the root).
+void Back() {
+  ListScreenState& in = ListScreen();
+  LibraryState& library = Library();
+  SkinState& skin = Skin();
+  const int32_t h = Screen().layout.ScreenHeight;
+  StopVerticalGlide();
+  if (Views().ViewMode == TrackListView) {
+    Views().ViewMode = FolderView;
+    library.BrowseFolder = in.SavedFolder;
+    SnapshotTrackList();
+    LoadFolderView();
+    SlideTransition(skin.ListPanel, skin.ScreenSnapshot, 0, -h / 2, 0, 0, 2, false, 15, false, 0, 0);
+    LogDebug(u"save ClipY %d", in.ListScroll);
+    LogDebug(u"reset ClipY 1");
+    in.ListScroll = 0;
+    in.MenuShown = true;
+  } else {
+    const size_t cut = library.BrowseFolder.rfind(u'\\');
+    library.BrowseFolder = cut == std::u16string::npos || cut == 0 ? u"\\" : library.BrowseFolder.substr(0, cut);
+    CopyVisibleFolderPanel(skin.ScreenSnapshot);
+    LoadFolderView();
+    SlideTransition(skin.ListPanel, skin.ScreenSnapshot, 0, -h / 2, 0, 0, 2, false, 15, false, 0, 0);
+    LogDebug(u"reset ClipY 2");
+    in.ListScroll = 0;
+  }
+  SurfaceReset(skin.ScreenSnapshot, false);
+  in.ScrollIndicatorFade = 0;
+  in.QuitPromptShown = 0;
+  in.backPressed = false;
+}
+
+// The now-playing button: the list slides out, the now-playing view comes in.
+void ShowNowPlaying() {
+  ListScreenState& in = ListScreen();
+  ViewState& views = Views();
+  SkinState& skin = Skin();
+  in.RowHighlightBox.on = false;
+  if (views.ViewMode == TrackListView) {
+    SlideTrackListToNowPlaying(false);
+  } else {
+    SlideTransition(skin.ListPanel, skin.ScreenSnapshot, 0, in.ListScroll - Screen().layout.ScreenHeight / 2, 0, 0, 1,
+                    false, 15, false, 1, 2);
+  }
+  in.ListScroll = in.SavedTrackListScroll;
+  views.TrackPanelBounce = false;
+  views.PressedRowBox.on = false;
+  views.ViewMode = NowPlayingView;
+}
+
+// A tapped folder row: row 0 opens the shown folder's track list; a subfolder's
+// mark (the rightmost 40 pixels) enters it when it has subfolders; its name
+// opens its track list.
+void FolderTap(int32_t x, int32_t y) {
+  ListScreenState& in = ListScreen();
+  LibraryState& library = Library();
+  SkinState& skin = Skin();
+  const LayoutMetrics& m = Screen().layout;
+  if (y < in.ListScroll + FolderRowsTop) return;
+  in.SavedFolder = library.BrowseFolder;
+  const int32_t row = (y - in.ListScroll - FolderRowsTop) / RowHeightNow();
+  if (row == 0) {
+    CopyVisibleFolderPanel(skin.TransitionSurface);
+    OpenTrackList();
+  } else if (row > 0 && row < in.FolderCount) {
+    const std::u16string* entry = PathAt(library.MusicFolderList, row);
+    if (!entry) return;
+    library.BrowseFolder = library.BrowseFolder.size() == 1 ? *entry : library.BrowseFolder + *entry;
+    CopyVisibleFolderPanel(skin.TransitionSurface);
+    LoadFolderView();
+    if (x > m.ScreenWidth - SubfolderMarkWidth && in.FolderCount != 1) {
+      SlideTransition(skin.TransitionSurface, skin.ListPanel, 0, 0, 0, -m.ScreenHeight / 2, 1, false, 15, false, 0, 0);
+      LogDebug(u"reset ClipY 3");
+      KineticState& k = Kinetic();
+      k.distanceY = 0;
+      k.timeY = 0;
+      in.ListScroll = 0;
+    } else {
+      OpenTrackList();
+    }
+  }
+  SurfaceReset(skin.ScreenSnapshot, false);
+  SurfaceReset(skin.TransitionSurface, false);
+  in.FolderHighlightBox.on = false;
+}
+
+}  // namespace
+
+void ListTouchDown(int32_t x, int32_t y) {
+  ListScreenState& in = ListScreen();
+  const LayoutMetrics& m = Screen().layout;
+  const SkinState& skin = Skin();
+  const int32_t r = RowHeightNow();
+  if (in.QuitPromptShown) {
+    if (OnMenuButton(x, y, m.QuitOkButtonX)) {
+      in.okPressed = true;
+    } else if (OnMenuButton(x, y, m.QuitCancelButtonX)) {
+      in.cancelPressed = true;
+    }
+  }
+  if (y >= m.MenuButtonTop) {
+    in.backPressed = in.nowPlayingPressed = in.quitPressed = false;
+    if (OnMenuButton(x, y, m.MenuLeftButtonX)) {
+      in.backPressed = true;
+    } else if (OnMenuButton(x, y, m.MenuRightButtonX)) {
+      in.quitPressed = true;
+    } else if (Playback().TrackLoaded && OnMenuButton(x, y, m.MenuMiddleButtonX)) {
+      in.nowPlayingPressed = true;
+    }
+  }
+  const int32_t listBottom = m.ScreenHeight - ListBottomMargin;
+  if (Views().ViewMode == FolderView) {
+    if (!Inside(x, y, 0, StatusBarHeight, m.ScreenWidth, listBottom - StatusBarHeight)) return;
+    BeginDrag(x, y, false);
+    if (y >= in.ListScroll + FolderRowsTop && (y - in.ListScroll - FolderRowsTop) / r < in.FolderCount &&
+        x < m.ScreenWidth - FolderNameRight) {
+      const int32_t t = RowBoxTopFor(y);
+      in.FolderHighlightBox = {true, FolderBoxLeft, t, m.ScreenWidth - skin.SubButtonImage.width - 16, t + r};
+    }
+  } else {
+    if (!Inside(x, y, 0, TrackDragTop, m.ScreenWidth, listBottom - TrackDragTop)) return;
+    BeginDrag(x, y, false);
+    if (y >= TrackRowsTop + in.ListScroll && (y - TrackRowsTop - in.ListScroll) / r < Library().LibraryTrackCount) {
+      const int32_t t = RowBoxTopFor(y);
+      in.RowHighlightBox = {true, 0, t, m.ScreenWidth, t + r};
+    }
+  }
+}
+
+int32_t ListTouchUp(int32_t x, int32_t y) {
+  ListScreenState& in = ListScreen();
+  const LayoutMetrics& m = Screen().layout;
+  if (y < StatusBarHeight && x > m.ScreenWidth - MinimiseCornerWidth) {
+    MinimiseWindow();
+    return -1;
+  }
+  if (in.QuitPromptShown) {
+    if (in.okPressed && OnMenuButton(x, y, m.QuitOkButtonX)) {
+      Kinetic().dragging = 0;
+      plat::SetTimer(Screen().display.window, QuitTimer, 0);
+    } else if (in.cancelPressed && OnMenuButton(x, y, m.QuitCancelButtonX)) {
+      in.QuitPromptShown = 0;
+    }
+    return -1;
+  }
+  if (y >= m.MenuButtonTop && in.MenuShown) {
+    if (in.backPressed && OnMenuButton(x, y, m.MenuLeftButtonX)) {
+      Back();
+    } else if (in.nowPlayingPressed && OnMenuButton(x, y, m.MenuMiddleButtonX)) {
+      ShowNowPlaying();
+    } else if (in.quitPressed && OnMenuButton(x, y, m.MenuRightButtonX)) {
+      in.QuitPromptShown = 3;
+    }
+    return -1;
+  }
+  int32_t started = -1;
+  if (IsTap(x, y)) {
+    if (Views().ViewMode == TrackListView) {
+      if (y >= TrackRowsTop + in.ListScroll) {
+        const int32_t row = (y - TrackRowsTop - in.ListScroll) / RowHeightNow();
+        LogDebug(u"pressed music");
+        if (row < Library().LibraryTrackCount) {
+          const int32_t t = RowBoxTopFor(y);
+          in.RowHighlightBox = {true, 0, t, m.ScreenWidth, t + RowHeightNow()};
+          started = row;
+        }
+      }
+    } else if (Views().ViewMode == FolderView) {
+      FolderTap(x, y);
+    }
+  }
+  KineticState& k = Kinetic();
+  k.downX = 0;
+  k.downY = 0;
+  return started;
+}
+
+void ListClearPresses() {
+  ListScreenState& in = ListScreen();
+  in.backPressed = in.nowPlayingPressed = in.quitPressed = in.okPressed = in.cancelPressed = false;
+  in.RowHighlightBox.on = false;
+  in.FolderHighlightBox.on = false;
+}

@@ -1,0 +1,82 @@
+// The horizontal slide between two screens, drawn frame by frame on the window
+// thread while the animation timer stands still.
+#include <algorithm>
+#include <cstdint>
+
+#include "core/window_timers.h"
+#include "device/status_bar.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "views/list_screen.h"
+#include "views/list_views.h"
+#include "views/now_playing.h"
+
+namespace {
+
+constexpr int32_t SlideGap = 4;
+constexpr int32_t HighlightAlpha = 15;
+
+int32_t Follower(int follows, int32_t x1, int32_t x2, int32_t standing) {
+  if (follows == 1) return x1;
+  if (follows == 2) return x2;
+  return standing;
+}
+
+}  // namespace
+
+void SlideTransition(const Surface& first, const Surface& second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                     int direction, bool moveHighlight, uint32_t delayMs, bool fast, int menuFollows,
+                     int nowPlayingFollows) {
+  ProgramScreen& screen = Screen();
+  Display& display = screen.display;
+  SkinState& skin = Skin();
+  plat::KillTimer(display.window, AnimationTimer);
+  const int32_t w = screen.layout.ScreenWidth;
+  const int32_t r = fast ? w / 4 : w / 8;
+  const int frames = fast ? 4 : 8;
+  auto centred = [w](const Surface& s) { return s.width > 0 ? (w - s.width) / 2 : 0; };
+  if (x1 == 0) x1 = centred(first) - (direction == 2 ? w + SlideGap : 0);
+  if (x2 == 0) x2 = centred(second) + (direction == 1 ? w + SlideGap : 0);
+  HighlightBox& box = ListScreen().RowHighlightBox;
+
+  for (int frame = 0; frame < frames; ++frame) {
+    const bool last = frame == frames - 1;
+    plat::Sleep(delayMs);
+    BeginDraw(display);
+    ClearBackBuffer(display, 0);
+    bool arrived;
+    if (direction == 1) {
+      const int32_t u = centred(first);
+      x2 -= r;
+      if (x2 <= u || last) x2 = u;
+      x1 -= r;
+      arrived = x2 == u;
+      if (!arrived) BlitSurface(first, display, x1, y1, 0, 0, 0, 0, OpCopy, 32);
+      BlitSurface(second, display, x2, y2, 0, 0, 0, 0, OpCopy, 32);
+      if (moveHighlight) {
+        box.left -= r;
+        box.right -= r;
+        Brush* previous = SelectBrush(display, &skin.BlackBrush);
+        FillRect(display, box.left, box.top, box.right, box.bottom, HighlightAlpha, screen.DrawAngle);
+        if (previous) SelectBrush(display, previous);
+      }
+    } else {
+      const int32_t u = centred(second);
+      x1 = std::min(u, x1 + r);
+      x2 += r;
+      arrived = x1 == u;
+      if (!arrived) BlitSurface(second, display, x2, y2, 0, 0, 0, 0, OpCopy, 32);
+      BlitSurface(first, display, x1, y1, 0, 0, 0, 0, OpCopy, 32);
+    }
+    DrawListMenu(Follower(menuFollows, x1, x2, 0));
+    const int32_t nowPlayingX = Follower(nowPlayingFollows, x1, x2, nowPlayingFollows == 3 && direction == 1 ? 0 : -w);
+    if (nowPlayingX > -w) DrawNowPlaying(nowPlayingX);
+    DrawStatusBar();
+    EndDraw(display);
+    Present(display);
+    if (arrived) break;
+  }
+  plat::SetTimer(display.window, AnimationTimer, AnimationPeriodMs);
+}
