@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "gfx/skin.h"
+#include "gfx/text_rows.h"
 #include "platform/screen.h"
 
 namespace {
@@ -53,7 +54,9 @@ int OrvaneMain(const char16_t* commandLine) {
   int exitCode = 0;
   if (!AppStart(commandLine, &exitCode)) return exitCode;
   exitCode = RunMessageLoop();
-  // The skin's pictures and the Surfaces made from them go with the program.
+  // The skin's pictures, the Surfaces made from them and the row texts go with
+  // the program.
   ResetSkin();
+  ResetTextState();
   return exitCode;
 }

@@ -35,9 +35,9 @@ void OnTimer(uintptr_t id);
 void SetAllTimers();
 void KillAllTimers();
 void RedrawFrame();
-// The current view drawn into the back buffer: for the first showing (and the
-// redraw after the focus returns) or as an animation frame, which also clears
-// the list screens to white, lays the row highlights over them and draws the
+// The current view drawn into the back buffer (the list screens on white): for
+// the first showing (and the redraw after the focus returns) or as an animation
+// frame, which also lays the row highlights over the list screens and draws the
 // album flow's buttons.
 enum class ViewDrawing { FirstShow, AnimationFrame };
 void DrawCurrentView(ViewDrawing drawing);

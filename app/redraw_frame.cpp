@@ -19,7 +19,8 @@ void DrawCurrentView(ViewDrawing drawing) {
   switch (Views().ViewMode) {
     case FolderView:
     case TrackListView: {
-      if (frame) ClearBackBuffer(display, 0xFF);
+      // The list screens stand on white, the first showing's fade-in included.
+      ClearBackBuffer(display, 0xFF);
       DrawListView();
       if (!frame) break;
       HighlightRect rows[2];

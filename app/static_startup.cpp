@@ -8,6 +8,8 @@
 #include "playback/remote_bridge.h"
 
 void StaticStartup(bool registerExitHook) {
+  // The lower layers' hooks reach the functions of the higher ones from the start.
+  InstallProgramHooks();
   LogOpen(&DiagnosticLog().Log, u"orvane.log");
   if (registerExitHook) std::atexit(LogClose);
   if (!plat::Succeeded(plat::CoInitializeEx(plat::COINIT_MULTITHREADED))) {

@@ -149,6 +149,7 @@ bool Start(const Options& options) {
   Prepare(options);
   plat::SetInputPump(Pump);
   StaticStartup(false);
+  InstallCountingTargets();  // the static start-up installed the program's own
   const plat::WString commandLine = plat::FromUtf8(options.commandLine);
   r.started = AppStart(commandLine.c_str(), &r.exitCode);
   if (!r.started) {
@@ -164,6 +165,7 @@ int RunEntryPoint(const Options& options, const std::string& script) {
   plat::ScriptLoadText(script);
   plat::ScriptSetTarget([] { return App().MainWindow; });
   StaticStartup(false);
+  InstallCountingTargets();
   const plat::WString commandLine = plat::FromUtf8(options.commandLine);
   r.exitCode = OrvaneMain(commandLine.c_str());
   r.quit = true;

@@ -1,0 +1,86 @@
+// The rotation mapping of touch points and arrow keys between the system's
+// display orientation and the drawing angle.
+#include <gtest/gtest.h>
+
+#include "gfx/program_screen.h"
+#include "views/list_views.h"
+
+namespace {
+
+class TouchMappingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramScreen();
+    Screen().layout.ScreenWidth = 480;
+    Screen().layout.ScreenHeight = 640;
+  }
+  void TearDown() override { ResetProgramScreen(); }
+  static void Angles(int s, int d) {
+    Screen().SystemOrientation = s;
+    Screen().DrawAngle = d;
+  }
+};
+
+TEST_F(TouchMappingTest, TouchPointsFollowTheTable) {
+  struct Case {
+    int s, d;
+    int x, y;    // in
+    int ex, ey;  // out
+  };
+  // W = 480, H = 640; the point (10, 30).
+  const Case cases[] = {
+      {0, 1, 10, 30, 480 - 30, 10},        // (W - y, x)
+      {0, 4, 10, 30, 30, 640 - 10},        // (y, H - x)
+      {1, 0, 10, 30, 30, 640 - 10},        // (y, H - x)
+      {1, 4, 10, 30, 480 - 10, 640 - 30},  // (W - x, H - y)
+      {4, 0, 10, 30, 480 - 30, 10},        // (W - y, x)
+      {4, 1, 10, 30, 480 - 10, 640 - 30},  // (W - x, H - y)
+      {0, 0, 10, 30, 10, 30},
+      {1, 1, 10, 30, 10, 30},
+      {4, 4, 10, 30, 10, 30},
+      {2, 0, 10, 30, 10, 30},  // 180 degrees: unchanged
+      {0, 2, 10, 30, 10, 30},
+      // The physical top-left corner with the device turned by 90 degrees.
+      {1, 0, 0, 0, 0, 640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "s=" << c.s << " d=" << c.d << " (" << c.x << ", " << c.y << ")");
+    Angles(c.s, c.d);
+    int32_t x = c.x, y = c.y;
+    MapTouchPoint(x, y);
+    EXPECT_EQ(x, c.ex);
+    EXPECT_EQ(y, c.ey);
+  }
+}
+
+TEST_F(TouchMappingTest, ArrowKeysTurnAndOtherKeysStay) {
+  constexpr unsigned L = 37, U = 38, R = 39, D = 40;
+  struct Case {
+    int s, d;
+    unsigned left, up, right, down;  // what each arrow becomes
+  };
+  const Case cases[] = {
+      {0, 1, U, R, D, L}, {4, 0, U, R, D, L},  // left -> up, up -> right, right -> down, down -> left
+      {0, 4, D, L, U, R}, {1, 0, D, L, U, R},  // left -> down, up -> left, right -> up, down -> right
+      {1, 4, R, D, L, U}, {4, 1, R, D, L, U},  // each to its opposite
+      {0, 0, L, U, R, D}, {2, 0, L, U, R, D}, {1, 1, L, U, R, D},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "s=" << c.s << " d=" << c.d);
+    Angles(c.s, c.d);
+    const unsigned in[4] = {L, U, R, D};
+    const unsigned want[4] = {c.left, c.up, c.right, c.down};
+    for (int i = 0; i < 4; ++i) {
+      unsigned key = in[i];
+      MapArrowKey(key);
+      EXPECT_EQ(key, want[i]) << "key " << in[i];
+    }
+    for (unsigned other : {0x0Du, 0x24u, 0x29u, 0x75u}) {
+      unsigned key = other;
+      MapArrowKey(key);
+      EXPECT_EQ(key, other);
+    }
+  }
+}
+
+}  // namespace
