@@ -216,8 +216,11 @@ TEST_F(ListNavigation, EmptyFolderAfterAFullOneShowsOnlyItsTitle) {
   EXPECT_EQ(Mode(), TrackListView);
   EXPECT_EQ(Library().LibraryTrackCount, 0);
   EXPECT_EQ(Library().BrowseList.count, 0);
-  harness::RunFor(300);  // frames drawn from the emptied list
-  for (int y = 110; y < 530; y += 5) ASSERT_EQ(harness::Pixel(100, y), 0xFFFF) << y;
+  harness::RunFor(300);  // frames drawn from the emptied list: no row is left on the screen
+  int ink = 0;
+  for (int y = 110; y < 530; ++y)
+    for (int x = 0; x < 470; ++x) ink += harness::Pixel(x, y) != 0xFFFF;
+  EXPECT_EQ(ink, 0);
   Tap(200, TrackRowY(0));
   EXPECT_TRUE(Started().empty());
 }
