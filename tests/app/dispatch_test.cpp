@@ -271,8 +271,8 @@ TEST_F(Dispatch, StartingTheStandingTimersAgainRestartsThem) {
 TEST_F(Dispatch, AnimationTicksPresentTheListScreenOnWhiteAndNowPlayingOnBlack) {
   Views().ViewMode = TrackListView;
   harness::RunFor(70);
-  EXPECT_EQ(harness::Pixel(0, 0), 0xFFFF);
-  EXPECT_EQ(harness::Pixel(479, 639), 0xFFFF);
+  EXPECT_EQ(harness::Pixel(240, 300), 0xFFFF);  // the (empty) list below the status bar
+  EXPECT_EQ(harness::Pixel(479, 500), 0xFFFF);
   Views().ViewMode = NowPlayingView;
   harness::RunFor(70);
   EXPECT_EQ(harness::Pixel(240, 320), 0x0000);
