@@ -389,7 +389,10 @@ void TouchUp(int x, int y) {
   int32_t rx = x, ry = y;
   MapTouchPoint(rx, ry);
   ViewState& v = Views();
-  if (v.ViewMode > AlbumFlowView) return;
+  // The view the finger was on: its release handler may show another one, and
+  // it is this view's presses that end.
+  const uint8_t mode = v.ViewMode;
+  if (mode > AlbumFlowView) return;
   KineticState& k = Kinetic();
 
   // The glide of the view's scrollable area: a spring-back when it is past its
@@ -418,12 +421,12 @@ void TouchUp(int x, int y) {
       k.distanceY = 0;
       k.timeY = 0;
     }
-  } else if (v.ViewMode == NowPlayingView) {
+  } else if (mode == NowPlayingView) {
     if (slow(k.speedX, k.prevSpeedX, GlideRestMs)) {
       k.distanceX = 0;
       k.timeX = 0;
     }
-  } else if (v.ViewMode == AlbumFlowView) {
+  } else if (mode == AlbumFlowView) {
     if (slow(k.speedX, k.prevSpeedX, FlowGlideRestMs)) {
       LogDebug(u"reset X %f %f %d", k.speedX, k.prevSpeedX, static_cast<int>(k.lastInterval));
       k.distanceX = 0;
@@ -432,7 +435,7 @@ void TouchUp(int x, int y) {
   }
 
   int32_t started = -1;
-  switch (v.ViewMode) {
+  switch (mode) {
     case FolderView:
     case TrackListView:
       started = ListTouchUp(rx, ry);
@@ -449,7 +452,7 @@ void TouchUp(int x, int y) {
   }
 
   k.dragging = 0;
-  switch (v.ViewMode) {
+  switch (mode) {
     case NowPlayingView:
       v.pressed = NowPlayingPresses{};
       v.PressedRowBox.on = false;

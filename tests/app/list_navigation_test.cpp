@@ -100,6 +100,19 @@ TEST_F(ListNavigation, OnlyATapOfMoreThan30MsThatLiftsWithin20PixelsStartsTheRow
   EXPECT_TRUE(Started().empty());
 }
 
+TEST_F(ListNavigation, TrackStartedFromTheListLeavesNoPressedRowBehind) {
+  StartInMusic();
+  // The transport shows the now-playing view when it starts the track.
+  Dispatch().StartFromBrowseList = [](int row) {
+    Started().push_back(row);
+    Views().ViewMode = NowPlayingView;
+  };
+  Tap(200, TrackRowY(1));
+  ASSERT_EQ(Started(), std::vector<int>{1});
+  EXPECT_FALSE(ListScreen().RowHighlightBox.on);
+  EXPECT_EQ(Kinetic().dragging, 0);
+}
+
 TEST_F(ListNavigation, ScrolledListStartsTheRowUnderTheFingerAndNeverAHiddenOne) {
   ASSERT_TRUE(finger::StartOn(u"\\Music", [] { finger::Tracks(u"\\Music\\Long", 60); }));
   Dispatch().StartFromBrowseList = [](int row) { Started().push_back(row); };
