@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t TapTolerance = 20;
 constexpr double GlideSpeedMinimum = 60.0;  // pixels per second
 constexpr uint32_t GlideRestMs = 150;       // a longer pause before the release glides no more
 constexpr uint32_t FlowGlideRestMs = 500;
@@ -35,8 +34,6 @@ constexpr double SwipeDistance = 100.0;
 constexpr double FlowStepDistance = 30.0;
 constexpr int32_t FlowStepMaxDrift = 50;  // vertical travel below which a horizontal drag steps
 constexpr int32_t TrackPanelRowsGap = 64;  // the panel's rows start this far below the header band
-constexpr int32_t ListRowBoxTop = 40;
-constexpr int32_t FolderBoxLeft = 10;
 
 bool WithinTolerance(const KineticState& k) {
   return std::abs(k.touchX - k.downX) < TapTolerance && std::abs(k.touchY - k.downY) < TapTolerance;
@@ -132,23 +129,16 @@ void SeekDrag(const KineticState& k) {
 }
 
 // The list's pressed row follows the finger within the tap tolerance.
-void FollowListRow(KineticState& k) {
+void FollowListRow(const KineticState& k) {
   ListScreenState& in = ListScreen();
-  const LayoutMetrics& m = Screen().layout;
-  const int32_t r = RowHeightNow();
-  const int32_t y = k.touchY;
-  HighlightBox& box = Views().ViewMode == TrackListView ? in.RowHighlightBox : in.FolderHighlightBox;
+  const bool tracks = Views().ViewMode == TrackListView;
+  HighlightBox& box = tracks ? in.RowHighlightBox : in.FolderHighlightBox;
   if (!box.on) return;
   if (!WithinTolerance(k)) {
     box.on = false;
     return;
   }
-  const int32_t top = r * ((y - in.ListScroll - ListRowBoxTop) / r) + in.ListScroll + ListRowBoxTop;
-  if (Views().ViewMode == TrackListView) {
-    box = {true, 0, top, m.ScreenWidth, top + r};
-  } else {
-    box = {true, FolderBoxLeft, top, m.ScreenWidth - Skin().SubButtonImage.width - 16, top + r};
-  }
+  box = tracks ? TrackRowBox(k.touchY) : FolderRowBox(k.touchY);
 }
 
 // The now-playing view: the panel's pressed row, or the swipes over the cover.

@@ -7,6 +7,11 @@
 
 #include "views/view_state.h"
 
+// A finger within this many pixels of where it went down, on both axes, keeps a
+// row pressed; a release there more than TapMinimumMs later is a tap.
+constexpr int32_t TapTolerance = 20;
+constexpr uint32_t TapMinimumMs = 30;
+
 struct KineticState {
   uint8_t dragging = 0;  // a drag that scrolls is in progress
   int32_t downX = 0, downY = 0;

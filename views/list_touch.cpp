@@ -29,8 +29,6 @@ constexpr int32_t FolderBoxLeft = 10;
 constexpr int32_t FolderNameRight = 80;    // a folder row press needs x < ScreenWidth - 80
 constexpr int32_t SubfolderMarkWidth = 40; // a tap in the rightmost 40 pixels enters the folder
 constexpr int32_t MinimiseCornerWidth = 60;
-constexpr int32_t TapTolerance = 20;
-constexpr uint32_t TapMinimumMs = 30;
 
 bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height) {
   return x >= left && x < left + width && y >= top && y < top + height;
@@ -47,7 +45,7 @@ int32_t RowHeightNow() {
   return r > 0 ? r : ListRowHeight;
 }
 
-// The row box under y: aligned to the rows, one row high.
+// The top of the row box under y: aligned to the rows, one row high.
 int32_t RowBoxTopFor(int32_t y) {
   const int32_t scroll = ListScreen().ListScroll;
   const int32_t r = RowHeightNow();
@@ -170,7 +168,6 @@ void FolderTap(int32_t x, int32_t y) {
 void ListTouchDown(int32_t x, int32_t y) {
   ListScreenState& in = ListScreen();
   const LayoutMetrics& m = Screen().layout;
-  const SkinState& skin = Skin();
   const int32_t r = RowHeightNow();
   if (in.QuitPromptShown) {
     if (OnMenuButton(x, y, m.QuitOkButtonX)) {
@@ -195,15 +192,13 @@ void ListTouchDown(int32_t x, int32_t y) {
     BeginDrag(x, y, false);
     if (y >= in.ListScroll + FolderRowsTop && (y - in.ListScroll - FolderRowsTop) / r < in.FolderCount &&
         x < m.ScreenWidth - FolderNameRight) {
-      const int32_t t = RowBoxTopFor(y);
-      in.FolderHighlightBox = {true, FolderBoxLeft, t, m.ScreenWidth - skin.SubButtonImage.width - 16, t + r};
+      in.FolderHighlightBox = FolderRowBox(y);
     }
   } else {
     if (!Inside(x, y, 0, TrackDragTop, m.ScreenWidth, listBottom - TrackDragTop)) return;
     BeginDrag(x, y, false);
     if (y >= TrackRowsTop + in.ListScroll && (y - TrackRowsTop - in.ListScroll) / r < Library().LibraryTrackCount) {
-      const int32_t t = RowBoxTopFor(y);
-      in.RowHighlightBox = {true, 0, t, m.ScreenWidth, t + r};
+      in.RowHighlightBox = TrackRowBox(y);
     }
   }
 }
@@ -241,8 +236,7 @@ int32_t ListTouchUp(int32_t x, int32_t y) {
         const int32_t row = (y - TrackRowsTop - in.ListScroll) / RowHeightNow();
         LogDebug(u"pressed music");
         if (row < Library().LibraryTrackCount) {
-          const int32_t t = RowBoxTopFor(y);
-          in.RowHighlightBox = {true, 0, t, m.ScreenWidth, t + RowHeightNow()};
+          in.RowHighlightBox = TrackRowBox(y);
           started = row;
         }
       }
@@ -254,6 +248,16 @@ int32_t ListTouchUp(int32_t x, int32_t y) {
   k.downX = 0;
   k.downY = 0;
   return started;
+}
+
+HighlightBox TrackRowBox(int32_t y) {
+  const int32_t t = RowBoxTopFor(y);
+  return {true, 0, t, Screen().layout.ScreenWidth, t + RowHeightNow()};
+}
+
+HighlightBox FolderRowBox(int32_t y) {
+  const int32_t t = RowBoxTopFor(y);
+  return {true, FolderBoxLeft, t, Screen().layout.ScreenWidth - Skin().SubButtonImage.width - 16, t + RowHeightNow()};
 }
 
 void ListClearPresses() {

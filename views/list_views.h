@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gfx/surface.h"
+#include "views/view_state.h"
 
 // Lists BrowseFolder into the folder panel (ListPanel) and sets the scroll limits.
 void LoadFolderView();
@@ -55,3 +56,7 @@ void ListTouchDown(int32_t x, int32_t y);
 int32_t ListTouchUp(int32_t x, int32_t y);
 // Clears both row presses and the pressed menu and prompt buttons.
 void ListClearPresses();
+// The pressed-row boxes of the row under y at the current list offset: the
+// track list's across the screen, the folder view's from x 10 to the mark.
+HighlightBox TrackRowBox(int32_t y);
+HighlightBox FolderRowBox(int32_t y);

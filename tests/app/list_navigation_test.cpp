@@ -100,6 +100,21 @@ TEST_F(ListNavigation, OnlyATapOfMoreThan30MsThatLiftsWithin20PixelsStartsTheRow
   EXPECT_TRUE(Started().empty());
 }
 
+TEST_F(ListNavigation, PressedRowFollowsTheFingerUntilItLeavesTheTapTolerance) {
+  StartInMusic();
+  finger::Down(200, TrackRowY(3));
+  const HighlightBox pressed = ListScreen().RowHighlightBox;
+  ASSERT_TRUE(pressed.on);
+  finger::Move(210, TrackRowY(3) + 12, 30);  // the list moves 12 pixels down, the box with its row
+  EXPECT_TRUE(ListScreen().RowHighlightBox.on);
+  EXPECT_EQ(ListScreen().ListScroll, 12);
+  EXPECT_EQ(ListScreen().RowHighlightBox.top, pressed.top + 12);
+  finger::Move(200, TrackRowY(3) + 40, 30);  // a row further down, 40 pixels away
+  EXPECT_FALSE(ListScreen().RowHighlightBox.on);
+  finger::Up(200, TrackRowY(3) + 2, 30);  // back near the press: the press was cancelled
+  EXPECT_FALSE(ListScreen().RowHighlightBox.on);
+}
+
 TEST_F(ListNavigation, TrackStartedFromTheListLeavesNoPressedRowBehind) {
   StartInMusic();
   // The transport shows the now-playing view when it starts the track.
