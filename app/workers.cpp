@@ -12,7 +12,7 @@ bool StartCoverCacheThread() {
   app.coverCacheEvents.start = plat::CreateEvent(true, false, u"ThreadStart");
   app.coverCacheEvents.stop = plat::CreateEvent(true, false, u"ThreadStop");
   if (!app.coverCacheEvents.start || !app.coverCacheEvents.stop) return false;
-  app.CoverCacheThreadHandle = plat::CreateThread(CoverCacheThread, &app.coverCacheEvents);
+  app.CoverCacheThreadHandle = StartCoverCacheWorker(app.coverCacheEvents);
   return app.CoverCacheThreadHandle != nullptr;
 }
 
@@ -75,17 +75,15 @@ void StopPowerThread() {
 
 void StopCoverCacheThread() {
   AppState& app = App();
-  CoverCache().CoverCacheAbort.store(1);
   if (app.CoverCacheThreadHandle) {
-    // "ThreadStop" stays signalled: a thread busy with a pass sees it before it waits again.
-    plat::SetEvent(app.coverCacheEvents.stop);
-    if (plat::WaitForThread(app.CoverCacheThreadHandle, 500) != plat::kWaitObject0) {
-      plat::AbandonThread(app.CoverCacheThreadHandle);
-    }
-    plat::CloseThread(app.CoverCacheThreadHandle);
-    app.CoverCacheThreadHandle = nullptr;
+    // At most 500 ms; a thread still busy is left to finish, and its events are
+    // closed when it lets go of them.
+    StopCoverCacheWorker(app.CoverCacheThreadHandle);
+  } else {
+    CoverCache().CoverCacheAbort.store(1);
+    if (app.coverCacheEvents.start) plat::CloseEvent(app.coverCacheEvents.start);
+    if (app.coverCacheEvents.stop) plat::CloseEvent(app.coverCacheEvents.stop);
   }
-  if (app.coverCacheEvents.start) plat::CloseEvent(app.coverCacheEvents.start);
-  if (app.coverCacheEvents.stop) plat::CloseEvent(app.coverCacheEvents.stop);
+  app.CoverCacheThreadHandle = nullptr;
   app.coverCacheEvents = CoverCacheEvents{nullptr, nullptr};
 }

@@ -1,0 +1,165 @@
+// The album tag file and the track list cache file: bytes in, bytes out.
+#include "library/album_cache_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "library/scan.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace {
+
+// The largest orvane1.tag the reader looks at: two length bytes and two texts of
+// at most 255 bytes each.
+constexpr size_t kAlbumTagMaxBytes = 2 + 255 + 255;
+// The largest record of orvane2.tag: position, length, 255 title bytes, seconds.
+constexpr size_t kTrackRecordMaxBytes = 2 + 255 + 4;
+
+// The characters of a text a length byte can hold, without splitting a surrogate pair.
+size_t StoredLength(const char16_t* text) {
+  size_t n = text ? plat::TextLength(text) : 0;
+  if (n <= kCacheTextMaxChars) return n;
+  n = kCacheTextMaxChars;
+  if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  return n;
+}
+
+// Length byte, the characters, the zero character.
+void PutText(std::vector<uint8_t>& out, const char16_t* text) {
+  const size_t n = StoredLength(text);
+  out.push_back(static_cast<uint8_t>((n + 1) * 2));
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(static_cast<uint8_t>(text[i] & 0xFF));
+    out.push_back(static_cast<uint8_t>(text[i] >> 8));
+  }
+  out.push_back(0);
+  out.push_back(0);
+}
+
+// count bytes (at most 255) of little-endian UTF-16 into a cleared field of at
+// least 129 characters; an odd last byte is the low half of its character.
+void TakeText(const uint8_t* bytes, size_t count, char16_t* field, size_t capacity) {
+  std::fill(field, field + capacity, u'\0');
+  for (size_t i = 0; i < count; ++i) {
+    if (i % 2 == 0) field[i / 2] = bytes[i];
+    else field[i / 2] = static_cast<char16_t>(field[i / 2] | (bytes[i] << 8));
+  }
+}
+
+// Reads at most limit bytes of a file that opens for reading; false when it does not open.
+bool ReadWhole(const std::u16string& path, size_t limit, std::vector<uint8_t>* bytes) {
+  plat::FileHandle file =
+      plat::CreateFile(path.c_str(), plat::GENERIC_READ, plat::FILE_SHARE_READ, plat::OPEN_EXISTING,
+                       plat::FILE_ATTRIBUTE_NORMAL);
+  if (file == plat::kInvalidFile) return false;
+  // Never more than the file holds, so a limit far above it allocates nothing.
+  const int64_t size = plat::FileSize(file);
+  if (size < 0) limit = 0;
+  else if (static_cast<uint64_t>(size) < limit) limit = static_cast<size_t>(size);
+  bytes->assign(limit, 0);
+  uint32_t read = 0;
+  plat::ReadFile(file, bytes->data(), static_cast<uint32_t>(limit), &read);
+  bytes->resize(read);
+  plat::CloseFile(file);
+  return true;
+}
+
+// Creates a file that does not exist yet (never through a symlink) and writes the
+// bytes; a file that cannot be written whole is removed again.
+bool CreateWhole(const std::u16string& path, const std::vector<uint8_t>& bytes) {
+  plat::FileHandle file = plat::CreateFile(path.c_str(), plat::GENERIC_WRITE, plat::FILE_SHARE_NONE,
+                                           plat::CREATE_NEW, plat::FILE_ATTRIBUTE_NORMAL);
+  if (file == plat::kInvalidFile) return false;
+  uint32_t written = 0;
+  const bool ok = plat::WriteFile(file, bytes.data(), static_cast<uint32_t>(bytes.size()), &written) &&
+                  written == bytes.size() && plat::FlushFile(file);
+  plat::CloseFile(file);
+  if (!ok) plat::DeleteFile(path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool CacheFilePath(const std::u16string& folder, const char16_t* name, std::u16string* path) {
+  return JoinPath(folder, name, path);
+}
+
+std::vector<uint8_t> EncodeAlbumTag(const char16_t* album, const char16_t* artist) {
+  std::vector<uint8_t> out;
+  PutText(out, album);
+  PutText(out, artist);
+  return out;
+}
+
+void ParseAlbumTag(const uint8_t* bytes, size_t size, char16_t* album, char16_t* artist) {
+  std::fill(album, album + kAlbumTextChars, u'\0');
+  std::fill(artist, artist + kAlbumTextChars, u'\0');
+  if (size == 0) return;
+  const size_t l1 = bytes[0];
+  const size_t albumBytes = std::min(l1, size - 1);
+  TakeText(bytes + 1, albumBytes, album, kAlbumTextChars);
+  const size_t next = 1 + l1;
+  if (next >= size) return;
+  const size_t l2 = bytes[next];
+  TakeText(bytes + next + 1, std::min(l2, size - next - 1), artist, kAlbumTextChars);
+}
+
+bool ReadAlbumTagFile(const std::u16string& folder, char16_t* album, char16_t* artist) {
+  std::u16string path;
+  std::vector<uint8_t> bytes;
+  if (!CacheFilePath(folder, kAlbumTagFileName, &path) || !ReadWhole(path, kAlbumTagMaxBytes, &bytes)) return false;
+  ParseAlbumTag(bytes.data(), bytes.size(), album, artist);
+  return true;
+}
+
+bool WriteAlbumTagFile(const std::u16string& folder, const char16_t* album, const char16_t* artist) {
+  std::u16string path;
+  return CacheFilePath(folder, kAlbumTagFileName, &path) && CreateWhole(path, EncodeAlbumTag(album, artist));
+}
+
+std::vector<uint8_t> EncodeTrackList(const std::vector<TrackListRow>& rows) {
+  std::vector<uint8_t> out;
+  out.push_back(static_cast<uint8_t>(rows.size() & 0xFF));
+  for (const TrackListRow& row : rows) {
+    out.push_back(static_cast<uint8_t>(row.position & 0xFF));
+    PutText(out, row.title);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(row.seconds >> shift));
+  }
+  return out;
+}
+
+size_t ParseTrackList(const uint8_t* bytes, size_t size, size_t maxRows, std::vector<TrackListRow>* rows) {
+  rows->clear();
+  size_t pos = 1;  // after the count byte
+  while (rows->size() < maxRows && pos + 2 <= size) {
+    const uint8_t position = bytes[pos];
+    const size_t length = bytes[pos + 1];
+    if (size - pos - 2 < length + 4) break;  // the last record is cut short
+    TrackListRow row;
+    const size_t number = rows->size() + 1;
+    row.position = position == (number & 0xFF) ? static_cast<int32_t>(number) : position;
+    TakeText(bytes + pos + 2, length, row.title, kTrackRowTitleChars);
+    const uint8_t* s = bytes + pos + 2 + length;
+    row.seconds = (uint32_t(s[0]) << 24) | (uint32_t(s[1]) << 16) | (uint32_t(s[2]) << 8) | uint32_t(s[3]);
+    rows->push_back(row);
+    pos += 2 + length + 4;
+  }
+  return rows->size();
+}
+
+bool ReadTrackListFile(const std::u16string& folder, size_t maxRows, std::vector<TrackListRow>* rows) {
+  std::u16string path;
+  std::vector<uint8_t> bytes;
+  rows->clear();
+  const size_t most = (UINT32_MAX - 1) / kTrackRecordMaxBytes;
+  const size_t limit = 1 + std::min(maxRows, most) * kTrackRecordMaxBytes;
+  if (!CacheFilePath(folder, kTrackListCacheFileName, &path) || !ReadWhole(path, limit, &bytes)) return false;
+  ParseTrackList(bytes.data(), bytes.size(), maxRows, rows);
+  return true;
+}
+
+bool WriteTrackListFile(const std::u16string& folder, const std::vector<TrackListRow>& rows) {
+  std::u16string path;
+  return CacheFilePath(folder, kTrackListCacheFileName, &path) && CreateWhole(path, EncodeTrackList(rows));
+}

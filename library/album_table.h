@@ -1,0 +1,103 @@
+// The album table of the album flow: one entry per music folder, loaded lazily
+// either on the window thread (the albums around the centre) or by the
+// cover-cache thread (all the others), and the loaders that fill an entry from
+// the folder's cover files, its tags and its cache file "orvane1.tag".
+//
+// An entry is loaded by one thread at a time: each has a load lock, which the
+// cover-cache thread holds for its whole load and the window thread waits for.
+// Its state byte says who loaded it; the texts and the cover of an entry in
+// state 0 belong to whoever holds the lock, and are handed over when the state
+// becomes 1 or 2.
+//
+// A table is shared: the window thread owns the current one, and a caching pass
+// keeps the table it walks alive until it ends, so replacing the table (a new
+// library root) never frees entries under a pass that is still finishing.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "gfx/display.h"
+#include "gfx/surface.h"
+#include "library/path_list.h"
+
+constexpr int kAlbumPathChars = 260;
+constexpr int kAlbumTextCapacity = 255;
+constexpr int32_t kMinAlbumTableEntries = 6;
+
+// AlbumLoadState.
+enum : uint8_t {
+  AlbumNotLoaded = 0,
+  AlbumLoadedInBackground = 1,  // by the cover-cache thread, not yet shown
+  AlbumLoadedOnWindow = 2,
+};
+
+struct AlbumTable;
+
+struct AlbumEntry {
+  // Loading fields.
+  char16_t path[kAlbumPathChars] = {};       // the folder; set when the table is built
+  char16_t album[kAlbumTextCapacity] = {};
+  char16_t artist[kAlbumTextCapacity] = {};
+  std::atomic<uint8_t> state{AlbumNotLoaded};
+  Surface cover;  // fitted into a FlowCoverSize square
+  std::mutex loadLock;
+  AlbumTable* table = nullptr;  // the table that holds the entry
+
+  // The album flow's drawing fields follow the loading fields here.
+
+  AlbumEntry();
+  ~AlbumEntry();
+  AlbumEntry(const AlbumEntry&) = delete;
+  AlbumEntry& operator=(const AlbumEntry&) = delete;
+};
+
+struct AlbumTable {
+  std::unique_ptr<AlbumEntry[]> entries;
+  int32_t entryCount = 0;                // max(6, AlbumCount + 1); entry 0 holds the default cover
+  std::atomic<int32_t> AlbumCount{0};    // entries 1 ... AlbumCount are albums
+  std::atomic<int32_t> FlowCentre{0};    // the centre album (written by the album flow)
+
+  // Fixed when the table is built, the same for both threads' loads.
+  int32_t coverSize = 0;                  // FlowCoverSize
+  Display format;                         // the display's pixel format only (no buffers)
+  std::u16string flowCoverFile;           // scratch picture of the window thread's loads
+  std::u16string backgroundCoverFile;     // scratch picture of the cover-cache thread's loads
+  bool fastPicture = true;                // FastAlbumPic
+
+  AlbumEntry& operator[](int32_t i) { return entries[i]; }
+};
+
+// Window thread: a table for the first albumCount folders of the list (entries 1,
+// 2, ...), all in state 0, entry 0's cover the default cover scaled to
+// FlowCoverSize wide; with the program's display, FlowCoverSize, scratch files and
+// FastAlbumPic.
+std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t albumCount);
+
+// The process-wide current table (empty until one is installed).
+struct AlbumTableState {
+  std::mutex lock;
+  std::shared_ptr<AlbumTable> current;
+};
+AlbumTableState& AlbumTables();
+// The current table for the window thread (null when none).
+AlbumTable* AlbumFlowTable();
+// A share of the current table for a thread that walks it.
+std::shared_ptr<AlbumTable> ShareAlbumTable();
+// Makes the table current. A running caching pass is asked to stop; the table it
+// still walks stays alive until it lets go.
+void InstallAlbumTable(std::shared_ptr<AlbumTable> table);
+void ResetAlbumTableState();
+
+// The first directory entry of the folder (enumeration order) that is a music file name.
+bool FirstMusicFile(const std::u16string& folder, std::u16string* name);
+
+// Window thread: loads texts and cover of an entry (waiting while the cover-cache
+// thread loads it), state 2.
+void LoadAlbumEntry(AlbumEntry& entry);
+// Cover-cache thread: loads texts and cover unless the window thread got there
+// first, state 1. Gives the entry up when CoverCacheAbort is raised between its
+// steps (the entry stays in state 0 then). True when it loaded the entry.
+bool CacheAlbumEntry(AlbumEntry& entry);

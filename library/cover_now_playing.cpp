@@ -1,0 +1,104 @@
+// The now-playing cover with the "CurrentAlbum" value it publishes, and the tag
+// readers of the now-playing view and the album flow.
+#include "core/log.h"
+#include "core/settings.h"
+#include "gfx/image_load.h"
+#include "gfx/program_screen.h"
+#include "gfx/program_skin.h"
+#include "gfx/skin.h"
+#include "library/album_table.h"
+#include "library/cover_art.h"
+#include "library/media_probe.h"
+#include "library/scan.h"
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace {
+
+// The cover's place follows its size: centred, the top edge, the reflection below it.
+void PlaceCover(const Surface& cover) {
+  LayoutMetrics& m = Screen().layout;
+  m.CoverX = (m.ScreenWidth - cover.width) / 2;
+  ComputeCoverTop();
+  m.ReflectionTop = m.CoverTop + cover.height;
+}
+
+bool Exists(const std::u16string& path) { return plat::GetFileAttributes(path.c_str()) != plat::kInvalidAttributes; }
+
+// The album metadata of a track through the shared probe, its whole sequence under the probe's lock.
+void ReadAlbumTags(const char16_t* track, AlbumEntry& entry, const char16_t* scratch) {
+  TagInfo info = {};
+  const bool fast = entry.table ? entry.table->fastPicture : AppSettings().FastAlbumPic != 0;
+  ProbeLock();
+  ProbeOpen(track);
+  ProbeReadTags(&info, fast, scratch);
+  ProbeClose();
+  ProbeUnlock();
+  plat::CopyText(entry.album, kAlbumTextCapacity, info.album);
+  plat::CopyText(entry.artist, kAlbumTextCapacity, info.artist);
+}
+
+}  // namespace
+
+std::u16string NowPlayingCoverPicture(const std::u16string& folder) {
+  std::u16string found;
+  if (AppSettings().AlwaysLoadEmbedAlbumPic != 1 && ScanFolderCovers(folder, &found)) return found;
+  return Skin().EmbeddedCoverFile;
+}
+
+bool LoadFolderCover(const std::u16string& folder) {
+  ProgramScreen& screen = Screen();
+  SkinState& skin = Skin();
+  const LayoutMetrics& m = screen.layout;
+  const std::u16string picture = NowPlayingCoverPicture(folder);
+  LogDebug(u"Album Pic: %s", picture.c_str());
+  if (LoadImage(skin.CoverImage, screen.display, picture.c_str(), FitBox, m.CoverSize, m.CoverSize)) {
+    skin.CoverPresent = true;
+    PlaceCover(skin.CoverImage);
+    const bool small =
+        LoadImage(skin.SmallCoverImage, screen.display, picture.c_str(), FitBox, m.SmallCoverSize, m.SmallCoverSize);
+    SurfaceReflect(skin.CoverReflectionImage, skin.CoverImage, 0);
+    SaveCurrentAlbum(picture.c_str());
+    return small;
+  }
+  skin.CoverPresent = false;
+  PlaceCover(skin.DefaultCoverImage);
+  SurfaceReset(skin.CoverReflectionImage, false);
+  SurfaceReflect(skin.CoverReflectionImage, skin.DefaultCoverImage, 0);
+  SaveCurrentAlbum(u"");
+  return false;
+}
+
+bool LoadTrackCover(const std::u16string& track) { return LoadFolderCover(ParentFolder(track)); }
+
+bool ReadTrackInfo(MediaProbe* probe, const char16_t* track, TagInfo* info) {
+  LogDebug(u"GetMInfo: %s", track);
+  *info = TagInfo{};
+  if (!probe) return false;
+  const Settings& settings = AppSettings();
+  const bool fast = settings.FastAlbumPic != 0;
+  const std::u16string folder = ParentFolder(track);
+  std::u16string found;
+  if (settings.AlwaysLoadEmbedAlbumPic == 0 && ScanFolderCovers(folder, &found)) {
+    ProbeReadTags(info, fast, u"");
+  } else {
+    const std::u16string& scratch = Skin().EmbeddedCoverFile;
+    plat::DeleteFile(scratch.c_str());
+    ProbeReadTags(info, fast, scratch.c_str());
+    if (!scratch.empty() && Exists(scratch)) CopyCoverToFolder(scratch, folder);
+  }
+  if (info->title[0]) return true;
+  TitleFromPath(track, info->title, kTagTextCapacity);
+  return info->album[0] != 0 || info->artist[0] != 0;
+}
+
+void ReadAlbumInfo(const char16_t* track, AlbumEntry& entry, const char16_t* scratch) {
+  LogDebug(u"GetAFInfo: %s", track);
+  plat::DeleteFile(scratch);
+  ReadAlbumTags(track, entry, scratch);
+}
+
+void ReadAlbumInfoNoPicture(const char16_t* track, AlbumEntry& entry) {
+  LogDebug(u"GetAFNPInfo: %s", track);
+  ReadAlbumTags(track, entry, u"");
+}

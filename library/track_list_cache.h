@@ -1,0 +1,27 @@
+// The track rows of a folder (position, title, length) for the now-playing track
+// panel and the album flow's info panel: read from the folder's orvane2.tag, or
+// the first time probed track by track and written there.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "library/album_cache_files.h"
+#include "library/path_list.h"
+
+struct MediaProbe;
+
+// The title a list row shows: the tag's title, else the one from the file name.
+// Empty without a probe. title holds kTagTextCapacity characters.
+void ReadListTitle(MediaProbe* probe, const char16_t* path, char16_t* title);
+// "%d:%d", or "%d:0%d" below ten seconds; empty for 0. out holds 16 characters.
+void FormatTrackTime(uint32_t seconds, char16_t* out);
+
+// The rows of a folder without a cache file (ReadTrackListFile false): each of the
+// first count tracks of list probed for its title and whole seconds, under the
+// probe's lock, and the rows written to the folder's orvane2.tag when it can be.
+std::vector<TrackListRow> ProbeTrackListRows(const std::u16string& folder, const PathList& list, int count);
+
+// Draws TrackPanel from FolderTrackList: PanelBackgroundImage scaled to the panel
+// width x (RowHeight x FolderTrackCount), one row per track with its position,
+// its title wrapped beside it and its length at the right.
+void RenderTrackPanel();
