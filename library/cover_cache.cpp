@@ -11,14 +11,17 @@
 struct CoverCacheWorker {
   CoverCacheEvents events;
   std::atomic<int> holders{2};
+  // Set by shutdown and never cleared by a pass (a pass clears CoverCacheAbort when
+  // it starts, which must not undo a shutdown that came just before).
+  std::atomic<uint8_t> stopping{0};
 };
 
 namespace {
 
 CoverCacheState g_coverCache;
-// Set by shutdown and never cleared by a pass (a pass clears CoverCacheAbort when
-// it starts, which must not undo a shutdown that came just before).
-std::atomic<uint8_t> g_stopping{0};
+thread_local CoverCacheWorker* t_worker = nullptr;  // the cover-cache thread's own
+
+bool Stopping() { return t_worker && t_worker->stopping.load() != 0; }
 
 void LetGo(CoverCacheWorker* worker) {
   if (worker->holders.fetch_sub(1) != 1) return;
@@ -31,13 +34,12 @@ void LetGo(CoverCacheWorker* worker) {
 
 CoverCacheState& CoverCache() { return g_coverCache; }
 
-bool CoverCacheStopRequested() { return g_coverCache.CoverCacheAbort.load() != 0 || g_stopping.load() != 0; }
+bool CoverCacheStopRequested() { return g_coverCache.CoverCacheAbort.load() != 0 || Stopping(); }
 
 void ResetCoverCacheState() {
   ResetAlbumTableState();
   g_coverCache.CoverCacheAbort.store(0);
   g_coverCache.worker = nullptr;
-  g_stopping.store(0);
 }
 
 void RunCoverCachePass() {
@@ -46,7 +48,7 @@ void RunCoverCachePass() {
   LogDebug(u"AF cache start");
   const std::shared_ptr<AlbumTable> table = ShareAlbumTable();
   int32_t j = 1;
-  if (table && !g_stopping.load()) {
+  if (table && !Stopping()) {
     for (; j <= table->AlbumCount.load(); ++j) {
       AlbumEntry& entry = (*table)[j];
       if (entry.state.load() != AlbumNotLoaded || j == table->FlowCentre.load()) continue;
@@ -61,6 +63,7 @@ void RunCoverCachePass() {
 uint32_t CoverCacheThread(void* parameter) {
   auto* worker = static_cast<CoverCacheWorker*>(parameter);
   if (!worker) return 0;
+  t_worker = worker;
   const plat::EventHandle events[2] = {worker->events.start, worker->events.stop};
   for (;;) {
     // A stop set while a pass ran ends the thread before it waits again.
@@ -74,6 +77,7 @@ uint32_t CoverCacheThread(void* parameter) {
     }
     RunCoverCachePass();
   }
+  t_worker = nullptr;
   LetGo(worker);
   return 0;
 }
@@ -81,7 +85,6 @@ uint32_t CoverCacheThread(void* parameter) {
 plat::ThreadHandle StartCoverCacheWorker(const CoverCacheEvents& events) {
   if (!events.start || !events.stop) return nullptr;
   auto* worker = new CoverCacheWorker{events};
-  g_stopping.store(0);
   plat::ThreadHandle thread = plat::CreateThread(CoverCacheThread, worker);
   if (!thread) {
     delete worker;  // the events stay the caller's
@@ -93,10 +96,12 @@ plat::ThreadHandle StartCoverCacheWorker(const CoverCacheEvents& events) {
 
 bool StopCoverCacheWorker(plat::ThreadHandle thread, uint32_t stopWaitMs) {
   g_coverCache.CoverCacheAbort.store(1);
-  g_stopping.store(1);
   CoverCacheWorker* worker = g_coverCache.worker;
   g_coverCache.worker = nullptr;
-  if (worker) plat::SetEvent(worker->events.stop);  // stays set
+  if (worker) {
+    worker->stopping.store(1);
+    plat::SetEvent(worker->events.stop);  // stays set
+  }
   bool ended = true;
   if (thread) {
     ended = plat::WaitForThread(thread, stopWaitMs) == plat::kWaitObject0;

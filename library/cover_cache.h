@@ -20,7 +20,8 @@ struct CoverCacheState {
   CoverCacheWorker* worker = nullptr;  // the running thread's shared objects (window thread)
 };
 CoverCacheState& CoverCache();
-// True when the running pass must stop: CoverCacheAbort, or shutdown stopping the thread.
+// True when the running pass must stop: CoverCacheAbort, or (on the cover-cache
+// thread) shutdown stopping it.
 bool CoverCacheStopRequested();
 // Forgets the thread (a running one keeps its own share) and the album table.
 void ResetCoverCacheState();

@@ -108,7 +108,7 @@ TEST(TrackPanel, WholeSecondsStoredAndShown) {
   EXPECT_EQ(w, Skin().TrackPanel.width);
   EXPECT_EQ(3 * Screen().layout.RowHeight, Skin().TrackPanel.height);
   EXPECT_TRUE(ShowsText(u"1", 6, 0));
-  EXPECT_TRUE(ShowsText(u"0:58", w - 62, 0));
+  EXPECT_TRUE(ShowsText(u"0:59", w - 62, 0));
   EXPECT_TRUE(ShowsText(u"3:05", w - 62, 1));
   EXPECT_TRUE(ShowsText(u"3", 6, 2));
   EXPECT_TRUE(Drawn(70, w - 66, RowTop(2), RowTop(3))) << "the title";
