@@ -133,7 +133,8 @@ TEST(CoverCacheThread, AbortStopsThePassAfterItsCurrentAlbum) {
 TEST(CoverCacheThread, ShutdownDuringAPassEndsItWithin500ms) {
   VirtualClock clock;
   CoverWorld world;
-  auto table = MusicTable(world, 30, true);
+  constexpr int kAlbums = 100;  // far more than a pass loads before the shutdown comes
+  auto table = MusicTable(world, kAlbums, true);
   Worker worker;
   worker.Park();
   plat::PulseEvent(worker.events.start);
@@ -144,7 +145,7 @@ TEST(CoverCacheThread, ShutdownDuringAPassEndsItWithin500ms) {
   EXPECT_TRUE(worker.Stop());
   EXPECT_LT(plat::GetTickCount() - before, kCoverCacheStopWaitMs);
   int loaded = 0;
-  for (int j = 1; j <= 30; ++j) {
+  for (int j = 1; j <= kAlbums; ++j) {
     const std::string folder = "Music/Album " + std::to_string(j);
     const bool tagFile = fs::exists(world.root.Host(folder + "/orvane1.tag"));
     loaded += (*table)[j].state.load() != AlbumNotLoaded;
@@ -153,7 +154,7 @@ TEST(CoverCacheThread, ShutdownDuringAPassEndsItWithin500ms) {
     EXPECT_EQ(tagFile, (*table)[j].state.load() != AlbumNotLoaded) << j;
   }
   EXPECT_GE(loaded, 1);
-  EXPECT_LT(loaded, 30) << "the pass stopped at shutdown";
+  EXPECT_LT(loaded, kAlbums) << "the pass stopped at shutdown";
 }
 
 TEST(CoverCacheThread, AThreadStillBusyAtShutdownIsLeftToFinish) {
