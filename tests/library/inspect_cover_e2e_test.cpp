@@ -74,4 +74,18 @@ TEST(InspectCover, TheSearchTheCacheFilesAndWhatTheyHold) {
   EXPECT_EQ("{\"file\": \"orvane1.tag\", \"present\": false}\n{\"file\": \"orvane2.tag\", \"present\": false}\n",
             missing.out);
   EXPECT_EQ(2, Inspect(tmp, "cover").status);
+  EXPECT_EQ(1, Inspect(tmp, "cache '" + (tmp / "none") + "'").status);
+}
+
+TEST(InspectCover, AProgramFolderOutsideTheDeviceRootHoldsTheScratchPictures) {
+  TempFolder tmp, program;
+  std::filesystem::create_directories(tmp / "B");
+  Write(tmp / "B/t.mp3", TaggedMp3("T", "Band", "Disc", SolidPng(4, 4, 0, 0, 255)));
+  InspectRun run = Inspect(tmp, "cover '" + (tmp / "B") + "' --device-root '" + tmp.path + "' --program-dir '" +
+                                    program.path + "'");
+  ASSERT_EQ(0, run.status) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("\"folder\": \"\\\\B\", \"picture\": \"\\\\Program Files\\\\Orvane\\\\orvaneaf.bmp\""))
+      << run.out;
+  EXPECT_TRUE(std::filesystem::exists(program / "orvaneaf.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(tmp / "B/folder.jpg"));
 }

@@ -30,15 +30,9 @@ bool ReadCacheFile(const std::u16string& folder, const char16_t* name, std::vect
 }
 
 int RunCache(const InspectArgs& args) {
-  if (args.positional.size() != 1) {
-    JsonLine().Add("error", "usage: cache DIR").Print();
-    return 2;
-  }
+  if (args.positional.size() != 1) return InspectError("usage: cache DIR", 2);
   std::u16string folder;
-  if (!InspectDevicePath(args.positional[0], &folder)) {
-    JsonLine().Add("error", "DIR cannot be shown as a device path").Print();
-    return 1;
-  }
+  if (!InspectInputFolder(args.positional[0], &folder)) return 1;
   std::vector<uint8_t> bytes;
   if (ReadCacheFile(folder, kAlbumTagFileName, &bytes)) {
     char16_t album[kAlbumTextChars], artist[kAlbumTextChars];

@@ -11,10 +11,20 @@
 // with --panel too, the track panel of its folder is drawn as showing it does
 // (writing orvane2.tag where it would) and {"panel_rows", "from_cache"} follows.
 // The scratch pictures go to the program folder (PDIR, default the executable's
-// folder), which must lie under the device root. The settings are the defaults,
-// or those of --config-dir DIR (where "CurrentAlbum" is then written).
-#include <filesystem>
+// folder), shown to the program as orvane shows it when it lies outside the device
+// root. The settings are the defaults, or those of --config-dir DIR (where
+// "CurrentAlbum" is then written).
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string>
+
+#include "app/main/program_folder.h"
 
 #include "core/log.h"
 #include "core/settings.h"
@@ -45,42 +55,59 @@ std::u16string LoggedAfter(const std::u16string& prefix) {
 
 bool Exists(const std::u16string& path) { return plat::GetFileAttributes(path.c_str()) != plat::kInvalidAttributes; }
 
+// The program folder as the program sees it; false when --program-dir names no folder
+// (the error is printed).
 bool ProgramFolder(const InspectArgs& args, std::u16string* folder) {
-  if (args.Has("program-dir")) return InspectDevicePath(args.Get("program-dir"), folder);
-  char16_t buffer[plat::kMaxPath] = {};
-  if (!plat::GetProgramFolder(buffer, plat::kMaxPath)) return false;
-  *folder = buffer;
-  return !folder->empty();
+  std::string host;
+  if (args.Has("program-dir")) {
+    char resolved[PATH_MAX];
+    struct stat st {};
+    const std::string dir = args.Get("program-dir");
+    if (!realpath(dir.c_str(), resolved) || stat(resolved, &st) != 0) {
+      InspectError(dir + ": " + std::strerror(errno));
+      return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      InspectError(dir + ": not a folder");
+      return false;
+    }
+    host = resolved;
+  } else {
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    const std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
+    if (path.rfind('/') != std::string::npos) host = path.substr(0, std::max<size_t>(1, path.rfind('/')));
+  }
+  if (host.empty()) {
+    InspectError("the program folder is not known");
+    return false;
+  }
+  // Outside the device root it is shown where orvane shows it.
+  if (!orvane_main::ShowProgramFolder(host)) {
+    *folder = orvane_main::kProgramFolderMount;
+    return true;
+  }
+  if (plat::HostToDevice(host, folder)) return true;
+  InspectError(host + ": cannot be named as a device path");
+  return false;
 }
 
 int RunCover(const InspectArgs& args) {
   const long width = args.Has("screen") ? args.GetInt("screen", -1, 0) : 480;
   const long height = args.Has("screen") ? args.GetInt("screen", -1, 1) : 640;
-  if (args.positional.size() != 1 || (args.Has("panel") && !args.Has("track")) || width < 16 || height < 16 || width > 8192 || height > 8192) {
-    JsonLine().Add("error", kUsage).Print();
-    return 2;
-  }
+  if (args.positional.size() != 1 || (args.Has("panel") && !args.Has("track")) || width < 16 || height < 16 ||
+      width > 8192 || height > 8192)
+    return InspectError(kUsage, 2);
   std::u16string folder, track, program;
-  if (!InspectDevicePath(args.positional[0], &folder)) {
-    JsonLine().Add("error", "DIR cannot be shown as a device path").Print();
-    return 1;
-  }
-  if (args.Has("track") && !InspectDevicePath(args.Get("track"), &track)) {
-    JsonLine().Add("error", "FILE cannot be shown as a device path").Print();
-    return 1;
-  }
-  if (!ProgramFolder(args, &program)) {
-    JsonLine().Add("error", "the program folder is not under the device root (give --program-dir)").Print();
-    return 1;
-  }
+  if (!InspectInputFolder(args.positional[0], &folder)) return 1;
+  if (args.Has("track") && !InspectInputFile(args.Get("track"), &track)) return 1;
+  if (!ProgramFolder(args, &program)) return 1;
 
   ResetSettings();
   if (args.Has("config-dir")) LoadSettings();
   ProgramScreen& screen = Screen();
-  if (!DisplayOpenMemory(screen.display, int32_t(width), int32_t(height), plat::PixelFormat::Rgb565)) {
-    JsonLine().Add("error", "no display").Print();
-    return 1;
-  }
+  if (!DisplayOpenMemory(screen.display, int32_t(width), int32_t(height), plat::PixelFormat::Rgb565))
+    return InspectError("no display");
   screen.displayOpen = true;
   screen.layout.ScreenWidth = int32_t(width);
   screen.layout.ScreenHeight = int32_t(height);
