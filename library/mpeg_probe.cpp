@@ -50,11 +50,38 @@ bool SniffMpegAudio(const char16_t* path) {
   return mpeg;
 }
 
+int64_t Id3v2TagEnd(LockedFile& file, int64_t fileSize) {
+  std::lock_guard<std::recursive_mutex> hold(file.lock);
+  uint8_t header[10];
+  uint32_t got = 0;
+  if (LockedFileSeek(file, 0, plat::FILE_BEGIN) != 0 || !LockedFileRead(file, header, 10, &got) || got < 10)
+    return 0;
+  if (std::memcmp(header, "ID3", 3) != 0 || header[3] > 4) return 0;
+  // The size bytes combined as the tag reader combines them.
+  const int64_t end = 10 + ((int64_t(header[6]) << 21) | (int64_t(header[7]) << 14) | (int64_t(header[8]) << 7) |
+                            int64_t(header[9]));
+  return end <= fileSize ? end : 0;
+}
+
+bool HasId3v1Tag(LockedFile& file, int64_t fileSize, int64_t from) {
+  std::lock_guard<std::recursive_mutex> hold(file.lock);
+  if (fileSize - from < 128) return false;
+  uint8_t tag[3];
+  uint32_t got = 0;
+  return LockedFileSeek(file, fileSize - 128, plat::FILE_BEGIN) != kNoPosition &&
+         LockedFileRead(file, tag, 3, &got) && got == 3 && tag[0] == 'T' && tag[1] == 'A' && tag[2] == 'G';
+}
+
 bool ProbeMpegDuration(MediaProbe& probe) {
   LockedFile& file = probe.file;
   std::lock_guard<std::recursive_mutex> hold(file.lock);
+  const int64_t fileSize = LockedFileSize(file);
+  if (fileSize < 0) return false;
+  // The frame search starts after an ID3v2 tag (a cover can hold false syncs), unless
+  // the tag claims more than the file.
+  const int64_t tagEnd = Id3v2TagEnd(file, fileSize);
   FrameHeader a{};
-  const int64_t pos = FindFirstFrame(file, &a);
+  const int64_t pos = FindFirstFrame(file, &a, tagEnd);
   if (pos == kNoPosition) return false;
   probe.firstFrame = a;
   probe.sampleRate = uint32_t(a.sampleRate);
@@ -66,17 +93,24 @@ bool ProbeMpegDuration(MediaProbe& probe) {
   if (LockedFileSeek(file, pos + 4 + side, plat::FILE_BEGIN) == kNoPosition ||
       !LockedFileRead(file, after, sizeof after, &got) || got < 4)
     return false;
-  uint64_t frames;
+  bool counted = false;
+  uint64_t frames = 0;
   if (!std::memcmp(after, "Xing", 4)) {
     if (got < 12) return false;
     frames = HeaderWord(after + 8);
+    counted = true;
   } else if (!std::memcmp(after, "VBRI", 4)) {
     if (got < 18) return false;
     frames = HeaderWord(after + 14);
-  } else {
-    const int64_t size = LockedFileSize(file);
-    frames = size > 0 ? uint64_t(size) / uint64_t(a.frameLength) : 0;
+    counted = true;
   }
+  // The audio: the file without its ID3v2 tag and a trailing ID3v1 tag.
+  const int64_t audioBytes = fileSize - tagEnd - (HasId3v1Tag(file, fileSize, tagEnd) ? 128 : 0);
+  // A frame count whose duration could not fit in the audio even at 8 kbit/s (1000
+  // bytes a second, the lowest bit rate there is) is not trusted.
+  if (counted && frames * uint64_t(a.samplesPerFrame) * 1000 / uint64_t(a.sampleRate) > uint64_t(audioBytes))
+    counted = false;
+  if (!counted) frames = audioBytes > 0 ? uint64_t(audioBytes) / uint64_t(a.frameLength) : 0;
   probe.totalSamples = uint32_t(frames * uint64_t(a.samplesPerFrame));
   LockedFileSeek(file, 0, plat::FILE_BEGIN);
   return true;
