@@ -52,15 +52,23 @@ bool SniffMpegAudio(const char16_t* path) {
 
 int64_t Id3v2TagEnd(LockedFile& file, int64_t fileSize) {
   std::lock_guard<std::recursive_mutex> hold(file.lock);
-  uint8_t header[10];
-  uint32_t got = 0;
-  if (LockedFileSeek(file, 0, plat::FILE_BEGIN) != 0 || !LockedFileRead(file, header, 10, &got) || got < 10)
-    return 0;
-  if (std::memcmp(header, "ID3", 3) != 0 || header[3] > 4) return 0;
-  // The size bytes combined as the tag reader combines them.
-  const int64_t end = 10 + ((int64_t(header[6]) << 21) | (int64_t(header[7]) << 14) | (int64_t(header[8]) << 7) |
-                            int64_t(header[9]));
-  return end <= fileSize ? end : 0;
+  // A tagger may have put a new tag before an old one: the run of tags is skipped,
+  // up to a few (a file of empty tags end to end is searched from the last one).
+  constexpr int kMostTags = 8;
+  int64_t end = 0;
+  for (int n = 0; n < kMostTags; ++n) {
+    uint8_t header[10];
+    uint32_t got = 0;
+    if (LockedFileSeek(file, end, plat::FILE_BEGIN) != end || !LockedFileRead(file, header, 10, &got) || got < 10)
+      break;
+    if (std::memcmp(header, "ID3", 3) != 0 || header[3] > 4) break;
+    // The size bytes combined as the tag reader combines them.
+    const int64_t next = end + 10 + ((int64_t(header[6]) << 21) | (int64_t(header[7]) << 14) |
+                                     (int64_t(header[8]) << 7) | int64_t(header[9]));
+    if (next > fileSize) break;  // a tag claiming more than the file is searched through
+    end = next;
+  }
+  return end;
 }
 
 bool HasId3v1Tag(LockedFile& file, int64_t fileSize, int64_t from) {
@@ -77,8 +85,8 @@ bool ProbeMpegDuration(MediaProbe& probe) {
   std::lock_guard<std::recursive_mutex> hold(file.lock);
   const int64_t fileSize = LockedFileSize(file);
   if (fileSize < 0) return false;
-  // The frame search starts after an ID3v2 tag (a cover can hold false syncs), unless
-  // the tag claims more than the file.
+  // The frame search starts after the ID3v2 tags (a cover can hold false syncs),
+  // unless the first claims more than the file.
   const int64_t tagEnd = Id3v2TagEnd(file, fileSize);
   FrameHeader a{};
   const int64_t pos = FindFirstFrame(file, &a, tagEnd);
@@ -104,7 +112,7 @@ bool ProbeMpegDuration(MediaProbe& probe) {
     frames = HeaderWord(after + 14);
     counted = true;
   }
-  // The audio: the file without its ID3v2 tag and a trailing ID3v1 tag.
+  // The audio: the file without its ID3v2 tags and a trailing ID3v1 tag.
   const int64_t audioBytes = fileSize - tagEnd - (HasId3v1Tag(file, fileSize, tagEnd) ? 128 : 0);
   // A frame count whose duration could not fit in the audio even at 8 kbit/s (1000
   // bytes a second, the lowest bit rate there is) is not trusted.

@@ -115,6 +115,11 @@ TEST_F(ProbeTest, MpegDurations) {
       {"cbr-cut", cut, 100},
       {"cbr-cut-v1", Cat({cut, Id3v1("t", "a", "l", "2001")}), 100},
       {"cbr-tags", Cat({Id3Tag(4, Bytes(9000, 0)), cut, Id3v1("t", "a", "l", "2001")}), 100},
+      // Two tags in a row (a tagger put a new one before the old): neither is audio,
+      // and a false sync in the second is not searched.
+      {"cbr-two-tags", Cat({Id3Tag(3, Bytes(300, 0)), Id3Tag(4, Cat({Bytes(50, 0), MpegFrame(MpegHeader(1, 1, 3, 0, false, false), 104),
+                                                                     MpegFrame(MpegHeader(1, 1, 3, 0, false, false), 104)})),
+                            CbrStream(100)}), 100},
       // A tag claiming more than the file: searched from the start, all bytes counted.
       {"cbr-tag-claim", Cat({{'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}, CbrStream(100), Bytes(410, 0)}), 101},
       // A run of FF bytes holds no plausible header: the first frame is found after it
