@@ -116,11 +116,11 @@ int64_t FindFrameSync(LockedFile& file) {
   return position;
 }
 
-int64_t FindFirstFrame(LockedFile& file, FrameHeader* first) {
+int64_t FindFirstFrame(LockedFile& file, FrameHeader* first, int64_t from) {
   std::lock_guard<std::recursive_mutex> hold(file.lock);
-  Window w(file, 0);
-  if (LockedFileSeek(file, 0, plat::FILE_BEGIN) == kNoPosition) return kNoPosition;
-  int64_t pos = Find(w, 0);
+  Window w(file, from);
+  if (LockedFileSeek(file, from, plat::FILE_BEGIN) == kNoPosition) return kNoPosition;
+  int64_t pos = Find(w, from);
   for (;;) {
     if (pos == kNoPosition) return kNoPosition;
     uint8_t word[4];

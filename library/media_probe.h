@@ -49,10 +49,17 @@ bool SniffMpegFile(LockedFile& file);
 // From the file position: the position of the next plausible frame header (the
 // file is left there), or kNoPosition.
 int64_t FindFrameSync(LockedFile& file);
-// From the start of the file: the position of the first header that the header
-// one frame length later confirms (same version, layer and sample rate), with
-// that header; kNoPosition when the search ends or a read comes up short.
-int64_t FindFirstFrame(LockedFile& file, FrameHeader* first);
+// From position from on (the start of the file unless given): the position of the
+// first header that the header one frame length later confirms (same version,
+// layer and sample rate), with that header; kNoPosition when the search ends or a
+// read comes up short.
+int64_t FindFirstFrame(LockedFile& file, FrameHeader* first, int64_t from = 0);
+// Where the audio of an MPEG file begins: after the ID3v2 tag at its start when
+// the tag's size lies inside the file (and after the tags that directly follow it,
+// up to a few); else 0.
+int64_t Id3v2TagEnd(LockedFile& file, int64_t fileSize);
+// Whether the file's last 128 bytes (after position from) are an ID3v1 tag.
+bool HasId3v1Tag(LockedFile& file, int64_t fileSize, int64_t from);
 
 // The two stream paths of ProbeOpen (the file is already open in the probe).
 bool ProbeMpegDuration(MediaProbe& probe);

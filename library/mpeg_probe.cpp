@@ -50,11 +50,46 @@ bool SniffMpegAudio(const char16_t* path) {
   return mpeg;
 }
 
+int64_t Id3v2TagEnd(LockedFile& file, int64_t fileSize) {
+  std::lock_guard<std::recursive_mutex> hold(file.lock);
+  // A tagger may have put a new tag before an old one: the run of tags is skipped,
+  // up to a few (a file of empty tags end to end is searched from the last one).
+  constexpr int kMostTags = 8;
+  int64_t end = 0;
+  for (int n = 0; n < kMostTags; ++n) {
+    uint8_t header[10];
+    uint32_t got = 0;
+    if (LockedFileSeek(file, end, plat::FILE_BEGIN) != end || !LockedFileRead(file, header, 10, &got) || got < 10)
+      break;
+    if (std::memcmp(header, "ID3", 3) != 0 || header[3] > 4) break;
+    // The size bytes combined as the tag reader combines them.
+    const int64_t next = end + 10 + ((int64_t(header[6]) << 21) | (int64_t(header[7]) << 14) |
+                                     (int64_t(header[8]) << 7) | int64_t(header[9]));
+    if (next > fileSize) break;  // a tag claiming more than the file is searched through
+    end = next;
+  }
+  return end;
+}
+
+bool HasId3v1Tag(LockedFile& file, int64_t fileSize, int64_t from) {
+  std::lock_guard<std::recursive_mutex> hold(file.lock);
+  if (fileSize - from < 128) return false;
+  uint8_t tag[3];
+  uint32_t got = 0;
+  return LockedFileSeek(file, fileSize - 128, plat::FILE_BEGIN) != kNoPosition &&
+         LockedFileRead(file, tag, 3, &got) && got == 3 && tag[0] == 'T' && tag[1] == 'A' && tag[2] == 'G';
+}
+
 bool ProbeMpegDuration(MediaProbe& probe) {
   LockedFile& file = probe.file;
   std::lock_guard<std::recursive_mutex> hold(file.lock);
+  const int64_t fileSize = LockedFileSize(file);
+  if (fileSize < 0) return false;
+  // The frame search starts after the ID3v2 tags (a cover can hold false syncs),
+  // unless the first claims more than the file.
+  const int64_t tagEnd = Id3v2TagEnd(file, fileSize);
   FrameHeader a{};
-  const int64_t pos = FindFirstFrame(file, &a);
+  const int64_t pos = FindFirstFrame(file, &a, tagEnd);
   if (pos == kNoPosition) return false;
   probe.firstFrame = a;
   probe.sampleRate = uint32_t(a.sampleRate);
@@ -66,17 +101,24 @@ bool ProbeMpegDuration(MediaProbe& probe) {
   if (LockedFileSeek(file, pos + 4 + side, plat::FILE_BEGIN) == kNoPosition ||
       !LockedFileRead(file, after, sizeof after, &got) || got < 4)
     return false;
-  uint64_t frames;
+  bool counted = false;
+  uint64_t frames = 0;
   if (!std::memcmp(after, "Xing", 4)) {
     if (got < 12) return false;
     frames = HeaderWord(after + 8);
+    counted = true;
   } else if (!std::memcmp(after, "VBRI", 4)) {
     if (got < 18) return false;
     frames = HeaderWord(after + 14);
-  } else {
-    const int64_t size = LockedFileSize(file);
-    frames = size > 0 ? uint64_t(size) / uint64_t(a.frameLength) : 0;
+    counted = true;
   }
+  // The audio: the file without its ID3v2 tags and a trailing ID3v1 tag.
+  const int64_t audioBytes = fileSize - tagEnd - (HasId3v1Tag(file, fileSize, tagEnd) ? 128 : 0);
+  // A frame count whose duration could not fit in the audio even at 8 kbit/s (1000
+  // bytes a second, the lowest bit rate there is) is not trusted.
+  if (counted && frames * uint64_t(a.samplesPerFrame) * 1000 / uint64_t(a.sampleRate) > uint64_t(audioBytes))
+    counted = false;
+  if (!counted) frames = audioBytes > 0 ? uint64_t(audioBytes) / uint64_t(a.frameLength) : 0;
   probe.totalSamples = uint32_t(frames * uint64_t(a.samplesPerFrame));
   LockedFileSeek(file, 0, plat::FILE_BEGIN);
   return true;

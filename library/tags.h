@@ -7,6 +7,10 @@
 #include "platform/files.h"
 
 constexpr int kTagTextCapacity = 255;
+// What a real file carries: a larger ID3v2 tag is not read, and a larger embedded
+// picture is not written (its picture file stays empty).
+constexpr uint32_t kMaxTagBytes = 64u << 20;
+constexpr size_t kMaxPictureBytes = 32u << 20;
 
 struct TagInfo {
   char16_t title[kTagTextCapacity];

@@ -20,15 +20,31 @@ int DecodeUtf8(const uint8_t* bytes, char16_t* out, int capacity) {
       if (b1 == 0) break;
       out[n++] = char16_t(((b0 & 0x1F) << 6) | (b1 & 0x3F));
       i += 2;
-    } else if ((b0 & 0xE0) == 0xE0) {
+    } else if ((b0 & 0xF0) == 0xE0) {
       uint8_t b1 = bytes[i + 1];
       if (b1 == 0) break;
       uint8_t b2 = bytes[i + 2];
       if (b2 == 0) break;
       out[n++] = char16_t(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
       i += 3;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      // Four bytes: a character outside the basic plane, as a surrogate pair. One
+      // beyond U+10FFFF or in an overlong form is invalid and ends the text, and so
+      // does a pair that would not fit.
+      uint8_t b1 = bytes[i + 1];
+      if (b1 == 0) break;
+      uint8_t b2 = bytes[i + 2];
+      if (b2 == 0) break;
+      uint8_t b3 = bytes[i + 3];
+      if (b3 == 0) break;
+      const uint32_t c = (uint32_t(b0 & 0x07) << 18) | (uint32_t(b1 & 0x3F) << 12) | (uint32_t(b2 & 0x3F) << 6) |
+                         (b3 & 0x3F);
+      if (c < 0x10000 || c > 0x10FFFF || n + 2 > capacity - 1) break;
+      out[n++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+      out[n++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+      i += 4;
     } else {
-      break;  // a continuation byte where a lead byte belongs
+      break;  // a continuation byte where a lead byte belongs, or a lead byte of no sequence
     }
   }
   out[n] = 0;
@@ -73,7 +89,8 @@ bool DecodeTextFrame(const uint8_t* payload, uint32_t length, char16_t* out, int
     return true;
   }
   if (e == 3) {
-    // At most three bytes a character are needed; the copy ends with a zero byte.
+    // At most three bytes a character are needed (four for a pair of two); the copy
+    // ends with a zero byte.
     size_t n = textLength;
     const size_t enough = size_t(capacity) * 3;
     if (n > enough) n = enough;

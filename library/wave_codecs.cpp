@@ -28,7 +28,20 @@ WaveFormat ParseWaveFormat(const uint8_t* bytes, size_t size) {
   std::memcpy(b, bytes, size < 18 ? size : 18);
   auto u16 = [&](int i) { return uint16_t(b[i] | (b[i + 1] << 8)); };
   auto u32 = [&](int i) { return uint32_t(b[i]) | (uint32_t(b[i + 1]) << 8) | (uint32_t(b[i + 2]) << 16) | (uint32_t(b[i + 3]) << 24); };
-  return WaveFormat{u16(0), u16(2), u32(4), u32(8), u16(12), u16(14), u16(16)};
+  WaveFormat f{u16(0), u16(2), u32(4), u32(8), u16(12), u16(14), u16(16)};
+  // The extensible form: 22 extra bytes (valid bits, channel mask, the subformat
+  // GUID {tag-0000-0010-8000-00AA00389B71}) after the 18 bytes.
+  static const uint8_t kSubformatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  if (f.formatTag == WAVE_FORMAT_EXTENSIBLE && size >= 40 && f.extraSize >= 22 &&
+      !std::memcmp(bytes + 26, kSubformatTail, sizeof kSubformatTail)) {
+    const uint16_t subformat = uint16_t(bytes[24] | (bytes[25] << 8));
+    if (subformat == WAVE_FORMAT_PCM || subformat == WAVE_FORMAT_IEEE_FLOAT) {
+      f.formatTag = subformat;
+      f.extraSize = 0;
+    }
+  }
+  return f;
 }
 
 bool CodecSuggestPcm(const WaveFormat& source, WaveFormat* pcm) {

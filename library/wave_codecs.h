@@ -15,6 +15,7 @@ enum : uint16_t {
   WAVE_FORMAT_GSM610 = 0x0031,
   WAVE_FORMAT_MPEG = 0x0050,
   WAVE_FORMAT_MPEGLAYER3 = 0x0055,
+  WAVE_FORMAT_EXTENSIBLE = 0xFFFE,
 };
 
 // The 18-byte wave format record (little-endian in files).
@@ -28,7 +29,9 @@ struct WaveFormat {
   uint16_t extraSize;
 };
 
-// Reads up to 18 bytes of a format chunk (missing bytes are zero).
+// Reads up to 18 bytes of a format chunk (missing bytes are zero). An extensible
+// format whose subformat is PCM or IEEE float is read as that subformat, without
+// its extra bytes; other extensible formats keep their tag (and are not played).
 WaveFormat ParseWaveFormat(const uint8_t* bytes, size_t size);
 
 // Suggests the PCM format (format tag 1) a source format decodes to; false when

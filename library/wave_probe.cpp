@@ -52,6 +52,23 @@ struct ByteReader {
   }
 };
 
+// A chunk id: four printable ASCII characters.
+bool ChunkId(const uint8_t* id) {
+  for (int i = 0; i < 4; ++i)
+    if (id[i] < 0x20 || id[i] > 0x7E) return false;
+  return true;
+}
+
+// Reads the next chunk's id into id. After a chunk of odd size the id may follow
+// its pad byte (as the format asks) or come at once (as some writers do).
+bool NextChunkId(ByteReader& in, uint8_t* id, bool afterOddChunk) {
+  if (!in.Bytes(id, 4)) return false;
+  if (ChunkId(id)) return true;
+  if (!afterOddChunk) return false;
+  std::memmove(id, id + 1, 3);
+  return in.Byte(id + 3) && ChunkId(id);
+}
+
 bool WaveChunks(MediaProbe& probe) {
   LockedFile& file = probe.file;
   if (LockedFileSeek(file, 0, plat::FILE_BEGIN) != 0) return false;
@@ -79,25 +96,22 @@ bool WaveChunks(MediaProbe& probe) {
   WaveFormat pcm;
   if (!CodecSuggestPcm(source, &pcm)) return false;
 
-  if (!in.Bytes(id, 4)) return false;
   bool haveFact = false;
   uint32_t factSamples = 0;
+  if (!NextChunkId(in, id, formatSize % 2 == 1)) return false;
   if (!std::memcmp(id, "fact", 4)) {
     uint32_t size;
     if (!in.U32(&size) || size != 4 || !in.U32(&factSamples)) return false;
     haveFact = true;
-    if (!in.Bytes(id, 4)) return false;
+    if (!NextChunkId(in, id, false)) return false;
   }
+  // The data chunk: the chunk headers are walked (an empty data chunk is passed);
+  // what is no chunk header ends the search.
   uint32_t dataSize = 0;
   for (;;) {
-    while (std::memcmp(id, "data", 4) != 0) {
-      std::memmove(id, id + 1, 3);
-      if (!in.Byte(id + 3)) return false;
-    }
     if (!in.U32(&dataSize)) return false;
-    if (dataSize != 0) break;
-    std::memmove(id, id + 1, 3);  // look for the next "data" after this empty one
-    if (!in.Byte(id + 3)) return false;
+    if (!std::memcmp(id, "data", 4) && dataSize != 0) break;
+    if (!in.Skip(dataSize) || !NextChunkId(in, id, dataSize % 2 == 1)) return false;
   }
   probe.dataOffset = in.position;
   const int64_t rest = fileSize - in.position;
@@ -108,7 +122,7 @@ bool WaveChunks(MediaProbe& probe) {
     const uint32_t bytesPerSample = uint32_t(source.bitsPerSample) * source.channels / 8;
     if (bytesPerSample == 0) return false;
     samples = uint64_t(probe.dataSize) / bytesPerSample;
-    pcm = ParseWaveFormat(format.data(), formatSize);
+    pcm = source;
   } else if (haveFact) {
     samples = factSamples;
   } else {

@@ -74,8 +74,8 @@ bool ResampleRgba(const uint8_t* src, int sw, int sh, uint8_t* dst, int dw, int 
 // pixels and their size; the JPEG one takes a minimum size for its DCT scaling
 // (0, 0: full size, decoded with the accurate transform and default settings; a
 // decode larger than the minimum on both axes uses the fast integer transform,
-// since the shrink that follows averages its small errors away), the others always
-// decode at full size.
+// since the shrink that follows averages its small errors away, unless the file's
+// quality is above 97, where those errors show), the others always decode at full size.
 bool DecodeJpeg(const uint8_t* data, size_t size, int minWidth, int minHeight, int* width,
                 int* height, std::vector<uint8_t>* rgba);
 bool DecodePng(const uint8_t* data, size_t size, int* width, int* height, bool* hasAlpha,

@@ -1,6 +1,7 @@
-// Our own BMP reader: 1, 4 and 8 bits with a palette, 16 and 32 bits with bit
-// fields, 24 bits; bottom-up and top-down rows; core (12-byte) and info headers up
-// to version 5. Every field is checked against the bytes that are really there.
+// Our own BMP reader: 1, 4 and 8 bits with a palette (4 and 8 bits also run-length
+// encoded), 16 and 32 bits with bit fields, 24 bits; bottom-up and top-down rows;
+// core (12-byte) and info headers up to version 5. Every field is checked against
+// the bytes that are really there.
 #include <cstring>
 
 #include "platform/image.h"
@@ -8,7 +9,7 @@
 namespace plat {
 namespace {
 
-enum : uint32_t { kBiRgb = 0, kBiBitfields = 3, kBiAlphaBitfields = 6 };
+enum : uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6 };
 
 uint32_t U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t U32(const uint8_t* p) {
@@ -83,9 +84,13 @@ bool ParseHeader(const uint8_t* data, size_t size, BmpHeader* h) {
   size_t after = 14 + headerSize;  // where masks stored after a 40-byte header, then the palette, begin
   uint32_t masks[4] = {0, 0, 0, 0};
   switch (h->bits) {
-    case 1:
     case 4:
     case 8:
+      // Run-length rows are always stored bottom-up.
+      if (h->compression == (h->bits == 8 ? kBiRle8 : kBiRle4) && !h->topDown) break;
+      if (h->compression != kBiRgb) return false;
+      break;
+    case 1:
     case 24:
       if (h->compression != kBiRgb) return false;
       break;
@@ -140,15 +145,16 @@ bool ParseHeader(const uint8_t* data, size_t size, BmpHeader* h) {
   if (offBits < 14 + headerSize || offBits >= size) return false;
   h->dataStart = offBits;
   h->stride = ((static_cast<uint64_t>(h->width) * h->bits + 31) / 32) * 4;
+  if (h->compression == kBiRle8 || h->compression == kBiRle4) return true;  // checked while decoding
   // The last row may lack its padding; everything before it must be there.
   const uint64_t lastRow = (static_cast<uint64_t>(h->width) * h->bits + 7) / 8;
   const uint64_t need = h->stride * static_cast<uint64_t>(h->height - 1) + lastRow;
   return need <= size - offBits;
 }
 
-void DecodeRows(const uint8_t* data, const BmpHeader& h, uint8_t* out) {
-  uint8_t palette[256][4];
-  std::memset(palette, 0, sizeof palette);
+// The palette as RGBA; entries the file does not hold are opaque black.
+void ReadPalette(const uint8_t* data, const BmpHeader& h, uint8_t (*palette)[4]) {
+  std::memset(palette, 0, 256 * 4);
   for (uint32_t i = 0; i < h.paletteCount; ++i) {
     const uint8_t* e = data + h.paletteStart + static_cast<size_t>(i) * h.paletteEntrySize;
     palette[i][0] = e[2];
@@ -156,6 +162,62 @@ void DecodeRows(const uint8_t* data, const BmpHeader& h, uint8_t* out) {
     palette[i][2] = e[0];
   }
   for (uint32_t i = 0; i < 256; ++i) palette[i][3] = 255;
+}
+
+// Run-length rows (RLE8, RLE4), bottom row first, from the data to the end of the
+// file. Commands: a run (count, colour: one index, or two alternating 4-bit ones),
+// and after a zero byte the end of the row (0), of the picture (1), a move right and
+// up (2, dx, dy), or count >= 3 indices stored as they are, padded to 16 bits.
+// Pixels right of the picture are dropped, pixels no command sets keep colour 0, a
+// move past the top row ends the picture. Data that ends inside a command, or before
+// the last row is done without the end of the picture, is a damaged file: false.
+bool DecodeRunLength(const uint8_t* data, size_t size, const BmpHeader& h, uint8_t* out) {
+  uint8_t palette[256][4];
+  ReadPalette(data, h, palette);
+  const size_t width = static_cast<size_t>(h.width), height = static_cast<size_t>(h.height);
+  for (size_t i = 0; i < width * height; ++i) std::memcpy(out + i * 4, palette[0], 4);
+  const bool four = h.compression == kBiRle4;
+  const uint8_t* p = data + h.dataStart;
+  const uint8_t* const end = data + size;
+  size_t x = 0, y = 0;  // y counts rows from the bottom; x stops at width
+  auto put = [&](uint32_t index) {  // x < width
+    std::memcpy(out + ((height - 1 - y) * width + x) * 4, palette[index], 4);
+    ++x;
+  };
+  while (y < height) {
+    if (end - p < 2) return y == height - 1 && x == width;  // the last row is complete
+    const uint32_t count = p[0], value = p[1];
+    p += 2;
+    if (count > 0) {
+      for (uint32_t i = 0; i < count && x < width; ++i)
+        put(four ? (i % 2 ? value & 15 : value >> 4) : value);
+      continue;
+    }
+    if (value == 0) {
+      x = 0;
+      ++y;
+    } else if (value == 1) {
+      return true;
+    } else if (value == 2) {
+      if (end - p < 2) return false;
+      x = x + p[0] < width ? x + p[0] : width;
+      y += p[1];
+      p += 2;
+    } else {
+      const size_t bytes = four ? (value + 1) / 2 : value;
+      const size_t padded = bytes + (bytes & 1);
+      if (static_cast<size_t>(end - p) < padded) return false;
+      for (uint32_t i = 0; i < value && x < width; ++i)
+        put(four ? (i % 2 ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i]);
+      p += padded;
+    }
+  }
+  return true;
+}
+
+void DecodeRows(const uint8_t* data, const BmpHeader& h, uint8_t* out) {
+  uint8_t palette[256][4];
+  ReadPalette(data, h, palette);
   const size_t width = static_cast<size_t>(h.width);
   for (int y = 0; y < h.height; ++y) {
     const int sourceRow = h.topDown ? y : h.height - 1 - y;
@@ -216,7 +278,11 @@ bool DecodeBmp(const uint8_t* data, size_t size, int* width, int* height, bool* 
   BmpHeader h;
   if (!ParseHeader(data, size, &h)) return false;
   if (!GrowImageBuffer(rgba, static_cast<size_t>(h.width) * static_cast<size_t>(h.height) * 4)) return false;
-  DecodeRows(data, h, rgba->data());
+  if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+    if (!DecodeRunLength(data, size, h, rgba->data())) return false;
+  } else {
+    DecodeRows(data, h, rgba->data());
+  }
   *width = h.width;
   *height = h.height;
   *hasAlpha = h.alpha.mask != 0;

@@ -62,6 +62,26 @@ void JobDestroy(JpegJob* job) {
   job->created = false;
 }
 
+// Whether the file is of a quality above 97, where libjpeg-turbo advises against
+// the fast integer transform (its error no longer hides under the quantisation):
+// the first component's quantisation table sums to less than 5 % of the standard
+// luminance table (the IJG tables sum to 6 % of it at quality 97, 4 % at 98).
+bool HighQuality(const jpeg_decompress_struct& c) {
+  static const uint16_t kStandardLuminance[DCTSIZE2] = {
+      16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,  14, 13, 16, 24,  40,  57,
+      69, 56, 14, 17, 22,  29,  51,  87,  80, 62, 18, 22, 37,  56,  68,  109, 103, 77, 24, 35, 55,  64,
+      81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+  if (c.num_components < 1) return false;
+  const int slot = c.comp_info[0].quant_tbl_no;
+  if (slot < 0 || slot >= NUM_QUANT_TBLS || !c.quant_tbl_ptrs[slot]) return false;
+  uint32_t sum = 0, standard = 0;
+  for (int i = 0; i < DCTSIZE2; ++i) {
+    sum += c.quant_tbl_ptrs[slot]->quantval[i];
+    standard += kStandardLuminance[i];
+  }
+  return uint64_t(sum) * 100 < uint64_t(standard) * 5;
+}
+
 // Creates the decompressor, reads the header and, when minWidth/minHeight are given,
 // picks the smallest of the scales 1/8, 1/4, 1/2 and 1/1 whose output is at least
 // that large. Returns false after destroying the decompressor on any error.
@@ -111,8 +131,10 @@ bool JpegOpen(JpegJob* job, const uint8_t* data, size_t size, int minWidth, int 
     shrinks = c.output_width > static_cast<unsigned>(minWidth) && c.output_height > static_cast<unsigned>(minHeight);
   }
   // The fast integer transform is within a level or two of the accurate one; when an
-  // area-averaging shrink follows on both axes that difference is averaged away.
-  c.dct_method = shrinks ? JDCT_IFAST : JDCT_ISLOW;
+  // area-averaging shrink follows on both axes that difference is averaged away,
+  // except in files of the highest qualities. (It only matters at the 1/1 scale: the
+  // reduced sizes have transforms of their own.)
+  c.dct_method = shrinks && !HighQuality(c) ? JDCT_IFAST : JDCT_ISLOW;
   jpeg_calc_output_dimensions(&c);
   return true;
 }

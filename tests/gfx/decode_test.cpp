@@ -123,7 +123,8 @@ TEST(JpegDecode, ScalesToTheSmallestSimdScaleAtLeastAsLarge) {
 }
 
 TEST(JpegDecode, FittedDecodeMatchesAFullDecodeResampled) {
-  // The fitted decode (DCT scaling, the fast transform when a shrink follows) against
+  // The fitted decode (DCT scaling, the fast transform when a shrink follows and the
+  // file is not of the highest qualities) against
   // the exact result: an accurate full-size decode and the area-averaging resample.
   // Where they differ is at sharp edges (most at 1/8 scale, where a block becomes
   // its average); the fast transform adds at most a level or two after the shrink.
@@ -139,6 +140,11 @@ TEST(JpegDecode, FittedDecodeMatchesAFullDecodeResampled) {
       {1000, 1000, 88, true, 600, 600, 1.25, 4, 8},  // full size, the fast transform
       {1000, 1000, 95, false, 324, 324, 1.0, 4, 8},  // 4:4:4
       {500, 400, 90, true, 184, 147, 1.25, 5, 36},
+      // Above quality 97 the fast transform's error no longer hides under the
+      // quantisation: the accurate one, so a full-size decode and resample is exact.
+      {500, 400, 100, true, 324, 259, 0.0, 0, 0},
+      {1000, 1000, 98, false, 600, 600, 0.0, 0, 0},
+      {1000, 1000, 98, true, 324, 324, 1.0, 4, 16},  // 1/2 scale: the reduced transform
   };
   const Rgba cover = Photo(1000, 1000), small = Photo(500, 400);
   for (const Case& c : cases) {
@@ -261,6 +267,90 @@ TEST(BmpDecode, AlphaBitFieldGivesAlpha) {
   EXPECT_EQ(PixelAt(d, 0, 0)[3], 0);
   EXPECT_EQ(PixelAt(d, 1, 0)[3], 200);
   EXPECT_EQ(PixelAt(d, 3, 3)[3], 255);
+}
+
+TEST(BmpDecode, RunLengthPicturesOfBothDepths) {
+  // Stripes (runs of every length, longer ones split at 255) and noise (absolute
+  // stretches of odd and even lengths), in 16 and in 200 colours.
+  for (int bits : {4, 8}) {
+    Rgba p;
+    p.width = 301;
+    p.height = 7;
+    p.pixels.resize(static_cast<size_t>(p.width) * p.height * 4);
+    std::mt19937 random(static_cast<uint32_t>(bits));
+    const int colours = bits == 4 ? 16 : 200;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const int c = y % 2 ? static_cast<int>(random() % colours) : (x / (y + 1)) % colours;
+        uint8_t* px = p.At(x, y);
+        px[0] = static_cast<uint8_t>(c);
+        px[1] = static_cast<uint8_t>(255 - c);
+        px[2] = static_cast<uint8_t>(c * 7);
+        px[3] = 255;
+      }
+    const Bytes bmp = MakeRleBmp(p, bits);
+    plat::ImageInfo info;
+    ASSERT_TRUE(plat::ReadImageInfo(bmp.data(), bmp.size(), &info)) << bits;
+    EXPECT_EQ(info.width, 301);
+    plat::DecodedImage d;
+    ASSERT_TRUE(plat::DecodeImage(bmp.data(), bmp.size(), 0, 0, &d)) << bits;
+    ASSERT_EQ(d.width, 301);
+    ASSERT_EQ(d.height, 7);
+    EXPECT_FALSE(d.hasAlpha);
+    EXPECT_EQ(d.rgba, p.pixels) << bits;
+  }
+}
+
+TEST(BmpDecode, RunLengthCommands) {
+  // 4 x 3 pictures from hand-written streams; rows are given top row first as palette
+  // indices, and pixels the stream never sets are colour 0.
+  const std::vector<uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x808080};
+  struct Case {
+    const char* name;
+    int bits;
+    Bytes stream;
+    const char* rows;  // "" when the picture is refused
+  } cases[] = {
+      {"runs", 8, {4, 1, 0, 0, 2, 2, 2, 3, 0, 0, 4, 4, 0, 1}, "4444" "2233" "1111"},
+      {"clipped-run", 8, {9, 1, 0, 0, 1, 2, 0, 0, 1, 3, 0, 1}, "3000" "2000" "1111"},
+      {"delta", 8, {2, 1, 0, 2, 1, 1, 1, 5, 0, 1}, "0000" "0005" "1100"},
+      {"delta-past-the-top", 8, {1, 4, 0, 2, 0, 9, 1, 1}, "0000" "0000" "4000"},
+      {"early-eol-eob", 8, {1, 1, 0, 0, 3, 2, 0, 1}, "0000" "2220" "1000"},
+      {"absolute-odd", 8, {0, 3, 1, 2, 3, 0, 1, 4, 0, 1}, "0000" "0000" "1234"},
+      {"absolute-even", 8, {0, 4, 5, 4, 3, 2, 0, 0, 0, 1}, "0000" "0000" "5432"},
+      {"no-end-marker", 8, {4, 1, 0, 0, 4, 2, 0, 0, 4, 3}, "3333" "2222" "1111"},
+      {"rle4-run", 4, {5, 0x12, 0, 0, 3, 0x30, 0, 1}, "0000" "3030" "1212"},
+      {"rle4-absolute", 4, {0, 3, 0x12, 0x30, 1, 0x50, 0, 1}, "0000" "0000" "1235"},
+      {"rle4-absolute-pad", 4, {0, 5, 0x12, 0x34, 0x50, 0, 0, 0, 2, 0x11, 0, 1}, "0000" "1100" "1234"},
+      // Refused: data that ends inside a command or before the last row is done.
+      {"cut-absolute", 8, {0, 9, 1, 2, 3}, ""},
+      {"cut-rows", 8, {4, 1, 0, 0}, ""},
+      {"cut-command", 8, {4, 1, 0}, ""},
+      {"cut-delta", 8, {0, 2, 1}, ""},
+  };
+  for (const Case& c : cases) {
+    const Bytes bmp = RleBmp(4, 3, c.bits, palette, c.stream);
+    plat::DecodedImage d;
+    const bool ok = plat::DecodeImage(bmp.data(), bmp.size(), 0, 0, &d);
+    ASSERT_EQ(ok, c.rows[0] != 0) << c.name;
+    if (!ok) continue;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const uint32_t colour = palette[static_cast<size_t>(c.rows[y * 4 + x] - '0')];
+        const uint8_t* got = PixelAt(d, x, y);
+        EXPECT_EQ(Distance(got, colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF), 0) << c.name << " " << x << "," << y;
+        EXPECT_EQ(got[3], 255);
+      }
+  }
+  // A top-down run-length picture does not exist; nor does RLE8 at 4 bits.
+  Bytes topDown = RleBmp(4, 3, 8, palette, {4, 1, 0, 1});
+  topDown[22] = 0xFD, topDown[23] = topDown[24] = topDown[25] = 0xFF;  // height -3
+  Bytes wrongDepth = RleBmp(4, 3, 4, palette, {4, 1, 0, 1});
+  wrongDepth[30] = 1;
+  for (const Bytes& b : {topDown, wrongDepth}) {
+    plat::ImageInfo info;
+    EXPECT_FALSE(plat::ReadImageInfo(b.data(), b.size(), &info));
+  }
 }
 
 TEST(Resample, AveragesTheCoveredArea) {

@@ -127,6 +127,13 @@ std::vector<Hostile> HostilePictures() {
     Put32Le(&b, 30, 6);  // alpha bit fields
     out.push_back({"bmp-short-fields", b});
   }
+  {
+    // Run-length data cut inside an absolute run, before the last row, inside a move.
+    const std::vector<uint32_t> palette = {0x000000, 0xFF0000};
+    out.push_back({"bmp-rle8-cut", RleBmp(16, 4, 8, palette, {0, 9, 1, 1, 1})});
+    out.push_back({"bmp-rle4-rows", RleBmp(16, 4, 4, palette, {16, 0x10, 0, 0, 16, 0x01, 0, 0})});
+    out.push_back({"bmp-rle8-move", RleBmp(16, 4, 8, palette, {2, 1, 0, 2, 3})});
+  }
   // Seeded noise behind each signature.
   std::mt19937 random(12345);
   const Bytes signatures[] = {{0xFF, 0xD8, 0xFF}, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, {'B', 'M'}};
@@ -201,6 +208,25 @@ TEST(HostilePictures, TheUndamagedOriginalsDecode) {
   }
 }
 
+// Runs and noise in a given number of colours, for run-length pictures.
+Rgba FewColours(int width, int height, int colours) {
+  Rgba p;
+  p.width = width;
+  p.height = height;
+  p.pixels.resize(static_cast<size_t>(width) * height * 4);
+  std::mt19937 random(5);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int c = y % 3 ? (x / 5) % colours : static_cast<int>(random() % colours);
+      uint8_t* px = p.At(x, y);
+      px[0] = static_cast<uint8_t>(c);
+      px[1] = static_cast<uint8_t>(c * 3);
+      px[2] = 90;
+      px[3] = 255;
+    }
+  return p;
+}
+
 TEST(HostilePictures, WriteFuzzSeeds) {
   const char* build = std::getenv("ORVANE_BUILD_DIR");
   if (!build) GTEST_SKIP() << "ORVANE_BUILD_DIR not set";
@@ -224,6 +250,9 @@ TEST(HostilePictures, WriteFuzzSeeds) {
       {"png-palette", MakePng(alpha, PngKind::PaletteWithTransparency, true)},
       {"bmp-4", MakeBmp(Quadrants(9, 5), 4, true)},
       {"bmp-32", MakeBmp(alpha, 32, false, true)},
+      {"bmp-rle8", MakeRleBmp(FewColours(40, 30, 200), 8)},
+      {"bmp-rle4", MakeRleBmp(FewColours(21, 9, 16), 4)},
+      {"bmp-rle-moves", RleBmp(8, 8, 8, {0x000000, 0xFFFFFF}, {3, 1, 0, 2, 2, 3, 0, 4, 1, 0, 1, 0, 0, 0, 1})},
   };
   for (Hostile& h : HostilePictures())
     if (std::string(h.name) != "noise") seeds.push_back(std::move(h));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -269,6 +270,88 @@ Bytes MakeBmp(const Rgba& picture, int bits, bool topDown, bool alphaField) {
     b.insert(b.end(), row.begin(), row.end());
   }
   return b;
+}
+
+Bytes RleBmp(int width, int height, int bits, const std::vector<uint32_t>& palette, const Bytes& stream) {
+  const uint32_t offBits = 14 + 40 + static_cast<uint32_t>(palette.size()) * 4;
+  Bytes b;
+  b.push_back('B');
+  b.push_back('M');
+  Put32(&b, offBits + static_cast<uint32_t>(stream.size()));
+  Put32(&b, 0);
+  Put32(&b, offBits);
+  Put32(&b, 40);
+  Put32(&b, static_cast<uint32_t>(width));
+  Put32(&b, static_cast<uint32_t>(height));
+  Put16(&b, 1);
+  Put16(&b, static_cast<uint32_t>(bits));
+  Put32(&b, bits == 8 ? 1 : 2);  // BI_RLE8, BI_RLE4
+  Put32(&b, static_cast<uint32_t>(stream.size()));
+  Put32(&b, 2835);
+  Put32(&b, 2835);
+  Put32(&b, static_cast<uint32_t>(palette.size()));
+  Put32(&b, 0);
+  for (uint32_t c : palette) Put32(&b, c);
+  b.insert(b.end(), stream.begin(), stream.end());
+  return b;
+}
+
+Bytes MakeRleBmp(const Rgba& picture, int bits) {
+  const int w = picture.width, h = picture.height;
+  std::vector<uint32_t> palette;
+  std::vector<uint8_t> index(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = picture.At(x, y);
+      const uint32_t c = (p[0] << 16) | (p[1] << 8) | p[2];
+      size_t i = 0;
+      while (i < palette.size() && palette[i] != c) ++i;
+      if (i == palette.size()) palette.push_back(c);
+      if (palette.size() > (1u << bits)) std::abort();  // more colours than the depth holds
+      index[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(i);
+    }
+  Bytes stream;
+  for (int r = 0; r < h; ++r) {
+    const uint8_t* row = index.data() + static_cast<size_t>(h - 1 - r) * w;  // bottom row first
+    int x = 0;
+    auto runAt = [&](int at) {
+      int n = 1;
+      while (at + n < w && n < 255 && row[at + n] == row[at]) ++n;
+      return n;
+    };
+    while (x < w) {
+      int run = runAt(x);
+      if (run >= 3 || x + run == w) {
+        stream.push_back(static_cast<uint8_t>(run));
+        stream.push_back(bits == 8 ? row[x] : static_cast<uint8_t>((row[x] << 4) | row[x]));
+        x += run;
+        continue;
+      }
+      int n = 0;  // an absolute stretch up to the next run of three
+      while (x + n < w && n < 255 && (runAt(x + n) < 3 || n == 0)) n += 1;
+      if (n < 3) {
+        for (int i = 0; i < n; ++i) {
+          stream.push_back(1);
+          stream.push_back(bits == 8 ? row[x + i] : static_cast<uint8_t>(row[x + i] << 4));
+        }
+      } else {
+        stream.push_back(0);
+        stream.push_back(static_cast<uint8_t>(n));
+        Bytes data;
+        for (int i = 0; i < n; ++i) {
+          if (bits == 8) data.push_back(row[x + i]);
+          else if (i % 2 == 0) data.push_back(static_cast<uint8_t>(row[x + i] << 4));
+          else data.back() |= row[x + i];
+        }
+        if (data.size() % 2) data.push_back(0);
+        stream.insert(stream.end(), data.begin(), data.end());
+      }
+      x += n;
+    }
+    stream.push_back(0);
+    stream.push_back(r + 1 == h ? 1 : 0);
+  }
+  return RleBmp(w, h, bits, palette, stream);
 }
 
 void FixPngCrc(Bytes* png, size_t chunkStart) {

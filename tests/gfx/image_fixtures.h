@@ -51,6 +51,14 @@ Bytes MakePng(const Rgba& picture, PngKind kind = PngKind::Rgba, bool interlaced
 // colours, at most 2^bits; 16: 555; 24; 32: BI_RGB, or with an alpha bit field).
 Bytes MakeBmp(const Rgba& picture, int bits, bool topDown, bool alphaField = false);
 
+// Run-length BMP (4 or 8 bits, bottom-up) of a picture of at most 2^bits colours:
+// repeated pixels as runs, the others in absolute mode, every row ended, then the end
+// of the bitmap.
+Bytes MakeRleBmp(const Rgba& picture, int bits);
+// A run-length BMP holding the given command stream, with the given palette
+// (0x00RRGGBB each).
+Bytes RleBmp(int width, int height, int bits, const std::vector<uint32_t>& palette, const Bytes& stream);
+
 // Rewrites a PNG chunk's CRC after the test changed its data.
 void FixPngCrc(Bytes* png, size_t chunkStart);
 // Offset of the first chunk of this type, or npos.

@@ -50,13 +50,17 @@ void PutLE(Bytes& b, uint32_t value, int bytes) {
 }
 void PutText(Bytes& b, const std::string& text) { b.insert(b.end(), text.begin(), text.end()); }
 
-Bytes Id3Frame(int major, const std::string& id, const Bytes& payload) {
+Bytes Id3Frame(int major, const std::string& id, const Bytes& payload, bool plainSize) {
   Bytes b;
   PutText(b, id);
+  const uint32_t size = uint32_t(payload.size());
   if (major <= 2) {
-    PutBE(b, uint32_t(payload.size()), 3);
+    PutBE(b, size, 3);
+  } else if (major == 4 && !plainSize) {
+    for (int shift : {21, 14, 7, 0}) b.push_back(uint8_t((size >> shift) & 0x7F));
+    PutBE(b, 0, 2);
   } else {
-    PutBE(b, uint32_t(payload.size()), 4);
+    PutBE(b, size, 4);
     PutBE(b, 0, 2);
   }
   b.insert(b.end(), payload.begin(), payload.end());
@@ -104,6 +108,33 @@ Bytes Id3v1(const std::string& title, const std::string& artist, const std::stri
     b[126] = 'y';
   }
   b[127] = 12;
+  return b;
+}
+
+Bytes FakeJpeg(size_t bytes, uint32_t seed) {
+  Bytes b{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  uint32_t x = seed;
+  while (b.size() + 2 < bytes) {
+    x = x * 1664525u + 1013904223u;
+    uint8_t v = uint8_t(x >> 24);
+    if (b.back() == 0xFF && v == 0) v = 1;
+    b.push_back(v);
+  }
+  if (b.back() == 0xFF) b.back() = 0xFE;
+  b.push_back(0xFF);
+  b.push_back(0xD9);
+  return b;
+}
+
+Bytes ApicPayload(const std::string& mime, const Bytes& description, const Bytes& picture, uint8_t encoding) {
+  Bytes b{encoding};
+  PutText(b, mime);
+  b.push_back(0);
+  b.push_back(3);  // front cover
+  b.insert(b.end(), description.begin(), description.end());
+  b.push_back(0);
+  if (encoding == 1 || encoding == 2) b.push_back(0);
+  b.insert(b.end(), picture.begin(), picture.end());
   return b;
 }
 

@@ -24,8 +24,9 @@ void PutBE(Bytes& b, uint32_t value, int bytes);
 void PutLE(Bytes& b, uint32_t value, int bytes);
 void PutText(Bytes& b, const std::string& text);
 
-// ID3v2: a frame (plain sizes in every layout) and a whole tag around frames.
-Bytes Id3Frame(int major, const std::string& id, const Bytes& payload);
+// ID3v2: a frame and a whole tag around frames. Version 2.4 frame sizes are
+// syncsafe as taggers write them, or plain as some older taggers wrote them.
+Bytes Id3Frame(int major, const std::string& id, const Bytes& payload, bool plainSize = false);
 Bytes Id3Tag(int major, const Bytes& frames, int padding = 0);
 Bytes TextPayload(uint8_t encoding, const Bytes& text);
 // An ID3v1 tag of 128 bytes.
@@ -39,6 +40,13 @@ Bytes MpegFrame(uint32_t header, int length);
 Bytes CbrStream(int count);
 // An MPEG-1 Layer III stereo stream whose first frame carries a Xing header.
 Bytes XingStream(uint32_t frames, int realFrames);
+
+// A JPEG-like picture of about bytes bytes (seeded noise between a JFIF start and
+// the end marker; no byte after an FF is zero, so it reads as not unsynchronised).
+Bytes FakeJpeg(size_t bytes, uint32_t seed);
+// An APIC payload: encoding, MIME type, picture type 3, description, picture.
+// The description's terminator is one zero byte, two for encodings 1 and 2.
+Bytes ApicPayload(const std::string& mime, const Bytes& description, const Bytes& picture, uint8_t encoding = 0);
 
 // A RIFF WAVE file with a format chunk and a data chunk of dataBytes zero bytes.
 Bytes WaveFile(uint16_t tag, uint16_t channels, uint32_t rate, uint32_t avgBytes, uint16_t blockAlign,

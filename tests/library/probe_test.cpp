@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <thread>
 
@@ -93,30 +95,82 @@ TEST_F(ProbeTest, Sniff) {
 }
 
 TEST_F(ProbeTest, MpegDurations) {
+  Bytes cut = Cat({CbrStream(100), Bytes(300, 0)});  // a last frame cut short
   struct Case {
     const char* name;
     Bytes bytes;
-    uint32_t ms;
-    uint32_t totalSamples;
+    uint32_t frames;  // of 1152 samples at 44.1 kHz
   } cases[] = {
-      // Xing: 1000 frames of 1152 samples at 44.1 kHz.
-      {"xing", XingStream(1000, 3), 26122, 1152000},
-      // Constant bit rate: the file size over the frame length, tags included.
-      {"cbr", CbrStream(100), 2612, 115200},
-      {"cbr-tag", Cat({Id3Tag(3, Bytes(4170, 0)), CbrStream(100)}), 2612 + 261, 1152 * 110},
-      {"cbr-junk", Cat({Bytes(1000, 0xFF), CbrStream(10)}), 0, 0},
+      // Xing: the frame count, when it could fit in the file at 8 kbit/s (1000 frames
+      // of 26 ms take 26 122 bytes there; the file holds 71 frames, 29 607 bytes).
+      {"xing", XingStream(1000, 70), 1000},
+      // A count that cannot fit (0xFFFFFFFF, or 100 000 frames) is not trusted: the
+      // constant-bit-rate estimate instead.
+      {"xing-ffffffff", XingStream(0xFFFFFFFFu, 70), 71},
+      {"xing-toolong", XingStream(100000, 70), 71},
+      // Constant bit rate: the file size over the frame length, without the ID3v2 tag
+      // and a trailing ID3v1 tag.
+      {"cbr", CbrStream(100), 100},
+      {"cbr-tag", Cat({Id3Tag(3, Bytes(4170, 0)), CbrStream(100)}), 100},
+      {"cbr-cut", cut, 100},
+      {"cbr-cut-v1", Cat({cut, Id3v1("t", "a", "l", "2001")}), 100},
+      {"cbr-tags", Cat({Id3Tag(4, Bytes(9000, 0)), cut, Id3v1("t", "a", "l", "2001")}), 100},
+      // Two tags in a row (a tagger put a new one before the old): neither is audio,
+      // and a false sync in the second is not searched.
+      {"cbr-two-tags", Cat({Id3Tag(3, Bytes(300, 0)), Id3Tag(4, Cat({Bytes(50, 0), MpegFrame(MpegHeader(1, 1, 3, 0, false, false), 104),
+                                                                     MpegFrame(MpegHeader(1, 1, 3, 0, false, false), 104)})),
+                            CbrStream(100)}), 100},
+      // A tag claiming more than the file: searched from the start, all bytes counted.
+      {"cbr-tag-claim", Cat({{'I', 'D', '3', 3, 0, 0, 0x7F, 0x7F, 0x7F, 0x7F}, CbrStream(100), Bytes(410, 0)}), 101},
+      // A run of FF bytes holds no plausible header: the first frame is found after it
+      // and the junk is counted as well.
+      {"cbr-junk", Cat({Bytes(1000, 0xFF), CbrStream(10)}), (1000 + 4170) / 417},
   };
-  // The junk case: a run of FF bytes holds no plausible header, so the first frame is
-  // found after it and the length counts the junk as well.
-  cases[3].totalSamples = uint32_t((1000 + 4170) / 417) * 1152;
-  cases[3].ms = uint32_t(double(cases[3].totalSamples) / 44100 * 1000);
   for (const Case& c : cases) {
     ASSERT_TRUE(Open(c.name, c.bytes)) << c.name;
     EXPECT_EQ(Probe().type, kProbeMpeg);
-    EXPECT_EQ(Probe().totalSamples, c.totalSamples) << c.name;
-    EXPECT_EQ(ProbeDurationMs(), c.ms) << c.name;
+    EXPECT_EQ(Probe().totalSamples, c.frames * 1152) << c.name;
+    EXPECT_EQ(ProbeDurationMs(), uint32_t(double(c.frames) * 1152 / 44100 * 1000)) << c.name;
     EXPECT_EQ(Probe().firstFrame.frameLength, 417);
     WriteSeed(kSeedTarget, c.name, c.bytes);
+  }
+}
+
+TEST_F(ProbeTest, TaggedFilesWithCovers) {
+  // A 4.05 s stream (155 frames) behind a version 2.4 tag with a cover, with an ID3v1
+  // tag at the end: every frame of the tag, the cover byte for byte, and the stream's
+  // own duration, whatever the cover's size. The 47 KB cover holds a false sync pair
+  // (MPEG-1 Layer I at 96 kbit/s, 104 bytes apart) the search must not start in.
+  const uint32_t streamMs = uint32_t(155 * 1152 / 44100.0 * 1000);
+  for (size_t coverBytes : {size_t(0), size_t(21206), size_t(47000), size_t(185000)}) {
+    Bytes cover = FakeJpeg(coverBytes, uint32_t(coverBytes));
+    if (coverBytes == 47000) {
+      Bytes sync;
+      PutBE(sync, MpegHeader(1, 1, 3, 0, false, false), 4);
+      std::copy(sync.begin(), sync.end(), cover.begin() + 20000);
+      std::copy(sync.begin(), sync.end(), cover.begin() + 20104);
+    }
+    Bytes frames = Cat({Id3Frame(4, "TIT2", TextPayload(3, Cat({Bytes(130, 'T'), {0xF0, 0x9F, 0x8E, 0xB5}}))),
+                        Id3Frame(4, "TPE1", TextPayload(1, {0xFF, 0xFE, 'B', 0, 'a', 0, 'n', 0, 'd', 0})),
+                        Id3Frame(4, "TALB", TextPayload(0, {'D', 'i', 's', 'c'})),
+                        Id3Frame(4, "TRCK", TextPayload(0, {'7', '/', '9'}))});
+    if (coverBytes) frames = Cat({frames, Id3Frame(4, "APIC", ApicPayload("image/jpeg", {}, cover))});
+    frames = Cat({frames, Id3Frame(4, "TCON", TextPayload(0, {'P', 'o', 'p'}))});
+    const Bytes file = Cat({Id3Tag(4, frames, 1024), CbrStream(155), Id3v1("v1", "v1", "v1", "1999", 1)});
+    const std::string name = "cover" + std::to_string(coverBytes) + ".mp3";
+    ASSERT_TRUE(Open(name, file)) << coverBytes;
+    EXPECT_EQ(Probe().firstFrame.layer, 3) << coverBytes;
+    EXPECT_EQ(Probe().firstFrame.bitrate, 128) << coverBytes;
+    EXPECT_EQ(ProbeDurationMs(), streamMs) << coverBytes;
+    TagInfo info{};
+    root.File("cover.out", Bytes(3, 3));
+    EXPECT_TRUE(ProbeReadTags(&info, false, u"\\cover.out"));
+    EXPECT_EQ(A(info.title), std::string(130, 'T') + "\xF0\x9F\x8E\xB5") << coverBytes;
+    EXPECT_EQ(A(info.artist), "Band") << coverBytes;
+    EXPECT_EQ(A(info.album), "Disc") << coverBytes;
+    EXPECT_EQ(info.track, 7) << coverBytes;
+    EXPECT_EQ(root.Read("cover.out"), coverBytes ? cover : Bytes(3, 3)) << coverBytes;
+    if (coverBytes == 47000) WriteSeed(kSeedTarget, "cover-false-sync", file);
   }
 }
 
@@ -125,7 +179,7 @@ TEST_F(ProbeTest, VbriAndMonoSideInfo) {
   const uint8_t vbri[] = {'V', 'B', 'R', 'I', 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0xF4};
   std::memcpy(first.data() + 4 + 9, vbri, sizeof vbri);
   Bytes file = first;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 70; ++i) {  // enough bytes for 500 frames at 8 kbit/s
     Bytes f = MpegFrame(MpegHeader(2, 3, 8, 0, false, true), 208);
     file.insert(file.end(), f.begin(), f.end());
   }
@@ -200,6 +254,112 @@ TEST_F(ProbeTest, WaveDurations) {
   ASSERT_TRUE(Open("cut2", cut));
   EXPECT_EQ(Probe().dataOffset, 44);
   EXPECT_EQ(Probe().dataSize, 4000);
+}
+
+namespace {
+
+// A WAVE_FORMAT_EXTENSIBLE format chunk body (40 bytes) with the subformat's tag in
+// the standard subformat GUID, or in a GUID of another family when foreign.
+Bytes ExtensibleFormat(uint16_t subformat, uint16_t channels, uint32_t rate, uint16_t bits, bool foreign = false) {
+  Bytes b;
+  const uint16_t align = uint16_t(channels * bits / 8);
+  PutLE(b, 0xFFFE, 2);
+  PutLE(b, channels, 2);
+  PutLE(b, rate, 4);
+  PutLE(b, rate * align, 4);
+  PutLE(b, align, 2);
+  PutLE(b, bits, 2);
+  PutLE(b, 22, 2);  // extra bytes
+  PutLE(b, bits, 2);  // valid bits
+  PutLE(b, channels == 2 ? 3 : 4, 4);  // channel mask
+  PutLE(b, subformat, 2);
+  const uint8_t guid[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  b.insert(b.end(), std::begin(guid), std::end(guid));
+  if (foreign) b.back() = 0x70;
+  return b;
+}
+
+// RIFF WAVE around a format chunk body, other chunks, and a data chunk.
+Bytes WaveOf(const Bytes& format, const Bytes& chunks, uint32_t dataBytes) {
+  Bytes b;
+  PutText(b, "RIFF");
+  PutLE(b, 0, 4);
+  PutText(b, "WAVEfmt ");
+  PutLE(b, uint32_t(format.size()), 4);
+  b.insert(b.end(), format.begin(), format.end());
+  b.insert(b.end(), chunks.begin(), chunks.end());
+  PutText(b, "data");
+  PutLE(b, dataBytes, 4);
+  b.resize(b.size() + dataBytes, 0);
+  return b;
+}
+
+Bytes Chunk(const std::string& id, const Bytes& body, bool pad) {
+  Bytes b;
+  PutText(b, id);
+  PutLE(b, uint32_t(body.size()), 4);
+  b.insert(b.end(), body.begin(), body.end());
+  if (pad && body.size() % 2) b.push_back(0);
+  return b;
+}
+
+}  // namespace
+
+TEST_F(ProbeTest, WaveExtensibleAndChunkWalk) {
+  const Bytes plain = WaveFile(1, 1, 8000, 16000, 2, 16, 0);
+  const Bytes pcm16(plain.begin() + 20, plain.begin() + 36);  // the format chunk's body
+  // A text chunk holding the letters "data" and a size: the data chunk is found by
+  // walking the chunk headers, not by its letters.
+  Bytes info;
+  PutText(info, "INFOdata");
+  PutLE(info, 2, 4);
+  PutText(info, "xy");
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    uint32_t ms;
+    int64_t dataOffset;
+  } cases[] = {
+      {"ext-pcm24", WaveOf(ExtensibleFormat(1, 2, 48000, 24), {}, 288000), 1000, 68},
+      {"ext-float", WaveOf(ExtensibleFormat(3, 2, 44100, 32), {}, 352800), 1000, 68},
+      {"list-data", WaveOf(pcm16, Chunk("LIST", info, true), 16000), 1000, 44 + 22},
+      // An odd chunk with its pad byte, and one without.
+      {"odd-padded", WaveOf(pcm16, Chunk("junk", Bytes(5, 'j'), true), 16000), 1000, 44 + 14},
+      {"odd-unpadded", WaveOf(pcm16, Chunk("junk", Bytes(5, 'j'), false), 16000), 1000, 44 + 13},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Open(c.name, c.bytes)) << c.name;
+    EXPECT_EQ(Probe().type, kProbeWave);
+    EXPECT_EQ(ProbeDurationMs(), c.ms) << c.name;
+    EXPECT_EQ(Probe().dataOffset, c.dataOffset) << c.name;
+    EXPECT_EQ(Probe().codecStream.pcm.formatTag, WAVE_FORMAT_PCM) << c.name;
+    WriteSeed(kSeedTarget, c.name, c.bytes);
+  }
+  ASSERT_TRUE(Open("ext", WaveOf(ExtensibleFormat(1, 2, 48000, 24), {}, 2880)));
+  EXPECT_EQ(Probe().codecStream.pcm.bitsPerSample, 24);
+  EXPECT_EQ(Probe().codecStream.pcm.blockAlign, 6);
+  EXPECT_EQ(Probe().codecStream.pcm.extraSize, 0);
+  // Other subformats and other GUID families stay refused, as does a short chunk.
+  Bytes shortExt = ExtensibleFormat(1, 2, 48000, 16);
+  shortExt.resize(18);
+  for (const Bytes& format : {ExtensibleFormat(6, 1, 8000, 8), ExtensibleFormat(1, 2, 48000, 16, true), shortExt})
+    EXPECT_FALSE(Open("ext-refused", WaveOf(format, {}, 4000)));
+}
+
+TEST_F(ProbeTest, WaveWithoutDataIsNotReadThrough) {
+  // 64 MiB of zeros after the format chunk: no chunk header, so the search stops at
+  // once instead of reading the file through; a chunk reaching past the end fails too.
+  Bytes head = WaveFile(1, 1, 8000, 8000, 1, 8, 0);
+  head.resize(head.size() - 8);
+  root.File("nodata.wav", head);
+  ASSERT_EQ(truncate(root.Host("nodata.wav").c_str(), 64 << 20), 0);
+  LockedFile& file = Probe().file;
+  EXPECT_FALSE(ProbeOpen(u"\\nodata.wav"));
+  EXPECT_LE(file.readCount, 4u);
+  Bytes past = Cat({head, Chunk("LIST", {}, false)});
+  past[past.size() - 1] = 0x7F;
+  EXPECT_FALSE(Open("past.wav", Cat({past, Bytes(100, 0)})));
+  EXPECT_LE(file.readCount, 4u);
 }
 
 TEST_F(ProbeTest, WaveEmptyDataChunkIsPassed) {
@@ -303,7 +463,7 @@ TEST_F(ProbeTest, FalseSyncsBeforeTheFirstFrame) {
   // The real stream (a Xing header counting 1000 frames) begins after runs of false
   // syncs that end on both sides of the search's read edges.
   for (size_t count : {0u, 1u, 125u, 126u, 127u, 128u, 4095u, 16381u, 16382u, 16383u, 16384u, 40000u}) {
-    Bytes file = Cat({FalseSyncs(count), XingStream(1000, 3)});
+    Bytes file = Cat({FalseSyncs(count), XingStream(1000, 70)});
     ASSERT_TRUE(Open("false.mp3", file)) << count;
     EXPECT_EQ(Probe().totalSamples, 1152000u) << count;
     EXPECT_EQ(ProbeDurationMs(), 26122u) << count;
@@ -317,7 +477,7 @@ TEST_F(ProbeTest, FalseSyncsBeforeTheFirstFrame) {
 TEST_F(ProbeTest, FalseSyncsCostFewReads) {
   // A megabyte of false syncs (262 144 candidates): each candidate is checked in the
   // bytes already read, so the search reads the file about once.
-  Bytes file = Cat({FalseSyncs(262144), XingStream(1000, 3)});
+  Bytes file = Cat({FalseSyncs(262144), XingStream(1000, 70)});
   ASSERT_TRUE(Open("hostile.mp3", file));
   EXPECT_EQ(Probe().totalSamples, 1152000u);
   EXPECT_LE(Probe().file.readCount, 2u + 2u * uint32_t(file.size() / 32768));

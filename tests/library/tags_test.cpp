@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "library/ansi_text.h"
@@ -89,14 +90,38 @@ TEST(TextFrames, LongTextsStopAtTheCapacity) {
   }
 }
 
-TEST(TextFrames, Utf8ThreeByteLeadsAndCapacity) {
-  const uint8_t bytes[] = {0xF0, 0x9F, 0x98, 0x80, 0};  // a four-byte sequence read as three
+TEST(TextFrames, Utf8OutsideTheBasicPlaneAndCapacity) {
+  struct Case {
+    Bytes bytes;
+    std::u16string text;
+  } cases[] = {
+      {{'a', 0xF0, 0x9F, 0x98, 0x80, 'b'}, u"a\U0001F600b"},  // an emoji: a surrogate pair
+      {{0xF4, 0x8F, 0xBF, 0xBF}, u"\U0010FFFF"},              // the last code point
+      {{0xE2, 0x82, 0xAC}, u"\u20AC"},
+      {{'a', 0xF4, 0x90, 0x80, 0x80, 'b'}, u"a"},  // beyond U+10FFFF ends the text
+      {{'a', 0xF0, 0x8F, 0xBF, 0xBF, 'b'}, u"a"},  // an overlong form ends it too
+      {{'a', 0xF8, 0x88, 0x80, 0x80, 'b'}, u"a"},  // so does a lead byte no sequence has
+      {{'a', 0xF0, 0x9F, 0x98}, u"a"},             // a sequence cut by the end
+  };
+  for (const Case& c : cases) {
+    Bytes z = c.bytes;
+    z.push_back(0);
+    char16_t out[16];
+    EXPECT_EQ(DecodeUtf8(z.data(), out, 16), int(c.text.size())) << A(c.text);
+    EXPECT_EQ(std::u16string(out), c.text);
+  }
+  // A pair is never cut in half by the capacity: with room for one more character the
+  // text ends before the emoji.
+  const uint8_t emoji[] = {'a', 'b', 0xF0, 0x9F, 0x98, 0x80, 0};
   char16_t out[8];
-  EXPECT_EQ(DecodeUtf8(bytes, out, 8), 1);
-  EXPECT_EQ(out[0], char16_t(((0xF0 & 0x0F) << 12) | ((0x9F & 0x3F) << 6) | (0x98 & 0x3F)));
+  EXPECT_EQ(DecodeUtf8(emoji, out, 4), 2);
+  EXPECT_EQ(std::u16string(out), u"ab");
+  EXPECT_EQ(DecodeUtf8(emoji, out, 5), 4);
   const uint8_t abc[] = {'a', 'b', 'c', 'd', 0};
   EXPECT_EQ(DecodeUtf8(abc, out, 3), 2);
   EXPECT_EQ(out[2], 0);
+  // Through a title frame.
+  EXPECT_EQ(Decode({3, 'H', 'i', 0xF0, 0x9F, 0x8E, 0xB5}), "Hi\xF0\x9F\x8E\xB5");
 }
 
 TEST(AnsiFields, TrailingSpacesAndNumbers) {
@@ -153,19 +178,95 @@ TEST(Id3v2, TrackNumbers) {
   }
 }
 
-TEST(Id3v2, PlainFrameSizesInVersion4) {
-  // A 2.4 frame of 200 bytes whose size was written syncsafe (00 00 01 48) is read as
-  // 0x148 = 328 bytes: past the tag, so the walk stops; a small frame reads the same.
+TEST(Id3v2, Version4FrameSizesAreSyncsafeWithPlainOnesStillRead) {
+  // Version 2.4 frame sizes are syncsafe. Some older taggers wrote plain sizes into
+  // 2.4 tags: a size with a top bit set in any byte is read plainly, and a tag whose
+  // syncsafe reading runs off its frames while the plain reading walks them is read
+  // plainly. Frames under 128 bytes read the same either way; 2.3 stays plain.
   TempRoot root;
-  Bytes small = Id3Frame(4, "TIT2", TextPayload(0, Str("short")));
-  Bytes big = TextPayload(0, Bytes(199, 'b'));
-  Bytes bigFrame = Id3Frame(4, "TPE1", big);
-  bigFrame[4] = 0, bigFrame[5] = 0, bigFrame[6] = 0x01, bigFrame[7] = 0x48;
-  bool ok = false;
-  TagInfo info = ReadFile(root, "s.mp3", Id3Tag(4, Cat({small, bigFrame})), &ok);
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(A(info.title), "short");
-  EXPECT_EQ(info.artist[0], 0);
+  const Bytes title = Id3Frame(4, "TIT2", TextPayload(0, Str("Song")));
+  const Bytes japanese = TextPayload(3, Cat({Str("\xE6\x9D\xB1\xE4\xBA\xAC"), Bytes(135, 'j')}));  // 142 bytes
+  auto big = [](int major, const char* id, size_t n, bool plain) {
+    return Id3Frame(major, id, TextPayload(0, Bytes(n - 1, 'b')), plain);
+  };
+  auto tail = [](int major, bool plain) {
+    return Cat({Id3Frame(major, "TPE1", TextPayload(0, Str("Band")), plain),
+                Id3Frame(major, "TALB", TextPayload(0, Str("Disc")), plain),
+                Id3Frame(major, "TRCK", TextPayload(0, Str("4/9")), plain)});
+  };
+  struct Case {
+    const char* name;
+    Bytes tag;
+    std::string artist;
+  } cases[] = {
+      // Syncsafe sizes: a 300-byte frame (00 00 02 2C) and a cover-sized one.
+      {"syncsafe", Id3Tag(4, Cat({title, big(4, "TXXX", 300, false), tail(4, false)}), 64), "Band"},
+      {"syncsafe-cover", Id3Tag(4, Cat({title, Id3Frame(4, "APIC", ApicPayload("image/jpeg", {}, FakeJpeg(185000, 1))),
+                                        tail(4, false)})), "Band"},
+      {"syncsafe-title", Id3Tag(4, Cat({Id3Frame(4, "TIT2", japanese), tail(4, false)})), "Band"},
+      // Plain sizes: 200 (00 00 00 C8, a top bit set) and 300 (00 00 01 2C, which read
+      // syncsafe is 172 and lands inside the frame), before more frames or the padding.
+      {"plain-topbit", Id3Tag(4, Cat({title, big(4, "TXXX", 200, true), tail(4, true)})), "Band"},
+      {"plain-walk", Id3Tag(4, Cat({title, big(4, "TXXX", 300, true), tail(4, true)})), "Band"},
+      {"plain-cover", Id3Tag(4, Cat({title, tail(4, true),
+                                     Id3Frame(4, "APIC", ApicPayload("image/jpeg", {}, FakeJpeg(185000, 2)), true)}), 100), "Band"},
+      {"plain-last", Id3Tag(4, Cat({title, tail(4, true), big(4, "TXXX", 300, true)}), 30), "Band"},
+      // 2.3 stays plain: a plain 300-byte frame reads; a syncsafe-written one ends the walk.
+      {"v23-plain", Id3Tag(3, Cat({Id3Frame(3, "TIT2", TextPayload(0, Str("Song"))), big(3, "TXXX", 300, false),
+                                   tail(3, false)})), "Band"},
+      {"v23-syncsafe", Id3Tag(3, Cat({Id3Frame(3, "TIT2", TextPayload(0, Str("Song"))), big(4, "TXXX", 300, false),
+                                      tail(3, false)})), ""},
+  };
+  for (const Case& c : cases) {
+    bool ok = false;
+    TagInfo info = ReadFile(root, std::string(c.name) + ".mp3", Cat({c.tag, CbrStream(2)}), &ok);
+    EXPECT_TRUE(ok) << c.name;
+    EXPECT_EQ(A(info.title).substr(0, 6), std::string(c.name) == "syncsafe-title" ? "\xE6\x9D\xB1\xE4\xBA\xAC" : "Song")
+        << c.name;
+    EXPECT_EQ(A(info.artist), c.artist) << c.name;
+    EXPECT_EQ(A(info.album), c.artist.empty() ? "" : "Disc") << c.name;
+    EXPECT_EQ(info.track, c.artist.empty() ? 0 : 4) << c.name;
+    WriteSeed(kSeedTarget, std::string("v24-") + c.name, Cat({c.tag, CbrStream(2)}));
+  }
+}
+
+TEST(Id3v2, SizeCaps) {
+  // A tag or picture beyond what a real file carries is not read whole: a sparse file
+  // claiming a 200 MB tag falls back to its ID3v1 tag, and a 40 MB picture inside a
+  // tag that is read is written as an empty file.
+  TempRoot root;
+  auto sparse = [&](const std::string& name, const Bytes& head, uint64_t size, const Bytes& end) {
+    root.File(name, head);
+    ASSERT_EQ(truncate(root.Host(name).c_str(), off_t(size - end.size())), 0);
+    FILE* f = fopen(root.Host(name).c_str(), "ab");
+    ASSERT_TRUE(f);
+    fwrite(end.data(), 1, end.size(), f);
+    fclose(f);
+  };
+  auto header = [](uint32_t size) {
+    return Bytes{'I', 'D', '3', 3, 0, 0, uint8_t((size >> 21) & 0x7F), uint8_t((size >> 14) & 0x7F),
+                 uint8_t((size >> 7) & 0x7F), uint8_t(size & 0x7F)};
+  };
+  const uint32_t hugeTag = 200u << 20;
+  sparse("huge.mp3", Cat({header(hugeTag), Id3Frame(3, "TIT2", TextPayload(0, Str("v2")))}), 10 + hugeTag + 128,
+         Id3v1("v1", "", "", ""));
+  TagInfo info{};
+  EXPECT_TRUE(ReadTags(u"\\huge.mp3", &info, true, nullptr));
+  EXPECT_EQ(A(info.title), "v1");
+
+  const uint32_t picture = 40u << 20, frame = picture + 14;
+  Bytes apicHead = Str("APIC");  // the frame header, then the start of its payload
+  PutBE(apicHead, frame, 4);
+  PutBE(apicHead, 0, 2);
+  const Bytes start{0, 'i', 'm', 'a', 'g', 'e', '/', 'j', 'p', 'g', 0, 3, 0, 0xFF, 0xD8, 0xFF, 0xE0};
+  const Bytes titleFrame = Id3Frame(3, "TIT2", TextPayload(0, Str("big")));
+  const uint32_t tagSize = uint32_t(titleFrame.size() + 10 + frame);
+  sparse("bigpic.mp3", Cat({header(tagSize), titleFrame, apicHead, start}), 10 + tagSize + 417 * 2, CbrStream(2));
+  root.File("pic.out", Bytes(10, 1));
+  info = TagInfo{};
+  EXPECT_TRUE(ReadTags(u"\\bigpic.mp3", &info, true, u"\\pic.out"));
+  EXPECT_EQ(A(info.title), "big");
+  EXPECT_TRUE(root.Read("pic.out").empty());
 }
 
 TEST(Id3v2, HostileHeadersAndFrames) {
@@ -239,20 +340,6 @@ TEST(TitleFromPath, NameWithoutExtension) {
   EXPECT_EQ(A(out), "");
 }
 
-namespace {
-
-Bytes ApicPayload(const std::string& mime, const Bytes& description, const Bytes& picture, uint8_t encoding = 0) {
-  Bytes b{encoding};
-  PutText(b, mime);
-  b.push_back(0);
-  b.push_back(3);  // front cover
-  b.insert(b.end(), description.begin(), description.end());
-  b.push_back(0);
-  b.insert(b.end(), picture.begin(), picture.end());
-  return b;
-}
-
-}  // namespace
 
 TEST(Pictures, ApicPngJpegAndRepair) {
   TempRoot root;
@@ -270,9 +357,14 @@ TEST(Pictures, ApicPngJpegAndRepair) {
       {"png", ApicPayload("image/png", {}, png), false, png},
       {"unsync", ApicPayload("image/jpeg", {}, unsync), false, unsyncFixed},
       {"unsync-fast", ApicPayload("image/jpeg", {}, unsync), true, unsync},
-      // A UTF-16 description with a mark starting FF: the picture is cut there.
-      {"utf16", ApicPayload("image/jpeg", {0xFF, 0xFE, 'c', 0}, jpeg, 1), true,
-       Cat({{0xFF, 0xFE, 'c', 0, 0}, jpeg})},
+      // UTF-16 descriptions end with a two-byte terminator: a mark starting FF, or a
+      // big-endian text holding FF, is no picture start. The picture of the fast and the
+      // repair path is the same.
+      {"utf16", ApicPayload("image/jpeg", {0xFF, 0xFE, 'c', 0}, jpeg, 1), true, jpeg},
+      {"utf16-repair", ApicPayload("image/jpeg", {0xFF, 0xFE, 'c', 0, 0xFF, 0}, jpeg, 1), false, jpeg},
+      {"utf16be", ApicPayload("image/jpeg", {0, 0xFF, 0x00, 'x'}, jpeg, 2), true, jpeg},
+      {"utf16-empty", ApicPayload("image/jpeg", {}, jpeg, 1), false, jpeg},
+      {"utf16-unended", Cat({{1}, Str("image/jpeg"), {0, 3, 0xFF, 0xFE, 'c', 0}}), true, {}},
       {"noslash", ApicPayload("imagejpeg", {}, jpeg), true, {}},
       {"nostart", ApicPayload("image/jpeg", {}, {1, 2, 3, 4}), true, {}},
       {"slashatend", Bytes{0, 'a', 'b', 'c', '/', 'p', 'n'}, true, {}},
