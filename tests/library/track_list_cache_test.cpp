@@ -66,7 +66,9 @@ bool ShowsText(const char16_t* text, int x0, int row) {
 // An MP3 whose Xing header counts frames (1152 samples at 44.1 kHz each).
 Bytes Lasting(uint32_t frames, const std::string& title = "") {
   Bytes file = title.empty() ? Bytes{} : TaggedMp3(title, "", "", {}, 0);
-  Bytes audio = XingStream(frames, 2);
+  // Enough real frames for the Xing count to be believed (its length must fit the
+  // file at 8 kbit/s).
+  Bytes audio = XingStream(frames, int(frames / 15 + 1));
   file.insert(file.end(), audio.begin(), audio.end());
   return file;
 }
