@@ -185,7 +185,8 @@ std::string XdgMusicFolder() {
 }  // namespace
 
 bool GetMyMusicFolder(char16_t* out, size_t capacity) {
-  return HostPathOut(XdgMusicFolder(), out, capacity);
+  const std::string& chosen = g_system.folders.musicDir;
+  return HostPathOut(chosen.empty() ? XdgMusicFolder() : chosen, out, capacity);
 }
 
 bool GetModulePath(char16_t* out, size_t capacity) {

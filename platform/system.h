@@ -18,7 +18,8 @@ bool GetOemInfo(char16_t* out, size_t capacity);
 // Available physical memory in bytes (/proc/meminfo MemAvailable, cut to 32 bits).
 uint32_t GetAvailablePhysicalMemory();
 
-// The My Music special folder (folder identifier 13) as a device path.
+// The My Music special folder (folder identifier 13) as a device path: the music
+// folder chosen at start-up (SystemFolders::musicDir), else the XDG music folder.
 bool GetMyMusicFolder(char16_t* out, size_t capacity);
 
 // The executable's full path and folder as device paths ("\...\orvane"). With a
@@ -45,6 +46,7 @@ struct SystemFolders {
   // The config folder is the per-user fallback in the shared temporary folder (no
   // $XDG_CONFIG_HOME and no $HOME): it must be a private folder of this user.
   bool configShared = false;
+  std::string musicDir;    // host path of My Music; empty: the XDG music folder
 };
 void SystemSetFolders(const SystemFolders& folders);
 const SystemFolders& SystemGetFolders();

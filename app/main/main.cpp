@@ -13,6 +13,7 @@
 #include "app/main/signals.h"
 #include "app/main/start_notes.h"
 #include "app/startup.h"
+#include "demo/demo_start.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/headless/headless_screen.h"
@@ -91,6 +92,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane: cannot open the registry in %s\n", folders.configDir.c_str());
     return 2;
   }
+  // The demo library, before the program starts (not for a registration run, nor
+  // when another instance will be brought forward instead).
+  if (!RegistrationRequest(plat::FromUtf8(options.programCommandLine).c_str()) &&
+      !plat::FindWindow(kMainWindowClass, nullptr))
+    DemoPrepareStart(options.demo, stderr);
   // The power status: the machine's own battery, or the simulated one (orvane-ctl battery).
   plat::SetPowerBackend(plat::PowerSupplyHasBattery() ? plat::PowerSupplyBackend() : plat::SimPowerInstall());
 

@@ -74,6 +74,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
       o->help = true;
     } else if (arg == "--headless") {
       o->headless = true;
+    } else if (arg == "--demo") {
+      o->demo = true;
     } else if (arg == "--script") {
       if (!value(&v)) return false;
       o->script = v;

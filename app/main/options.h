@@ -21,6 +21,7 @@ struct RunOptions {
   int height = 640;
   int zoom = 1;
   int orientation = 0;  // 0, 1 (90), 2 (180), 4 (270)
+  bool demo = false;    // --demo: make the demo library anew and start on it
   std::string programCommandLine;
 };
 

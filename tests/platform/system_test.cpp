@@ -133,6 +133,13 @@ TEST(System, MyMusicFolderFollowsTheXdgSetting) {
   ASSERT_TRUE(GetMyMusicFolder(out, kMaxPath));
   EXPECT_EQ(DevicePath(home + "/Music"), Utf8(out));
   close(holder);
+  // A music folder chosen at start-up (the demo library) comes before the XDG one.
+  SystemFolders chosen;
+  chosen.musicDir = temp.path() + "/demo";
+  SystemSetFolders(chosen);
+  ASSERT_TRUE(GetMyMusicFolder(out, kMaxPath));
+  EXPECT_EQ(DevicePath(chosen.musicDir), Utf8(out));
+  SystemSetFolders(SystemFolders{});
 }
 
 TEST(System, ModulePathAndProgramFolder) {
