@@ -84,9 +84,11 @@ bool DemoFolderHasMusic(const char16_t* deviceFolder, int maxDepth, int maxEntri
 DemoStart DemoPrepareStart(bool regenerate, std::FILE* messages) {
   if (!regenerate) {
     if (DemoMusicFolderConfigured()) return DemoStart::NotNeeded;
-    char16_t music[plat::kMaxPath];
-    if (plat::GetMyMusicFolder(music, plat::kMaxPath) && DemoFolderHasMusic(music, kMusicSearchDepth, kMusicSearchEntries))
-      return DemoStart::NotNeeded;
+    // The folder the program's first start takes: the storage card, else the XDG music
+    // folder (or the device root when that one is not under it).
+    char16_t music[kSettingsPathChars];
+    DefaultMusicRoot(music);
+    if (DemoFolderHasMusic(music, kMusicSearchDepth, kMusicSearchEntries)) return DemoStart::NotNeeded;
   }
   const std::string folder = DemoDefaultFolder();
   if (folder.empty()) {

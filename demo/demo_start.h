@@ -1,12 +1,13 @@
-// The demo library at start-up: before the program starts, on a first start that
-// has no music folder configured and finds no music in the user's music folder
-// (or on request), the demo library is made once and the program starts on it as
-// if the user had chosen that folder.
+// The demo library at start-up: before the program starts, on a start that has no
+// music folder configured and finds no music where the program's first start
+// looks (the storage card, else the user's XDG music folder), or on request, the
+// demo library is made once and the program starts on it as if the user had
+// chosen that folder.
 #pragma once
 #include <cstdio>
 
 enum class DemoStart : unsigned char {
-  NotNeeded,  // a music folder is configured, or the user's music folder has music
+  NotNeeded,  // a music folder is configured, or the folder the program would take has music
   Ready,      // the program starts on the demo library
   Failed,     // wanted but not possible (said on the messages stream)
 };

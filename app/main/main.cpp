@@ -94,9 +94,7 @@ int main(int argc, char** argv) {
   }
   // The demo library, before the program starts (not for a registration run, nor
   // when another instance will be brought forward instead).
-  if (!RegistrationRequest(plat::FromUtf8(options.programCommandLine).c_str()) &&
-      !plat::FindWindow(kMainWindowClass, nullptr))
-    DemoPrepareStart(options.demo, stderr);
+  if (!registration && !plat::FindWindow(kMainWindowClass, nullptr)) DemoPrepareStart(options.demo, stderr);
   // The power status: the machine's own battery, or the simulated one (orvane-ctl battery).
   plat::SetPowerBackend(plat::PowerSupplyHasBattery() ? plat::PowerSupplyBackend() : plat::SimPowerInstall());
 

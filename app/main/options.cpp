@@ -41,7 +41,7 @@ bool ProgramSwitch(const std::string& arg) {
 const char* RunUsage() {
   return "usage: orvane [--headless --script FILE] [--clock virtual|real] [--player gstreamer|sim]\n"
          "              [--audio auto|none] [--config-dir DIR] [--device-root DIR] [--program-dir DIR]\n"
-         "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [-RegServer | -UnregServer]\n"
+         "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [--demo] [-RegServer | -UnregServer]\n"
          "       orvane --help\n"
          "  --headless          no window: an in-memory screen, input from --script FILE\n"
          "  --script FILE       the headless input, one command a line; the run ends at its end\n"
@@ -53,6 +53,7 @@ const char* RunUsage() {
          "  --screen WxH        the device screen size (default 480x640)\n"
          "  --zoom N            enlarge the desktop window N times (1 to 8)\n"
          "  --rotate DEGREES    the display orientation found at start\n"
+         "  --demo              make the demo library anew and start on it\n"
          "  -RegServer, -UnregServer  record or remove the class registration and end\n"
          "The music folder is the setting LastFolder (a device path); see README.md.\n";
 }

@@ -27,6 +27,9 @@ void RunFolders::PresetSettings(int debugOn) const {
     const uint32_t one = 1, debug = static_cast<uint32_t>(debugOn);
     plat::RegSetValueEx(key, u"SaveLastMusic", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&one), 4);
     plat::RegSetValueEx(key, u"DebugOn", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&debug), 4);
+    // The music folder a first start here takes (the device root: the XDG music
+    // folder is not under it), so that no demo library is wanted.
+    plat::RegSetValueEx(key, u"LastFolder", plat::REG_SZ, reinterpret_cast<const uint8_t*>(u"\\"), 4);
     plat::RegFlushKey(key);
     plat::RegCloseKey(key);
   }

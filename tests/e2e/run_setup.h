@@ -15,7 +15,8 @@ struct RunFolders {
   RunFolders();
   // The platform's options of a run in these folders.
   std::vector<std::string> Args(bool headless) const;
-  // Writes the settings key so that the run is not a first run; DebugOn as given.
+  // Writes the settings key so that the run is not a first run: DebugOn as given,
+  // LastFolder the device root.
   void PresetSettings(int debugOn) const;
   // One text setting (REG_SZ) in the settings key.
   void SetTextSetting(const char16_t* name, const std::u16string& value) const;
