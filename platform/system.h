@@ -46,7 +46,7 @@ struct SystemFolders {
   // The config folder is the per-user fallback in the shared temporary folder (no
   // $XDG_CONFIG_HOME and no $HOME): it must be a private folder of this user.
   bool configShared = false;
-  std::string musicDir;    // host path of My Music; empty: the XDG music folder
+  std::string musicDir;  // host path of My Music; empty: the XDG music folder
 };
 void SystemSetFolders(const SystemFolders& folders);
 const SystemFolders& SystemGetFolders();
