@@ -1,7 +1,7 @@
 #include "app/dispatch_targets.h"
 
+#include "app/commands.h"
 #include "device/power.h"
-#include "playback/player_commands.h"
 #include "playback/player_host.h"
 #include "playback/transport.h"
 #include "views/album_flow.h"

@@ -3,10 +3,49 @@
 #include "app/app_state.h"
 #include "app/dispatch_targets.h"
 #include "library/library_hooks.h"
+#include "playback/transport_hooks.h"
+#include "views/kinetic.h"
 #include "views/list_screen.h"
+#include "views/list_views.h"
+#include "views/now_playing.h"
+#include "views/track_panel.h"
+#include "views/view_state.h"
+
+namespace {
+
+// The folder of the playing track was listed: the track panel and the position text.
+void ApplyFolderTrackList(const FolderPanelLayout& layout) {
+  TrackPanelInvalidate();
+  TrackPanelSetScroll(0, layout.lowestOffset, layout.overscrollDown, layout.overscrollUp);
+  TrackCountTextRender(layout.countText.c_str());
+  TrackPanelRefreshIfShown();
+}
+
+void ShowNowPlayingView() { Views().ViewMode = NowPlayingView; }
+
+// A tapped track: the track list slides out with its row highlight and the
+// now-playing view comes in with its controls hidden, showing the cover.
+void SlideTappedTrackToNowPlaying() {
+  Views().ControlsShown = false;
+  Views().TrackPanelShown = false;
+  SlideTrackListToNowPlaying(true);
+}
+
+bool TimeTextsShown() { return Views().ControlsShown && !Views().SeekDragging; }
+
+}  // namespace
 
 void InstallProgramHooks() {
   Dispatch() = ProgramDispatchTargets();
   OnLibrary() = {};
   OnLibrary().browseListRebuilt = InvalidateRowTextCacheForBrowseList;
+  // The album flow following the playing album, its table and the track list's
+  // title are left for the views that own them.
+  OnTransport() = {};
+  OnTransport().stopFling = StopFling;
+  OnTransport().slideToNowPlaying = SlideTappedTrackToNowPlaying;
+  OnTransport().folderListed = ApplyFolderTrackList;
+  OnTransport().trackTextsChanged = LayoutHeader;
+  OnTransport().showNowPlaying = ShowNowPlayingView;
+  OnTransport().timeTextsShown = TimeTextsShown;
 }

@@ -5,7 +5,6 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/touch.h"
-#include "playback/player_commands.h"
 
 plat::LRESULT MainWindowProc(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam) {
   // After the shutdown sequence nothing it released may be used again; only a

@@ -1,6 +1,11 @@
 #include "device/power.h"
 
+#include "core/log.h"
+#include "core/settings.h"
+#include "platform/sim/power_manager.h"
 #include "platform/thread.h"
+#include "playback/playback_state.h"
+#include "playback/player_host.h"
 
 namespace {
 PowerState g_power;
@@ -10,7 +15,40 @@ constexpr uint32_t kDefaultKeepAwakeMs = 59000;
 PowerState& Power() { return g_power; }
 void ResetPowerState() { g_power = PowerState{}; }
 
-void TogglePause() {}
+namespace {
+
+void ReleaseAudioPower(PowerState& power) {
+  if (!power.AudioPowerHandle) return;
+  LogDebug(u"Restore WAV");
+  plat::ReleasePowerRequirement(power.AudioPowerHandle);
+  power.AudioPowerHandle = 0;
+}
+
+}  // namespace
+
+void TogglePause() {
+  PowerState& power = Power();
+  PlaybackState& playback = Playback();
+  if (playback.PlaybackPaused) {
+    // A failed request leaves the handle 0; the next un-pause asks again.
+    if (!power.AudioPowerHandle) {
+      LogDebug(u"PowerUp WAV");
+      power.AudioPowerHandle = plat::SetPowerRequirement(u"WAV1:", plat::PowerStateD0, plat::POWER_NAME | plat::POWER_FORCE);
+    }
+    StartPositionTimer();
+    PlayerPlay();
+    playback.PlaybackPaused = 0;
+    WriteSettingDword(u"Status", 0);
+    LogDebug(u"unpaused");
+  } else {
+    ReleaseAudioPower(power);
+    StopPositionTimer();
+    PlayerPause();
+    playback.PlaybackPaused = 1;
+    WriteSettingDword(u"Status", 1);
+    LogDebug(u"paused");
+  }
+}
 void SetBacklight(bool) {}
 void BacklightWakeCheck() {}
 void RestartBacklightTimers() {}
@@ -18,7 +56,7 @@ void QueryBacklightSupport() {}
 void PowerManagerSetUp(uint32_t* saved) {
   if (saved) *saved = 0;
 }
-void PowerManagerRestore(uint32_t) {}
+void PowerManagerRestore(uint32_t) { ReleaseAudioPower(Power()); }
 void ComputeKeepAwakePeriod() {}
 uint32_t KeepAwakePeriod() { return kDefaultKeepAwakeMs; }
 void ResetSystemIdleTimer() {}

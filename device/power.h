@@ -5,11 +5,14 @@
 
 struct PowerState {
   uint8_t BacklightOff = 0;  // the backlight is off
+  // The "WAV1:" power requirement, held while playback runs after an un-pause; 0 when not held.
+  uintptr_t AudioPowerHandle = 0;
 };
 PowerState& Power();
 void ResetPowerState();
 
-// Pause when playing, play when paused.
+// Pause when playing, play when paused; un-pausing holds the audio device's power
+// requirement and pausing releases it.
 void TogglePause();
 void SetBacklight(bool off);
 void BacklightWakeCheck();

@@ -1,4 +1,67 @@
 #include "playback/play_queue.h"
 
-const char16_t* QueueCursorPath() { return u""; }
-int CurrentQueueIndex() { return 0; }
+PlayQueueState& Queue() {
+  static PlayQueueState* state = new PlayQueueState;
+  return *state;
+}
+
+void ResetPlayQueue() {
+  PlayQueueState& q = Queue();
+  EmptyTrackList(q.PlayQueue);
+  q.QueueCursor = nullptr;
+  q.QueueIndex = 0;
+  q.QueueLength = 0;
+  q.QueueSourceFolder.clear();
+}
+
+const char16_t* QueueCursorPath() {
+  const TrackNode* cursor = Queue().QueueCursor;
+  return cursor ? cursor->entry.path.c_str() : u"";
+}
+
+int CurrentQueueIndex() { return Queue().QueueIndex; }
+
+void FillQueueFromLibrary() {
+  PlayQueueState& q = Queue();
+  EmptyTrackList(q.PlayQueue);
+  q.QueueCursor = nullptr;
+  for (const PathNode* node = Library().LibraryTrackList.head; node; node = node->next)
+    AppendTrack(q.PlayQueue, TrackEntry{node->path, 0});
+}
+
+TrackNode* QueueEntryAt(int index) {
+  if (index < 0) return nullptr;
+  TrackNode* node = Queue().PlayQueue.head;
+  for (int i = 0; node && i < index; ++i) node = node->next;
+  return node;
+}
+
+int MoveQueueCursor(int delta) {
+  PlayQueueState& q = Queue();
+  if (!q.QueueCursor) return 0;
+  int moved = 0;
+  while (delta > 0 && q.QueueCursor->next) {
+    q.QueueCursor = q.QueueCursor->next;
+    --delta;
+    ++moved;
+  }
+  while (delta < 0 && q.QueueCursor->prev) {
+    q.QueueCursor = q.QueueCursor->prev;
+    ++delta;
+    --moved;
+  }
+  q.QueueIndex += moved;
+  return moved;
+}
+
+void SetQueueCursor(int index) {
+  PlayQueueState& q = Queue();
+  q.QueueCursor = QueueEntryAt(index);
+  q.QueueIndex = index;
+}
+
+void RewindToAlbumStart() {
+  LibraryState& lib = Library();
+  if (lib.TrackIndex > 0) MoveQueueCursor(-lib.TrackIndex);
+  lib.TrackIndex = 0;
+}

@@ -1,8 +1,15 @@
 #include "playback/playback_state.h"
 
+#include "playback/play_queue.h"
+#include "playback/player_host.h"
+
 PlaybackState& Playback() {
   static PlaybackState state;
   return state;
 }
 
-void ResetPlaybackState() { Playback() = PlaybackState{}; }
+void ResetPlaybackState() {
+  Playback() = PlaybackState{};
+  PlayerHost() = PlayerHostState{};
+  ResetPlayQueue();
+}

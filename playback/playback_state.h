@@ -18,4 +18,5 @@ struct PlaybackState {
 };
 
 PlaybackState& Playback();
+// The playback state, the player objects and the play queue back to a fresh program.
 void ResetPlaybackState();

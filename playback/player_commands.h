@@ -1,9 +1,9 @@
-// The reactions to the command ids posted to the main window (play state
-// reports of the player's event sink, remote controls, other programs).
+// The command ids posted to the main window (play state reports of the player's
+// event sink, remote controls, other programs), and the reactions to the play
+// states that belong to the player itself. The whole command table is the
+// dispatch's (app/).
 #pragma once
 #include <cstdint>
-
-#include "platform/window.h"
 
 enum : uint32_t {
   CMD_PLAY_PAUSE = 101,
@@ -21,5 +21,6 @@ enum : uint32_t {
   CMD_EXT_SAVE_VOLUME = 305,
 };
 
-// Ids without a reaction do nothing.
-void OnPlayerCommand(uint32_t id, plat::LPARAM lParam);
+// The reactions to the play states 1 ... 11, CMD_PLAYING_EDGE and CMD_STOPPED for
+// the event variant of OsMinorVersion; other ids do nothing.
+void OnPlayStateCommand(uint32_t id);

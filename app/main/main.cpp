@@ -1,5 +1,5 @@
 // The orvane executable: reads the platform's own options, chooses the clock,
-// the player and the front end, sets the folders, opens the registry, then hands
+// the media back end and the front end, sets the folders, opens the registry, then hands
 // the rest of the command line to the program's entry point.
 #include <sys/stat.h>
 
@@ -18,6 +18,9 @@
 #include "platform/files.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/script.h"
+#include "platform/media.h"
+#include "platform/media/gstreamer/gst_media.h"
+#include "platform/media/sim/sim_media.h"
 #include "platform/power_supply.h"
 #include "platform/registry.h"
 #include "platform/sdl/sdl_frontend.h"
@@ -65,6 +68,9 @@ int main(int argc, char** argv) {
   InstallCloseSignals(kMainWindowClass);
 
   plat::ClockUseVirtual(options.virtualClock);
+  // The media back end, once: the simulated player or GStreamer (without sound for --audio none).
+  plat::SetMediaBackend(options.player == "sim" ? plat::SimMediaBackend()
+                                                : plat::GstMediaBackend(options.audio != "none"));
 
   plat::SystemFolders folders;
   folders.configDir = orvane_main::AbsoluteDir(options.configGiven ? options.configDir : orvane_main::DefaultConfigDir());

@@ -13,7 +13,9 @@
 #include "gfx/program_screen.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_screen.h"
+#include "platform/media/sim/sim_media.h"
 #include "playback/playback_state.h"
+#include "playback/transport.h"
 #include "tests/app/harness.h"
 #include "views/view_state.h"
 
@@ -55,8 +57,12 @@ TEST_F(Dispatch, HoldingRightSeeksFurtherWithEveryKeyDownAndReleasingSeeksOnce) 
   EXPECT_EQ(App().KeyRepeatCount, 0);
   EXPECT_FALSE(Views().SeekDragging);
   EXPECT_EQ(Playback().PlaybackPosition, 125);
-  EXPECT_TRUE(Playback().PendingSeek);
   EXPECT_EQ(harness::Counted().applyPendingSeek, 1);
+  // The seek reached the player at once (paused around it) and is no longer pending.
+  const std::vector<std::string> calls = plat::SimMediaCurrent().calls;
+  EXPECT_EQ(std::vector<std::string>(calls.end() - std::min<size_t>(calls.size(), 3), calls.end()),
+            (std::vector<std::string>{"pause", "seek 125", "play"}));
+  EXPECT_FALSE(Playback().PendingSeek);
   EXPECT_EQ(harness::Counted().shuffleAwareNext, 0);  // a seek does not change the track
 }
 
@@ -114,11 +120,11 @@ TEST_F(Dispatch, KeyBlockIgnoresKeyUpsForOneSecondExceptVolumeAndBacklight) {
   harness::Key(VK_RETURN);
   EXPECT_EQ(harness::Counted().togglePause, 0);
 
-  AppSettings().MusicVolume = 37;
-  harness::Key(VK_F6);  // volume keys are stored even now
+  SetVolume(37);
+  harness::Key(VK_F6);  // volume keys are stored even now: 37 + 6
   uint32_t volume = 0, size = 0;
   ASSERT_TRUE(harness::ReadDword(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"MusicVolume", &volume, &size));
-  EXPECT_EQ(volume, 37u);
+  EXPECT_EQ(volume, 43u);
   EXPECT_EQ(size, 4u);
   harness::Key(VK_BACKLIGHT);
   EXPECT_EQ(App().BacklightKeyOff, 1);

@@ -18,6 +18,9 @@
 #include "platform/files.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/script.h"
+#include "platform/media.h"
+#include "platform/media/sim/sim_media.h"
+#include "platform/sim/power_manager.h"
 #include "platform/sim/power_status.h"
 #include "platform/sim/telephony.h"
 #include "platform/system.h"
@@ -97,6 +100,9 @@ void InstallCountingTargets() {
 void ResetEverything() {
   ResetProgramState();
   InstallCountingTargets();
+  plat::MediaReset();
+  plat::SimMediaReset();
+  plat::SetMediaBackend(plat::SimMediaBackend());
   plat::WindowSystemReset();
   plat::RegistryClose();
   ResetLogState();
@@ -105,6 +111,7 @@ void ResetEverything() {
   plat::HeadlessUninstall();
   plat::SimPowerReset();
   plat::SimTelephonyReset();
+  plat::SimPowerManagerReset();
 }
 
 // Fresh folders, the virtual clock, the registry and the headless screen.

@@ -61,6 +61,9 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
   return at == wanted.size();
 }
 
+// The player's version line (always written) of the simulated player.
+const std::string kPlayerLine = "WMP Simulated player 1.0";
+
 class Startup : public ::testing::Test {
  protected:
   void TearDown() override { harness::Stop(); }
@@ -74,7 +77,7 @@ TEST_F(Startup, LogOfAStartAndExitWithDebugOffHoldsExactlyTheAlwaysWrittenLines)
   ASSERT_TRUE(harness::Quit());
   // The exit hook writes the last line when the process ends; the harness runs it.
   LogClose();
-  const std::vector<std::string> expected = {"Orvane v0.55 by Vantrel", Oem(), WmLine(480, 640, 0), "quit"};
+  const std::vector<std::string> expected = {"Orvane v0.55 by Vantrel", Oem(), kPlayerLine, WmLine(480, 640, 0), "quit"};
   EXPECT_EQ(harness::LogMessages(), expected);
   ResetLogState();
 }
@@ -182,8 +185,8 @@ TEST_F(Startup, RotatedDisplayAtStartUpSwapsTheScreenAndTurnsTheDrawingAngle) {
     EXPECT_EQ(screen.layout.ScreenWidth, 480) << c.systemOrientation;
     EXPECT_EQ(screen.layout.ScreenHeight, 640) << c.systemOrientation;
     const std::vector<std::string> lines = harness::LogMessages();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[2], WmLine(480, 640, c.drawAngle));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3], WmLine(480, 640, c.drawAngle));
     harness::Stop();
   }
 }
@@ -337,8 +340,9 @@ TEST_F(Startup, PresentSensorLogsItsStartAndCloseEvenWithDebugOff) {
     harness::RunFor(100);
     ASSERT_TRUE(harness::Quit());
     LogClose();
-    const std::vector<std::string> expected = {"Orvane v0.55 by Vantrel", Oem(), WmLine(480, 640, 0),
-                                               "Init GSensor 0(0) 0", "Close GSensor 0 1", "quit"};
+    const std::vector<std::string> expected = {"Orvane v0.55 by Vantrel", Oem(), kPlayerLine,
+                                               WmLine(480, 640, 0), "Init GSensor 0(0) 0", "Close GSensor 0 1",
+                                               "quit"};
     EXPECT_EQ(harness::LogMessages(), expected);
     ResetLogState();
     harness::Stop();

@@ -1,5 +1,6 @@
 #include "tests/e2e/run_setup.h"
 
+#include <gst/gst.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +67,10 @@ std::vector<std::string> AlwaysWrittenStartLines() {
   char16_t oem[129] = {};
   plat::GetOemInfo(oem, 129);
   const plat::OsVersion v = plat::GetOsVersion();
-  return {"Orvane v0.55 by Vantrel", plat::ToUtf8(oem),
+  gchar* player = gst_version_string();  // the real clock's player: GStreamer
+  const std::string playerLine = std::string("WMP ") + player;
+  g_free(player);
+  return {"Orvane v0.55 by Vantrel", plat::ToUtf8(oem), playerLine,
           "WM" + std::to_string(v.major) + "." + std::to_string(v.minor) + " sysWidth=480 sysHeight=640 A=0 D=1"};
 }
 

@@ -159,8 +159,8 @@ TEST_F(Desktop, ZoomEnlargesTheWindow) {
   kill(p.pid, SIGTERM);
   EXPECT_EQ(e2e::Wait(p, 15000), 0);
   const std::vector<std::string> lines = e2e::LogMessages(f.log());
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_NE(lines[2].find("sysWidth=240 sysHeight=320"), std::string::npos) << lines[2];
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_NE(lines[3].find("sysWidth=240 sysHeight=320"), std::string::npos) << lines[3];
   EXPECT_EQ(lines.back(), "quit");
 }
 

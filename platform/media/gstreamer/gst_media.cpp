@@ -1,0 +1,454 @@
+#include "platform/media/gstreamer/gst_media.h"
+
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace plat {
+
+namespace {
+
+constexpr WPARAM kBusWake = 1;
+constexpr WPARAM kOpenFailed = 2;
+constexpr uintptr_t kOpenWatchdogTimer = 1;
+// An open that neither plays nor fails within this time is reported as a media error.
+constexpr uint32_t kOpenWatchdogMs = 20000;
+constexpr int kPlaybinAudio = 0x02;
+constexpr int kPlaybinSoftVolume = 0x10;
+
+bool g_audioOutput = true;
+
+struct GstPlayer {
+  MediaControl* control = nullptr;
+  HWND host = 0;
+  GstElement* pipeline = nullptr;
+  GstBus* bus = nullptr;
+  std::atomic<bool> wakePosted{false};
+
+  std::u16string url;
+  int32_t state = PlayStateUndefined;
+  bool opened = false;       // the media of url has prerolled
+  bool wantPlay = false;     // play (or autoStart) before it opened
+  bool wantPause = false;
+  bool errorReported = false;
+  bool needsRewind = false;  // ended: the next play starts from 0
+  bool closed = false;
+  double pendingSeek = -1;   // seconds, applied when the media opens
+  double lastPosition = 0;   // the position the last seek asked for
+  double duration = 0;
+  uint32_t generation = 0;
+  std::u16string title, album, artist;
+
+  bool autoStart = true;
+  bool errorDialogs = true;
+  int32_t volume = 50;
+};
+
+GstPlayer* P(void* player) { return static_cast<GstPlayer*>(player); }
+
+bool EnsureGst() {
+  static const bool ok = [] {
+    GError* error = nullptr;
+    const bool started = gst_init_check(nullptr, nullptr, &error);
+    if (error) g_error_free(error);
+    return started;
+  }();
+  return ok;
+}
+
+// The audio sink, as a reference the caller owns: the system's sound device, or a
+// sink that keeps real time without sound (no audio output, or no sound device).
+GstElement* AudioSink() {
+  GstElement* sink = g_audioOutput ? gst_element_factory_make("autoaudiosink", nullptr) : nullptr;
+  if (sink) {
+    gst_object_ref_sink(sink);
+    const bool opens = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+    gst_element_set_state(sink, GST_STATE_NULL);
+    if (!opens) {
+      gst_object_unref(sink);
+      sink = nullptr;
+    }
+  }
+  if (!sink) {
+    sink = gst_element_factory_make("fakesink", nullptr);
+    if (!sink) return nullptr;
+    gst_object_ref_sink(sink);
+    g_object_set(sink, "sync", TRUE, nullptr);
+  }
+  return sink;
+}
+
+// Runs on whichever thread posts to the bus: wakes the UI thread, once per batch.
+GstBusSyncReply BusSyncHandler(GstBus*, GstMessage*, gpointer data) {
+  GstPlayer* p = static_cast<GstPlayer*>(data);
+  if (!p->wakePosted.exchange(true)) PostMessage(p->host, kMediaNotifyMessage, kBusWake, 0);
+  return GST_BUS_PASS;
+}
+
+void DrainBus(GstPlayer* p) {
+  while (GstMessage* message = gst_bus_pop(p->bus)) gst_message_unref(message);
+}
+
+void QueryDuration(GstPlayer* p) {
+  gint64 ns = 0;
+  if (gst_element_query_duration(p->pipeline, GST_FORMAT_TIME, &ns) && ns > 0) p->duration = ns / 1e9;
+}
+
+void Seek(GstPlayer* p, double seconds) {
+  if (!(seconds > 0)) seconds = 0;
+  if (p->duration > 0) seconds = std::min(seconds, p->duration);
+  p->lastPosition = seconds;
+  gst_element_seek_simple(p->pipeline, GST_FORMAT_TIME,
+                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                          static_cast<gint64>(seconds * GST_SECOND));
+}
+
+void ReportError(GstPlayer* p) {
+  if (p->errorReported) return;
+  p->errorReported = true;
+  KillTimer(p->host, kOpenWatchdogTimer);
+  gst_element_set_state(p->pipeline, GST_STATE_NULL);
+  DrainBus(p);
+  p->opened = false;
+  p->wantPlay = p->wantPause = false;
+  p->state = PlayStateStopped;
+  MediaRaiseMediaError(p->control);
+}
+
+void OpenDone(GstPlayer* p) {
+  KillTimer(p->host, kOpenWatchdogTimer);
+  p->opened = true;
+  QueryDuration(p);
+  if (p->pendingSeek >= 0) {
+    Seek(p, p->pendingSeek);
+    p->pendingSeek = -1;
+  }
+  MediaRaisePlayStateChange(p->control, PlayStateBuffering);
+  if (p->state != PlayStateTransitioning) return;  // stopped while it opened
+  if (p->wantPlay) {
+    gst_element_set_state(p->pipeline, GST_STATE_PLAYING);
+    p->state = PlayStatePlaying;
+    MediaRaisePlayStateChange(p->control, PlayStatePlaying);
+  } else if (p->wantPause) {
+    p->state = PlayStatePaused;
+    MediaRaisePlayStateChange(p->control, PlayStatePaused);
+  } else {
+    p->state = PlayStateReady;
+    MediaRaisePlayStateChange(p->control, PlayStateReady);
+  }
+}
+
+void Ended(GstPlayer* p) {
+  gst_element_set_state(p->pipeline, GST_STATE_PAUSED);
+  p->state = PlayStateStopped;
+  p->needsRewind = true;
+  MediaRaisePlayStateChange(p->control, PlayStateMediaEnded);
+  MediaRaisePlayStateChange(p->control, PlayStateStopped);
+}
+
+void KeepTag(const GstTagList* tags, const char* name, std::u16string* out) {
+  gchar* text = nullptr;
+  if (gst_tag_list_get_string(tags, name, &text) && text) *out = FromUtf8(text);
+  g_free(text);
+}
+
+void HandleMessage(GstPlayer* p, GstMessage* message) {
+  if (p->closed || p->url.empty() || p->errorReported) return;
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+      if (!p->opened && GST_MESSAGE_SRC(message) == GST_OBJECT(p->pipeline)) OpenDone(p);
+      break;
+    case GST_MESSAGE_EOS:
+      if (p->opened && p->state == PlayStatePlaying) Ended(p);
+      break;
+    case GST_MESSAGE_ERROR:
+      ReportError(p);
+      break;
+    case GST_MESSAGE_DURATION_CHANGED:
+      if (p->opened) QueryDuration(p);
+      break;
+    case GST_MESSAGE_TAG: {
+      GstTagList* tags = nullptr;
+      gst_message_parse_tag(message, &tags);
+      if (tags) {
+        KeepTag(tags, GST_TAG_TITLE, &p->title);
+        KeepTag(tags, GST_TAG_ALBUM, &p->album);
+        KeepTag(tags, GST_TAG_ARTIST, &p->artist);
+        gst_tag_list_unref(tags);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void* Create(MediaControl* control, HWND host) {
+  if (!EnsureGst()) return nullptr;
+  GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
+  if (!pipeline) return nullptr;
+  gst_object_ref_sink(pipeline);
+  GstElement* sink = AudioSink();
+  if (!sink) {
+    gst_object_unref(pipeline);
+    return nullptr;
+  }
+  g_object_set(pipeline, "flags", kPlaybinAudio | kPlaybinSoftVolume, "audio-sink", sink, nullptr);
+  gst_object_unref(sink);  // playbin holds its own reference
+  auto* p = new GstPlayer;
+  p->control = control;
+  p->host = host;
+  p->pipeline = pipeline;
+  p->bus = gst_element_get_bus(pipeline);
+  gst_bus_set_sync_handler(p->bus, BusSyncHandler, p, nullptr);
+  g_object_set(pipeline, "volume", p->volume / 100.0, nullptr);
+  return p;
+}
+
+void Destroy(void* player) {
+  GstPlayer* p = P(player);
+  KillTimer(p->host, kOpenWatchdogTimer);
+  // To NULL first: the streaming threads are gone before the handler is removed.
+  gst_element_set_state(p->pipeline, GST_STATE_NULL);
+  gst_bus_set_sync_handler(p->bus, nullptr, nullptr, nullptr);
+  DrainBus(p);
+  gst_object_unref(p->bus);
+  gst_object_unref(p->pipeline);
+  delete p;
+}
+
+uint32_t Interfaces(void*) {
+  uint32_t bits = 0;
+  for (MediaIid iid : {MediaIid::Unknown, MediaIid::Dispatch, MediaIid::Player, MediaIid::Controls, MediaIid::Settings,
+                       MediaIid::ConnectionPointContainer, MediaIid::Events, MediaIid::OcxEvents})
+    bits |= MediaIidBit(iid);
+  return bits;
+}
+
+bool AdviseAllowed(void*) { return true; }
+
+HRESULT Open(void* player, const char16_t* path) {
+  GstPlayer* p = P(player);
+  if (p->closed || !*path) return E_FAIL;
+  const std::string hostPath = DeviceToHost(path);
+  if (hostPath.empty()) return E_INVALIDARG;
+  GError* error = nullptr;
+  gchar* uri = gst_filename_to_uri(hostPath.c_str(), &error);
+  if (error) g_error_free(error);
+  if (!uri) return E_INVALIDARG;
+  KillTimer(p->host, kOpenWatchdogTimer);
+  gst_element_set_state(p->pipeline, GST_STATE_NULL);
+  DrainBus(p);
+  g_object_set(p->pipeline, "uri", uri, nullptr);
+  g_free(uri);
+
+  p->url = path;
+  p->opened = false;
+  p->wantPlay = p->autoStart;
+  p->wantPause = false;
+  p->errorReported = false;
+  p->needsRewind = false;
+  p->pendingSeek = -1;
+  p->lastPosition = 0;
+  p->duration = 0;
+  p->title.clear();
+  p->album.clear();
+  p->artist.clear();
+  ++p->generation;
+  p->state = PlayStateTransitioning;
+  MediaRaiseEvent(p->control, DispIdOpenStateChange, 0);
+  MediaRaisePlayStateChange(p->control, PlayStateTransitioning);
+  // Preroll: the media opens (ASYNC_DONE) or fails (ERROR) on GStreamer's threads.
+  if (gst_element_set_state(p->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    PostMessage(p->host, kMediaNotifyMessage, kOpenFailed, static_cast<LPARAM>(p->generation));
+  } else {
+    SetTimer(p->host, kOpenWatchdogTimer, kOpenWatchdogMs);
+  }
+  return S_OK;
+}
+
+void Close(void* player) {
+  GstPlayer* p = P(player);
+  KillTimer(p->host, kOpenWatchdogTimer);
+  gst_element_set_state(p->pipeline, GST_STATE_NULL);
+  DrainBus(p);
+  p->closed = true;
+  p->opened = false;
+  p->url.clear();
+  p->state = PlayStateUndefined;
+}
+
+int32_t PlayState(void* player) { return P(player)->state; }
+
+void VersionInfo(void*, char16_t* out, size_t capacity) {
+  gchar* version = gst_version_string();
+  CopyText(out, capacity, FromUtf8(version ? version : "GStreamer"));
+  g_free(version);
+}
+
+void Play(void* player) {
+  GstPlayer* p = P(player);
+  if (p->url.empty() || p->closed) return;
+  if (!p->opened) {
+    if (p->state == PlayStateTransitioning) {
+      p->wantPlay = true;
+      p->wantPause = false;
+    }
+    return;
+  }
+  if (p->state == PlayStatePlaying) return;
+  if (p->needsRewind) {
+    Seek(p, 0);
+    p->needsRewind = false;
+  }
+  gst_element_set_state(p->pipeline, GST_STATE_PLAYING);
+  p->state = PlayStatePlaying;
+  MediaRaisePlayStateChange(p->control, PlayStatePlaying);
+}
+
+void Pause(void* player) {
+  GstPlayer* p = P(player);
+  if (p->url.empty() || p->closed) return;
+  if (!p->opened) {
+    if (p->state == PlayStateTransitioning) {
+      p->wantPause = true;
+      p->wantPlay = false;
+    }
+    return;
+  }
+  if (p->state == PlayStatePaused) return;
+  gst_element_set_state(p->pipeline, GST_STATE_PAUSED);
+  p->state = PlayStatePaused;
+  MediaRaisePlayStateChange(p->control, PlayStatePaused);
+}
+
+void Stop(void* player) {
+  GstPlayer* p = P(player);
+  if (p->url.empty() || p->closed) return;
+  p->wantPlay = p->wantPause = false;
+  if (p->opened) {
+    gst_element_set_state(p->pipeline, GST_STATE_PAUSED);
+    Seek(p, 0);
+    p->needsRewind = false;
+  }
+  if (p->errorReported) return;  // a failed media stays silent
+  p->state = PlayStateStopped;
+  MediaRaisePlayStateChange(p->control, PlayStateStopped);
+}
+
+double Position(void* player) {
+  GstPlayer* p = P(player);
+  if (!p->opened) return p->pendingSeek >= 0 ? p->pendingSeek : 0;
+  if (p->needsRewind) return 0;
+  gint64 ns = 0;
+  if (gst_element_query_position(p->pipeline, GST_FORMAT_TIME, &ns) && ns >= 0) return ns / 1e9;
+  return p->lastPosition;
+}
+
+void SetPosition(void* player, double seconds) {
+  GstPlayer* p = P(player);
+  if (p->url.empty() || p->closed) return;
+  if (!p->opened) {
+    p->pendingSeek = seconds > 0 ? seconds : 0;
+    return;
+  }
+  Seek(p, seconds);
+  p->needsRewind = false;
+}
+
+void SetAutoStart(void* player, bool on) { P(player)->autoStart = on; }
+int32_t Volume(void* player) { return P(player)->volume; }
+void SetVolume(void* player, int32_t volume) {
+  GstPlayer* p = P(player);
+  p->volume = std::clamp(volume, 0, 100);
+  g_object_set(p->pipeline, "volume", p->volume / 100.0, nullptr);
+}
+void SetErrorDialogs(void* player, bool on) { P(player)->errorDialogs = on; }
+int32_t ItemCount(void* player) { return P(player)->url.empty() ? 0 : 1; }
+
+double Duration(void* player) {
+  GstPlayer* p = P(player);
+  if (p->opened && p->duration <= 0) QueryDuration(p);
+  return p->opened ? p->duration : 0;
+}
+
+void ItemInfo(void* player, const char16_t* attribute, char16_t* out, size_t capacity) {
+  const GstPlayer* p = P(player);
+  if (EqualsNoCase(attribute, u"Title")) CopyText(out, capacity, p->title);
+  if (EqualsNoCase(attribute, u"Album")) CopyText(out, capacity, p->album);
+  if (EqualsNoCase(attribute, u"Artist")) CopyText(out, capacity, p->artist);
+}
+
+void Notify(void* player, WPARAM w, LPARAM l) {
+  GstPlayer* p = P(player);
+  if (w == kOpenFailed) {
+    if (static_cast<uint32_t>(l) == p->generation && !p->closed) ReportError(p);
+    return;
+  }
+  if (w != kBusWake) return;
+  p->wakePosted.store(false);
+  while (GstMessage* message = gst_bus_pop(p->bus)) {
+    HandleMessage(p, message);
+    gst_message_unref(message);
+  }
+}
+
+void Timer(void* player, uintptr_t id) {
+  GstPlayer* p = P(player);
+  if (id != kOpenWatchdogTimer) return;
+  KillTimer(p->host, kOpenWatchdogTimer);
+  if (!p->opened && !p->closed && !p->url.empty()) ReportError(p);
+}
+
+const MediaBackend kGstBackend = {
+    .name = u"gstreamer",
+    .create = Create,
+    .destroy = Destroy,
+    .interfaces = Interfaces,
+    .adviseAllowed = AdviseAllowed,
+    .open = Open,
+    .close = Close,
+    .playState = PlayState,
+    .versionInfo = VersionInfo,
+    .play = Play,
+    .pause = Pause,
+    .stop = Stop,
+    .position = Position,
+    .setPosition = SetPosition,
+    .setAutoStart = SetAutoStart,
+    .volume = Volume,
+    .setVolume = SetVolume,
+    .setErrorDialogs = SetErrorDialogs,
+    .itemCount = ItemCount,
+    .duration = Duration,
+    .itemInfo = ItemInfo,
+    .notify = Notify,
+    .timer = Timer,
+};
+
+}  // namespace
+
+const MediaBackend* GstMediaBackend(bool audioOutput) {
+  g_audioOutput = audioOutput;
+  return &kGstBackend;
+}
+
+bool GstMediaAvailable() {
+  if (!EnsureGst()) return false;
+  GstElementFactory* factory = gst_element_factory_find("playbin");
+  if (!factory) return false;
+  gst_object_unref(factory);
+  return true;
+}
+
+}  // namespace plat
+
+// LeakSanitizer (the test builds): GLib's own start-up allocations, made by its
+// library constructors and kept for the life of the process, are not leaks of
+// the program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }

@@ -1,0 +1,108 @@
+#include "playback/track_texts.h"
+
+#include <cstdlib>
+
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "gfx/text_render.h"
+#include "library/scan.h"
+#include "platform/text.h"
+#include "playback/playback_state.h"
+#include "playback/transport.h"
+#include "playback/transport_hooks.h"
+
+namespace {
+
+constexpr int32_t kTextWeight = 400;
+constexpr int32_t kTextMargin = 140;  // the wrapped texts are ScreenWidth - 140 wide
+
+void RenderWrapped(Surface& surface, uint32_t colour, const char16_t* text) {
+  ProgramScreen& screen = Screen();
+  RenderText(surface, screen.display, screen.layout.TextHeight, kTextWeight, colour, text, TextCentredWrap,
+             screen.layout.ScreenWidth - kTextMargin, screen.layout.ScreenHeight, 0, BlackBackgroundColour);
+}
+
+void RenderLine(Surface& surface, const char16_t* text) {
+  ProgramScreen& screen = Screen();
+  RenderText(surface, screen.display, screen.layout.TextHeight, kTextWeight, WhiteTextColour, text, TextSingleLine,
+             0, 0, 0, BlackBackgroundColour);
+}
+
+void RenderGreyOrEmpty(Surface& surface, const char16_t* text) {
+  if (text && *text) {
+    RenderWrapped(surface, GreyTextColour, text);
+  } else {
+    SurfaceReset(surface, false);
+  }
+}
+
+int32_t Centred(const Surface& surface) { return (Screen().layout.ScreenWidth - surface.width) / 2; }
+
+}  // namespace
+
+void RenderTitleTexts(const char16_t* title) {
+  SkinState& skin = Skin();
+  RenderWrapped(skin.TitleText, WhiteTextColour, title);
+  RenderLine(skin.TitleLineText, title);
+}
+
+void RenderAlbumText(const char16_t* album) { RenderGreyOrEmpty(Skin().AlbumText, album); }
+void RenderArtistText(const char16_t* artist) { RenderGreyOrEmpty(Skin().ArtistText, artist); }
+
+void EmptyTrackTexts() {
+  SkinState& skin = Skin();
+  SurfaceReset(skin.TitleText, false);
+  SurfaceReset(skin.AlbumText, false);
+  SurfaceReset(skin.ArtistText, false);
+  SurfaceReset(skin.TitleLineText, false);
+}
+
+void PlaceTrackTexts() {
+  const SkinState& skin = Skin();
+  LayoutMetrics& m = Screen().layout;
+  m.TitleTextX = Centred(skin.TitleText);
+  m.AlbumTextX = Centred(skin.AlbumText);
+  m.ArtistTextX = Centred(skin.ArtistText);
+  m.TitleLineTextX = Centred(skin.TitleLineText);
+  if (OnTransport().trackTextsChanged) OnTransport().trackTextsChanged();
+}
+
+void FormatTimeText(int seconds, char16_t* out, size_t capacity) {
+  const int m = std::abs(seconds / 60);
+  const int s = std::abs(seconds % 60);
+  const char16_t* format = seconds < 0 ? (s < 10 ? u"-%d:0%d" : u"-%d:%d") : (s < 10 ? u"%d:0%d" : u"%d:%d");
+  plat::FormatText(out, capacity, format, m, s);
+}
+
+int RemainingSeconds(int seconds, int duration) {
+  const double r = (static_cast<double>(seconds) - duration) - 0.9;
+  // Truncated toward zero; a hostile saved position cannot leave the int range.
+  if (r <= -2147483648.0) return -2147483647 - 1;
+  if (r >= 2147483647.0) return 2147483647;
+  return static_cast<int>(r);
+}
+
+void UpdateTimeTexts(int seconds) {
+  SkinState& skin = Skin();
+  char16_t text[32];
+  FormatTimeText(seconds, text, 32);
+  RenderLine(skin.ElapsedText, text);
+  FormatTimeText(RemainingSeconds(seconds, Playback().TrackDuration), text, 32);
+  RenderLine(skin.RemainingText, text);
+}
+
+void PlaceTimeTexts() {
+  const SkinState& skin = Skin();
+  LayoutMetrics& m = Screen().layout;
+  m.ElapsedTextX = m.SeekBarX - skin.ElapsedText.width - 10;
+  m.RemainingTextX = m.SeekBarX + skin.SmallBarOnImage.width + 8;
+}
+
+void RenderTrackCountText() {
+  const LibraryState& lib = Library();
+  char16_t text[64];
+  plat::FormatText(text, 64, u"%d of %d", lib.TrackIndex + 1, lib.FolderTrackCount);
+  Surface& surface = Skin().TrackCountText;
+  RenderLine(surface, text);
+  Screen().layout.TrackCountTextX = Centred(surface);
+}
