@@ -41,6 +41,7 @@ struct GstPlayer {
   double pendingSeek = -1;   // seconds, applied when the media opens
   double lastPosition = 0;   // the position the last seek asked for
   double duration = 0;
+  uint32_t bitrate = 0;  // the stream's nominal bit rate (bits per second), 0 while unknown
   uint32_t generation = 0;
   std::u16string title, album, artist;
 
@@ -94,9 +95,16 @@ void DrainBus(GstPlayer* p) {
   while (GstMessage* message = gst_bus_pop(p->bus)) gst_message_unref(message);
 }
 
+// The media's length; a constant-bit-rate MP3 without a frame-count header has
+// none before it has played a while, so its length comes from its size and its
+// nominal bit rate until then.
 void QueryDuration(GstPlayer* p) {
-  gint64 ns = 0;
-  if (gst_element_query_duration(p->pipeline, GST_FORMAT_TIME, &ns) && ns > 0) p->duration = ns / 1e9;
+  gint64 value = 0;
+  if (gst_element_query_duration(p->pipeline, GST_FORMAT_TIME, &value) && value > 0) {
+    p->duration = value / 1e9;
+  } else if (p->bitrate > 0 && gst_element_query_duration(p->pipeline, GST_FORMAT_BYTES, &value) && value > 0) {
+    p->duration = value * 8.0 / p->bitrate;
+  }
 }
 
 void Seek(GstPlayer* p, double seconds) {
@@ -179,6 +187,11 @@ void HandleMessage(GstPlayer* p, GstMessage* message) {
         KeepTag(tags, GST_TAG_TITLE, &p->title);
         KeepTag(tags, GST_TAG_ALBUM, &p->album);
         KeepTag(tags, GST_TAG_ARTIST, &p->artist);
+        guint bitrate = 0;
+        if (gst_tag_list_get_uint(tags, GST_TAG_NOMINAL_BITRATE, &bitrate) ||
+            gst_tag_list_get_uint(tags, GST_TAG_BITRATE, &bitrate)) {
+          p->bitrate = bitrate;
+        }
         gst_tag_list_unref(tags);
       }
       break;
@@ -256,6 +269,7 @@ HRESULT Open(void* player, const char16_t* path) {
   p->pendingSeek = -1;
   p->lastPosition = 0;
   p->duration = 0;
+  p->bitrate = 0;
   p->title.clear();
   p->album.clear();
   p->artist.clear();
