@@ -1,0 +1,130 @@
+// The real orvane binary playing real files in real time without sound: the
+// last track resumes at start-up, plays to its end and the next ones follow,
+// "Status" and "CurrentTitle" follow it in the hive, and after a kill -9 the
+// next start resumes the track that was playing.
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include "platform/registry.h"
+#include "tests/e2e/process.h"
+#include "tests/e2e/run_setup.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool EncodeMp3(const std::string& path, int tenths) {
+  const std::string description = "audiotestsrc num-buffers=" + std::to_string(tenths) +
+                                  " samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
+                                  "lamemp3enc target=bitrate cbr=true bitrate=128 ! filesink location=\"" +
+                                  path + "\"";
+  GError* error = nullptr;
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+  if (error) g_error_free(error);
+  if (!pipeline) return false;
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* end = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
+                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  const bool ok = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+  if (end) gst_message_unref(end);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return ok;
+}
+
+// The text after "name"= in the program's settings key of the hive file.
+std::string HiveValue(const std::string& hive, const std::string& name) {
+  const std::string text = e2e::ReadFile(hive);
+  const size_t key = text.find("[HKEY_CURRENT_USER\\Software\\Vantrel\\Orvane]");
+  if (key == std::string::npos) return "";
+  const size_t at = text.find("\n\"" + name + "\"=", key);
+  if (at == std::string::npos) return "";
+  const size_t start = at + name.size() + 4;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    e2e::SleepMs(20);
+  }
+  return true;
+}
+
+void PresetResume(const e2e::RunFolders& f, const char16_t* track, uint32_t position) {
+  plat::RegistryOpen(f.config());
+  plat::HKEY key;
+  if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) == plat::ERROR_SUCCESS) {
+    const char16_t folder[] = u"\\Music";
+    plat::RegSetValueEx(key, u"LastFolder", plat::REG_SZ, reinterpret_cast<const uint8_t*>(folder), sizeof folder);
+    plat::RegSetValueEx(key, u"LastMusic", plat::REG_SZ, reinterpret_cast<const uint8_t*>(track),
+                        static_cast<uint32_t>((std::char_traits<char16_t>::length(track) + 1) * 2));
+    plat::RegSetValueEx(key, u"LastDuration", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&position), 4);
+    plat::RegFlushKey(key);
+    plat::RegCloseKey(key);
+  }
+  plat::RegistryClose();
+}
+
+TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
+  ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+  e2e::RunFolders f;
+  mkdir((f.dir.path + "/Music").c_str(), 0700);
+  ASSERT_TRUE(EncodeMp3(f.dir.path + "/Music/01.mp3", 30));
+  ASSERT_TRUE(EncodeMp3(f.dir.path + "/Music/02.mp3", 40));
+  ASSERT_TRUE(EncodeMp3(f.dir.path + "/Music/03.mp3", 20));
+  f.PresetSettings(1);
+  PresetResume(f, u"\\Music\\01.mp3", 1);
+  const std::string hive = f.config() + "/HKEY_CURRENT_USER.reg";
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 60000\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--clock", "real", "--player", "gstreamer", "--audio", "none", "--script",
+                           f.dir.path + "/s.txt"});
+
+  // The first run resumes 01 at 1 s, plays its last 2 s, then 02.
+  const auto start = Clock::now();
+  e2e::Process first = e2e::Spawn(e2e::Binary("orvane"), args, {}, f.dir.path + "/out1.txt");
+  ASSERT_TRUE(WaitFor([&] { return HiveValue(hive, "CurrentTitle") == "\"01\""; }, 10000)) << e2e::ReadFile(f.dir.path + "/out1.txt");
+  EXPECT_EQ(HiveValue(hive, "Status"), "dword:00000000");
+  ASSERT_TRUE(WaitFor([&] { return HiveValue(hive, "CurrentTitle") == "\"02\""; }, 10000));
+  const auto second = Clock::now();
+  EXPECT_GE(second - start, std::chrono::milliseconds(1500));  // the rest of 01 was played, not skipped
+  EXPECT_EQ(HiveValue(hive, "LastMusic"), "\"\\\\Music\\\\02.mp3\"");
+  EXPECT_EQ(HiveValue(hive, "Status"), "dword:00000000");
+
+  // Killed in the middle of 02: nothing runs at exit, the track change saved it.
+  e2e::SleepMs(1500);
+  ASSERT_TRUE(e2e::Running(first));
+  const std::vector<std::string> firstLog = e2e::LogMessages(f.log());
+  kill(first.pid, SIGKILL);
+  EXPECT_EQ(e2e::Wait(first, 5000), -2);
+  const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has(firstLog, "Play:\\Music\\01.mp3 1"));
+  EXPECT_TRUE(has(firstLog, "Play:\\Music\\02.mp3 0"));
+  EXPECT_EQ(HiveValue(hive, "LastMusic"), "\"\\\\Music\\\\02.mp3\"");
+  const std::string saved = HiveValue(hive, "LastDuration");
+  ASSERT_EQ(saved.rfind("dword:", 0), 0u);
+  EXPECT_LE(std::stoul(saved.substr(6), nullptr, 16), 2u);  // within 30 s of where it was
+
+  // The next start resumes 02 and plays it on to 03.
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 6500\nquit\n");
+  e2e::Process again = e2e::Spawn(e2e::Binary("orvane"), args, {}, f.dir.path + "/out2.txt");
+  ASSERT_TRUE(WaitFor([&] { return has(e2e::LogMessages(f.log()), "Play:\\Music\\02.mp3 " + std::to_string(std::stoul(saved.substr(6), nullptr, 16))); }, 10000));
+  EXPECT_EQ(HiveValue(hive, "CurrentTitle"), "\"02\"");
+  ASSERT_TRUE(WaitFor([&] { return HiveValue(hive, "CurrentTitle") == "\"03\""; }, 12000));
+  EXPECT_EQ(e2e::Wait(again, 15000), 0) << e2e::ReadFile(f.dir.path + "/out2.txt");
+  EXPECT_EQ(HiveValue(hive, "CurrentTitle"), "\"\"");  // emptied at exit
+}
+
+}  // namespace
