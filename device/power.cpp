@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "core/settings.h"
-#include "platform/sim/power_manager.h"
+#include "platform/power_requirement.h"
 #include "platform/thread.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"

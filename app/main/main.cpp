@@ -21,9 +21,11 @@
 #include "platform/media.h"
 #include "platform/media/gstreamer/gst_media.h"
 #include "platform/media/sim/sim_media.h"
+#include "platform/power_requirement.h"
 #include "platform/power_supply.h"
 #include "platform/registry.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "platform/sim/power_manager.h"
 #include "platform/sim/power_status.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
   if (!registration && !plat::FindWindow(kMainWindowClass, nullptr)) DemoPrepareStart(options.demo, stderr);
   // The power status: the machine's own battery, or the simulated one (orvane-ctl battery).
   plat::SetPowerBackend(plat::PowerSupplyHasBattery() ? plat::PowerSupplyBackend() : plat::SimPowerInstall());
+  plat::SetPowerRequirementBackend(plat::SimPowerRequirementBackend());
 
   bool sdl = false;
   if (registration) {

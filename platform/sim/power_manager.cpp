@@ -35,9 +35,7 @@ std::u16string Folded(const char16_t* text) {
   return s;
 }
 
-}  // namespace
-
-PowerRequirement SetPowerRequirement(const char16_t* device, int state, uint32_t flags) {
+PowerRequirement SimSet(const char16_t* device, int state, uint32_t flags) {
   SimPowerManager& m = Manager();
   std::lock_guard<std::mutex> guard(m.lock);
   if (m.fail || !device || !*device) return 0;
@@ -47,11 +45,17 @@ PowerRequirement SetPowerRequirement(const char16_t* device, int state, uint32_t
   return handle;
 }
 
-uint32_t ReleasePowerRequirement(PowerRequirement requirement) {
+uint32_t SimRelease(PowerRequirement requirement) {
   SimPowerManager& m = Manager();
   std::lock_guard<std::mutex> guard(m.lock);
   return m.held.erase(requirement) ? 0 : 87;  // ERROR_INVALID_PARAMETER
 }
+
+const PowerRequirementBackend kBackend = {SimSet, SimRelease};
+
+}  // namespace
+
+const PowerRequirementBackend* SimPowerRequirementBackend() { return &kBackend; }
 
 SimPowerRequirementStatus SimPowerRequirement(const char16_t* device) {
   SimPowerManager& m = Manager();

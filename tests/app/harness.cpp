@@ -144,6 +144,7 @@ void Prepare(const Options& options) {
   screen.orientation = options.orientation;
   plat::HeadlessInstall(screen);
   plat::SetPowerBackend(plat::SimPowerBackend());
+  plat::SetPowerRequirementBackend(plat::SimPowerRequirementBackend());
   if (options.prepare) options.prepare();
 }
 

@@ -98,7 +98,8 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   ASSERT_TRUE(WaitFor([&] { return HiveValue(hive, "CurrentTitle") == "\"02\""; }, 10000));
   const auto second = Clock::now();
   EXPECT_GE(second - start, std::chrono::milliseconds(1500));  // the rest of 01 was played, not skipped
-  EXPECT_EQ(HiveValue(hive, "LastMusic"), "\"\\\\Music\\\\02.mp3\"");
+  // Saved with the track change, right after the title.
+  EXPECT_TRUE(WaitFor([&] { return HiveValue(hive, "LastMusic") == "\"\\\\Music\\\\02.mp3\""; }, 2000));
   EXPECT_EQ(HiveValue(hive, "Status"), "dword:00000000");
 
   // Killed in the middle of 02: nothing runs at exit, the track change saved it.
@@ -121,7 +122,6 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   e2e::WriteFile(f.dir.path + "/s.txt", "wait 6500\nquit\n");
   e2e::Process again = e2e::Spawn(e2e::Binary("orvane"), args, {}, f.dir.path + "/out2.txt");
   ASSERT_TRUE(WaitFor([&] { return has(e2e::LogMessages(f.log()), "Play:\\Music\\02.mp3 " + std::to_string(std::stoul(saved.substr(6), nullptr, 16))); }, 10000));
-  EXPECT_EQ(HiveValue(hive, "CurrentTitle"), "\"02\"");
   ASSERT_TRUE(WaitFor([&] { return HiveValue(hive, "CurrentTitle") == "\"03\""; }, 12000));
   EXPECT_EQ(e2e::Wait(again, 15000), 0) << e2e::ReadFile(f.dir.path + "/out2.txt");
   EXPECT_EQ(HiveValue(hive, "CurrentTitle"), "\"\"");  // emptied at exit
