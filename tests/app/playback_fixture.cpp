@@ -33,6 +33,12 @@ bool Start(const LibrarySpec& spec) {
   return true;
 }
 
+plat::SimMediaItem Lasting(uint32_t ms) {
+  plat::SimMediaItem item;
+  item.durationMs = ms;
+  return item;
+}
+
 void Begin(int row) {
   StartFromBrowseList(row);
   harness::RunFor(0);

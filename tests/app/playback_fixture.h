@@ -25,6 +25,9 @@ struct LibrarySpec {
 // the message loop (the resume timer included) has not happened yet.
 bool Start(const LibrarySpec& spec);
 
+// A media of the simulated player lasting ms.
+plat::SimMediaItem Lasting(uint32_t ms);
+
 // StartFromBrowseList(row), then the queued notifications run.
 void Begin(int row);
 // Entry of the cursor (-1 without one) and its path.

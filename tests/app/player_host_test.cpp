@@ -101,7 +101,9 @@ TEST_F(PlayerHost_, EveryFailingCreationStepEndsTheStartExceptAMissingEventsInte
     spec.debugLog = true;
     spec.prepare = [&c] { plat::SimMediaSetFailures(c.failures); };
     EXPECT_EQ(StartsAndRuns(spec), c.starts) << c.what;
-    if (c.starts) EXPECT_TRUE(Contains(harness::LogMessages(), "Init WMP 6")) << c.what;
+    if (c.starts) {
+      EXPECT_TRUE(Contains(harness::LogMessages(), "Init WMP 6")) << c.what;
+    }
     harness::Stop();
   }
 }
@@ -143,7 +145,7 @@ TEST_F(PlayerHost_, DispatchEventsAloneStillMoveToTheNextTrackAtTheEnd) {
   pb::LibrarySpec spec;
   spec.prepare = [] { plat::SimMediaSetFailures(plat::SimMediaNoEvents); };
   ASSERT_TRUE(pb::Start(spec));
-  plat::SimMediaSetItem(pb::Track('A', 1).c_str(), {2000});
+  plat::SimMediaSetItem(pb::Track('A', 1).c_str(), pb::Lasting(2000));
   pb::Begin(0);
   EXPECT_EQ(plat::SimMediaCurrent().state, plat::PlayStatePlaying);
   harness::RunFor(2100);
@@ -162,7 +164,7 @@ TEST_F(PlayerHost_, OlderVariantMovesOnAtAStoppedReportOnlyAfter1500Ms) {
     pb::LibrarySpec spec;
     spec.variant = 1;
     ASSERT_TRUE(pb::Start(spec));
-    plat::SimMediaSetItem(pb::Track('A', 1).c_str(), {c.durationMs});
+    plat::SimMediaSetItem(pb::Track('A', 1).c_str(), pb::Lasting(c.durationMs));
     pb::Begin(0);
     harness::RunFor(3000);
     EXPECT_EQ(pb::Index(), c.indexAfter) << c.durationMs;
@@ -173,7 +175,7 @@ TEST_F(PlayerHost_, OlderVariantMovesOnAtAStoppedReportOnlyAfter1500Ms) {
 
 TEST_F(PlayerHost_, NewerVariantIgnoresStoppedAndMovesOnAtMediaEnded) {
   ASSERT_TRUE(pb::Start({}));
-  plat::SimMediaSetItem(pb::Track('A', 1).c_str(), {1000});
+  plat::SimMediaSetItem(pb::Track('A', 1).c_str(), pb::Lasting(1000));
   pb::Begin(0);
   harness::RunFor(900);
   EXPECT_EQ(pb::Index(), 0);

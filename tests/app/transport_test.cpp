@@ -93,7 +93,7 @@ TEST_F(Transport, NextFollowsTheRepeatModeAtTheEndOfAFolderAndOfTheQueue) {
 }
 
 TEST_F(Transport, EndOfEveryTrackPlaysTheWholeQueueInOrderAndWraps) {
-  for (const PathNode* n = Library().LibraryTrackList.head; n; n = n->next) plat::SimMediaSetItem(n->path.c_str(), {1000});
+  for (const PathNode* n = Library().LibraryTrackList.head; n; n = n->next) plat::SimMediaSetItem(n->path.c_str(), pb::Lasting(1000));
   pb::Begin(0);
   std::vector<int> seen = {pb::Index()};
   for (int i = 0; i < 7; ++i) {
@@ -184,7 +184,9 @@ TEST_F(Transport, ARandomDrawNeverKeepsTheCurrentTrackWhenAnotherExists) {
       RandomTrack();
       Settle();
       EXPECT_NE(pb::Index(), before);
-      if (repeat == 1) EXPECT_LT(pb::Index(), 3);  // inside folder A
+      if (repeat == 1) {
+        EXPECT_LT(pb::Index(), 3);  // inside folder A
+      }
       reached.insert(pb::Index());
     }
     EXPECT_EQ(reached.size(), repeat == 1 ? 3u : 7u) << static_cast<int>(repeat);
