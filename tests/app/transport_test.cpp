@@ -93,7 +93,8 @@ TEST_F(Transport, NextFollowsTheRepeatModeAtTheEndOfAFolderAndOfTheQueue) {
 }
 
 TEST_F(Transport, EndOfEveryTrackPlaysTheWholeQueueInOrderAndWraps) {
-  for (const PathNode* n = Library().LibraryTrackList.head; n; n = n->next) plat::SimMediaSetItem(n->path.c_str(), pb::Lasting(1000));
+  for (const PathNode* n = Library().LibraryTrackList.head; n; n = n->next)
+    plat::SimMediaSetItem(n->path.c_str(), pb::Lasting(1000));
   pb::Begin(0);
   std::vector<int> seen = {pb::Index()};
   for (int i = 0; i < 7; ++i) {
@@ -256,6 +257,39 @@ TEST_F(Transport, TheSameRootKeepsThePlayCountsAndAnotherRebuildsTheQueue) {
   EXPECT_EQ(pb::Current(), u"\\Other\\x.mp3");
   EXPECT_EQ(QueueEntryAt(0)->entry.playCount, 1);
   EXPECT_EQ(Queue().QueueSourceFolder, u"\\Other");
+}
+
+// The folder on disk may hold more tracks than the queue scanned at start-up: the
+// folder moves never step past the ends of the queue.
+TEST_F(Transport, FolderMovesStayInsideTheQueueWhenTheFolderGrewOnDisk) {
+  for (int n = 3; n <= 9; ++n) harness::MakeDeviceFile(pb::Track('C', n), "x");
+  pb::Begin(5);
+  EXPECT_EQ(Library().FolderTrackCount, 9);
+  NextAlbum();
+  Settle();
+  EXPECT_EQ(pb::Index(), 0);  // past the last entry: the first
+  pb::Begin(6);
+  PreviousAlbum();
+  Settle();
+  EXPECT_EQ(Queue().QueueCursor, QueueEntryAt(Queue().QueueIndex));
+  AppSettings().RepeatAlbum = 1;  // draws inside the grown folder
+  pb::Begin(5);
+  for (int i = 0; i < 12; ++i) {
+    harness::RunFor(5);
+    RandomTrack();
+    Settle();
+    ASSERT_NE(Queue().QueueCursor, nullptr);
+    EXPECT_EQ(Queue().QueueCursor, QueueEntryAt(Queue().QueueIndex));
+  }
+}
+
+TEST_F(Transport, ARowTheQueueDoesNotHoldStartsNothing) {
+  for (const int row : {-1, 7, 1000}) {
+    StartFromBrowseList(row);
+    Settle();
+    EXPECT_EQ(pb::Index(), -1) << row;
+    EXPECT_TRUE(pb::Calls().empty()) << row;
+  }
 }
 
 TEST_F(Transport, ARefusedFileStillMovesTheQueueAndKeepsTheOldTexts) {
