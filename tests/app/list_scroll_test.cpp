@@ -60,7 +60,8 @@ TEST_F(ListScroll, SlowOrRestingFingerDoesNotGlide) {
     uint32_t restMs;   // finger resting before it lifts
   };
   const Case cases[] = {
-      {"slow drag: 2 pixels every 50 ms", 2, 50, 0},
+      // 24 pixels in all: far enough not to be a tap (which starts the track).
+      {"slow drag: 6 pixels every 120 ms", 6, 120, 0},
       {"fast drag, then the finger rests 200 ms", 30, 16, 200},
       {"a last interval above 150 ms", 30, 160, 0},
   };
@@ -154,7 +155,7 @@ TEST_F(ListScroll, PullTooSmallForAWholeStepStillEndsAtTheTop) {
   Start(100);
   finger::StopTicks();
   Down(240, 320);
-  Move(240, 323, 40);
+  Move(240, 323, 20);  // lifted within 30 ms: no tap (which would start the track)
   Up(240, 323, 0);
   EXPECT_EQ(Offset(), 3);  // 3 x 150 / 637 truncates to a step of 0
   Tick();

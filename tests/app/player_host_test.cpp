@@ -160,12 +160,13 @@ TEST_F(PlayerHost_, OlderVariantMovesOnAtAStoppedReportOnlyAfter1500Ms) {
     uint32_t durationMs;
     int indexAfter;
   };
-  for (const Case c : {Case{1500, 0}, Case{1501, 1}}) {
+  for (const Case c : {Case{1500, 1}, Case{1501, 2}}) {
     pb::LibrarySpec spec;
     spec.variant = 1;
     ASSERT_TRUE(pb::Start(spec));
-    plat::SimMediaSetItem(pb::Track('A', 1).c_str(), pb::Lasting(c.durationMs));
+    plat::SimMediaSetItem(pb::Track('A', 2).c_str(), pb::Lasting(c.durationMs));
     pb::Begin(0);
+    NextTrack();  // started without the slide of a tap, so the player starts at once
     harness::RunFor(3000);
     EXPECT_EQ(pb::Index(), c.indexAfter) << c.durationMs;
     EXPECT_GE(CountOf(harness::Counted().commands, CMD_STOPPED), 2) << c.durationMs;

@@ -63,13 +63,16 @@ std::vector<std::string> NoteLines(const std::string& output) {
   return lines;
 }
 
-std::vector<std::string> AlwaysWrittenStartLines() {
+std::vector<std::string> AlwaysWrittenStartLines(Player player) {
   char16_t oem[129] = {};
   plat::GetOemInfo(oem, 129);
   const plat::OsVersion v = plat::GetOsVersion();
-  gchar* player = gst_version_string();  // the real clock's player: GStreamer
-  const std::string playerLine = std::string("WMP ") + player;
-  g_free(player);
+  std::string playerLine = "WMP Simulated player 1.0";
+  if (player == Player::GStreamer) {
+    gchar* version = gst_version_string();
+    playerLine = std::string("WMP ") + version;
+    g_free(version);
+  }
   return {"Orvane v0.55 by Vantrel", plat::ToUtf8(oem), playerLine,
           "WM" + std::to_string(v.major) + "." + std::to_string(v.minor) + " sysWidth=480 sysHeight=640 A=0 D=1"};
 }

@@ -27,7 +27,9 @@ struct RunFolders {
 // The lines of a program's output that start with "orvane: ".
 std::vector<std::string> NoteLines(const std::string& output);
 
-// The always-written start-up lines on this machine.
-std::vector<std::string> AlwaysWrittenStartLines();
+// The always-written start-up lines on this machine, with the version line of the
+// player: GStreamer (a real-clock run) or the simulated player (the virtual clock).
+enum class Player { GStreamer, Simulated };
+std::vector<std::string> AlwaysWrittenStartLines(Player player = Player::GStreamer);
 
 }  // namespace e2e

@@ -263,7 +263,7 @@ TEST_F(Desktop, FirstRunNoticesAreDialogsInTheWindow) {
   lines = e2e::LogMessages(f.log());
   const std::vector<std::string> start = e2e::AlwaysWrittenStartLines();
   ASSERT_GE(lines.size(), start.size() + 1);
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3), start);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + start.size()), start);
   EXPECT_EQ(lines.back(), "quit");
 }
 

@@ -102,7 +102,7 @@ TEST(StartNotes, EachProblemIsOneLineAndTheLogKeepsItsLines) {
     const std::string output = QuickRun(e2e::Binary("orvane"), args, f.dir.path);
     EXPECT_EQ(e2e::NoteLines(output), c.notes(f)) << c.name << ":\n" << output;
     if (c.logOpens) {
-      EXPECT_EQ(e2e::LogMessages(f.log()), WithQuit(e2e::AlwaysWrittenStartLines())) << c.name;
+      EXPECT_EQ(e2e::LogMessages(f.log()), WithQuit(e2e::AlwaysWrittenStartLines(e2e::Player::Simulated))) << c.name;
     }
   }
 }
@@ -155,7 +155,7 @@ TEST(StartNotes, TheDefaultProgramFolderOutsideTheDeviceRootKeepsTheSkinAndTheLo
   EXPECT_EQ(e2e::NoteLines(output),
             std::vector<std::string>{"orvane: the program folder " + program.dir + " lies outside the device root " +
                                      music + "; the program sees it as \\Program Files\\Orvane"});
-  EXPECT_EQ(e2e::LogMessages(program.dir + "/orvane.log"), WithQuit(e2e::AlwaysWrittenStartLines()));
+  EXPECT_EQ(e2e::LogMessages(program.dir + "/orvane.log"), WithQuit(e2e::AlwaysWrittenStartLines(e2e::Player::Simulated)));
 }
 
 }  // namespace
