@@ -18,8 +18,8 @@ void PlaceTrackTexts();
 // The time text of a number of seconds: "m:ss", with a leading "-" below 0.
 void FormatTimeText(int seconds, char16_t* out, size_t capacity);
 // The remaining seconds shown at a position: (seconds - duration) - 0.9, truncated.
+// (UpdateTimeTexts of playback/transport.h renders both texts.)
 int RemainingSeconds(int seconds, int duration);
-// UpdateTimeTexts (playback/transport.h) renders them.
 // ElapsedText ends 10 pixels left of the seek bar, RemainingText starts 8 pixels
 // right of it.
 void PlaceTimeTexts();
