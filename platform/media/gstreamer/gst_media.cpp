@@ -3,7 +3,8 @@
 #include <gst/gst.h>
 
 #include <algorithm>
-#include <atomic>
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include "platform/files.h"
@@ -28,7 +29,11 @@ struct GstPlayer {
   HWND host = 0;
   GstElement* pipeline = nullptr;
   GstBus* bus = nullptr;
-  std::atomic<bool> wakePosted{false};
+  // The bus's messages, taken over by the sync handler on GStreamer's threads and
+  // handled on the UI thread; one wake message is posted per batch.
+  std::mutex lock;
+  std::deque<GstMessage*> pending;
+  bool wakePosted = false;
 
   std::u16string url;
   int32_t state = PlayStateUndefined;
@@ -84,15 +89,30 @@ GstElement* AudioSink() {
   return sink;
 }
 
-// Runs on whichever thread posts to the bus: wakes the UI thread, once per batch.
-GstBusSyncReply BusSyncHandler(GstBus*, GstMessage*, gpointer data) {
+// Runs on whichever thread posts to the bus: keeps the message and wakes the UI
+// thread unless a wake is on its way (it is taken after the message is queued
+// here, so no message waits for a wake that never comes).
+GstBusSyncReply BusSyncHandler(GstBus*, GstMessage* message, gpointer data) {
   GstPlayer* p = static_cast<GstPlayer*>(data);
-  if (!p->wakePosted.exchange(true)) PostMessage(p->host, kMediaNotifyMessage, kBusWake, 0);
-  return GST_BUS_PASS;
+  std::lock_guard<std::mutex> guard(p->lock);
+  p->pending.push_back(gst_message_ref(message));
+  if (!p->wakePosted) {
+    p->wakePosted = true;
+    PostMessage(p->host, kMediaNotifyMessage, kBusWake, 0);
+  }
+  return GST_BUS_DROP;
+}
+
+std::deque<GstMessage*> TakePending(GstPlayer* p) {
+  std::deque<GstMessage*> taken;
+  std::lock_guard<std::mutex> guard(p->lock);
+  taken.swap(p->pending);
+  p->wakePosted = false;
+  return taken;
 }
 
 void DrainBus(GstPlayer* p) {
-  while (GstMessage* message = gst_bus_pop(p->bus)) gst_message_unref(message);
+  for (GstMessage* message : TakePending(p)) gst_message_unref(message);
 }
 
 // The media's length; a constant-bit-rate MP3 without a frame-count header has
@@ -405,8 +425,7 @@ void Notify(void* player, WPARAM w, LPARAM l) {
     return;
   }
   if (w != kBusWake) return;
-  p->wakePosted.store(false);
-  while (GstMessage* message = gst_bus_pop(p->bus)) {
+  for (GstMessage* message : TakePending(p)) {
     HandleMessage(p, message);
     gst_message_unref(message);
   }
