@@ -100,6 +100,34 @@ TEST(DemoLibrary, TheFirstStartMakesItOnceAndStartsOnItAndDemoMakesItAnew) {
   EXPECT_EQ("\\home\\.local\\share\\orvane\\demo", run.LastFolder());
 }
 
+TEST(DemoLibrary, TheTrackListShowsItAndATapPlaysATrack) {
+  DemoRun run;
+  int code = -1;
+  ASSERT_EQ(0, (run.Start({}, &code), code));
+  // The first row of the track list is the first track in library order; a tap on
+  // it starts it on the simulated player.
+  const std::string shot = run.folders.dir.path + "/list.png";
+  e2e::WriteFile(run.folders.dir.path + "/tap.txt",
+                 "wait 300\nshot " + shot + "\ntap 200 130\nwait 2000\nquit\n");
+  std::vector<std::string> args = run.folders.Args(true);
+  args.insert(args.end(), {"--clock", "virtual", "--script", run.folders.dir.path + "/tap.txt"});
+  const std::string out = run.folders.dir.path + "/out.txt";
+  ASSERT_EQ(0, e2e::Run(e2e::Binary("orvane"), args, kTimeoutMs, run.Env(), out)) << e2e::ReadFile(out);
+  EXPECT_TRUE(fs::exists(shot));
+  plat::RegistryOpen(run.folders.config());
+  char16_t title[260] = {}, last[260] = {};
+  EXPECT_TRUE(plat::RegReadString(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"CurrentTitle", title, 260));
+  EXPECT_TRUE(plat::RegReadString(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"LastMusic", last, 260));
+  uint32_t status = 99;
+  EXPECT_TRUE(plat::RegReadDword(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", u"Status", &status));
+  plat::RegistryClose();
+  // At exit the title is cleared again; the played track is what was saved.
+  EXPECT_EQ("", plat::ToUtf8(title));
+  EXPECT_EQ("\\home\\.local\\share\\orvane\\demo\\Aurora Lane\\Café Nocturne\\01 Crème de la Nuit.mp3",
+            plat::ToUtf8(last));
+  EXPECT_EQ(0u, status) << "playing when the program ended";
+}
+
 TEST(DemoLibrary, ARegistrationRunOrAUserWithMusicGetsNone) {
   DemoRun run;
   const std::string out = run.folders.dir.path + "/out.txt";
