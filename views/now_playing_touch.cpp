@@ -1,7 +1,6 @@
 // What a touch-down on the now-playing screen hits and what its release means.
 #include <cstdlib>
 
-#include "views/kinetic.h"
 #include "core/settings.h"
 #include "device/power.h"
 #include "gfx/program_screen.h"
@@ -16,6 +15,7 @@
 #include "playback/transport.h"
 #include "views/album_flow.h"
 #include "views/flip_transition.h"
+#include "views/kinetic.h"
 #include "views/list_screen.h"
 #include "views/list_views.h"
 #include "views/now_playing.h"
@@ -31,8 +31,6 @@ constexpr int32_t PanelGap = 64;
 constexpr int32_t BandTop = 32;
 constexpr uint32_t DoubleTapMs = 250;
 constexpr int32_t DoubleTapDistance = 40;
-constexpr int32_t TapDistance = 20;
-constexpr uint32_t TapMinimumMs = 30;
 constexpr uint32_t SlideDelayMs = 15;
 
 struct Rect {
@@ -130,7 +128,7 @@ void FlipTrackPanel(const Regions& r) {
   }
   const Surface& cover = NowPlayingCover(skin);
   const int32_t coverTop = Screen().layout.CoverTop;
-  if (Views().TrackPanelShown) {
+  if (v.TrackPanelShown) {
     FlipTransition(skin.TrackPanel, cover, r.panelTop, coverTop, false, true, FlipRightEdgeAway, false);
   } else {
     FlipTransition(cover, skin.TrackPanel, coverTop, r.panelTop, true, false, FlipLeftEdgeAway, false);
@@ -199,7 +197,7 @@ bool ReleaseRepeatOrShuffle(int32_t x, int32_t y, const Regions& r) {
 
 bool IsTap(int32_t x, int32_t y) {
   const KineticState& k = Kinetic();
-  return k.dragging && std::abs(x - k.downX) < TapDistance && std::abs(y - k.downY) < TapDistance &&
+  return k.dragging && std::abs(x - k.downX) < TapTolerance && std::abs(y - k.downY) < TapTolerance &&
          plat::GetTickCount() - k.downTick > TapMinimumMs;
 }
 
@@ -232,7 +230,7 @@ void ReleaseMiddle(int32_t x, int32_t y, const Regions& r) {
   if (!IsTap(x, y)) return;
   if (v.TrackPanelShown) {
     const int32_t row = PanelRow(y, r);
-    if (Views().PressedRowBox.on && row >= 0) PlayPanelRow(row, r);
+    if (v.PressedRowBox.on && row >= 0) PlayPanelRow(row, r);
     return;
   }
   ToggleControls();

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "views/kinetic.h"
 #include "core/settings.h"
 #include "gfx/layout.h"
 #include "gfx/pixel.h"
@@ -17,6 +16,7 @@
 #include "playback/playback_state.h"
 #include "tests/gfx/text_fixture.h"
 #include "views/flip_transition.h"
+#include "views/kinetic.h"
 #include "views/now_playing.h"
 #include "views/view_state.h"
 
