@@ -2,6 +2,7 @@
 // virtual clock: the frames the animation timer presents, the keys, the finger.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "core/window_timers.h"
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
+#include "gfx/text_render.h"
+#include "library/cover_art.h"
 #include "library/scan.h"
+#include "platform/headless/headless_screen.h"
 #include "platform/headless/script.h"
 #include "platform/window.h"
 #include "playback/playback_state.h"
@@ -37,6 +41,12 @@ int FramesOfTap(int x, int y) {
   const int before = harness::PresentCount();
   Up(x, y, 0);
   return harness::PresentCount() - before;
+}
+
+void Shot(const std::string& name) {
+  const std::string folder = finger::BuildDir() + "/shots";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(plat::WriteFramePng(folder + "/" + name, plat::HeadlessPresentedFrame()));
 }
 
 // What the finger set in motion in the transport and the album flow.
@@ -273,6 +283,58 @@ TEST_F(NowPlayingScenario, PressedPanelRowIsBlueAndTheFlipsDrawEighteenFramesEac
 
   EXPECT_EQ(FramesOfTap(button, 60), 18);
   EXPECT_FALSE(Views().TrackPanelShown);
+}
+
+TEST_F(NowPlayingScenario, ShotsOfAPlayingTrackWithItsControlsAndItsTrackPanel) {
+  // A playing track as the play queue leaves it: the default cover with its
+  // reflection, the header's three texts, the time texts and the count text.
+  ASSERT_FALSE(LoadFolderCover(u"\\Music"));
+  SkinState& skin = Skin();
+  LayoutMetrics& m = Screen().layout;
+  const Display& display = Screen().display;
+  const struct {
+    Surface* surface;
+    const char16_t* text;
+    uint32_t colour, flags;
+    int32_t* x;
+  } texts[] = {
+      {&skin.ArtistText, u"The Orvane Players", GreyTextColour, TextCentredWrap, &m.ArtistTextX},
+      {&skin.TitleText, u"The Long And Winding Road", WhiteTextColour, TextCentredWrap, &m.TitleTextX},
+      {&skin.AlbumText, u"Songs For A Small Screen", GreyTextColour, TextCentredWrap, &m.AlbumTextX},
+      {&skin.TrackCountText, u"1 of 3", WhiteTextColour, TextSingleLine, &m.TrackCountTextX},
+  };
+  for (const auto& t : texts) {
+    const bool box = t.flags == TextCentredWrap;
+    ASSERT_TRUE(RenderText(*t.surface, display, UiTextHeight, 400, t.colour, t.text, t.flags,
+                           box ? m.ScreenWidth - 140 : 0, box ? m.ScreenHeight : 0, 0, BlackBackgroundColour));
+    *t.x = (m.ScreenWidth - t.surface->width) / 2;
+  }
+  LayoutHeader();
+  ASSERT_TRUE(RenderText(skin.ElapsedText, display, UiTextHeight, 400, WhiteTextColour, u"1:40", TextSingleLine, 0,
+                         0, 0, BlackBackgroundColour));
+  ASSERT_TRUE(RenderText(skin.RemainingText, display, UiTextHeight, 400, WhiteTextColour, u"-2:20", TextSingleLine,
+                         0, 0, 0, BlackBackgroundColour));
+  m.ElapsedTextX = m.SeekBarX - skin.ElapsedText.width - 10;
+  m.RemainingTextX = m.SeekBarX + skin.SmallBarOnImage.width + 8;
+
+  Tap(M().ScreenWidth / 2, M().CoverTop + 200);
+  Ticks(8);
+  Shot("now_playing_controls.png");
+  // The reflection stands below the cover, darker than the cover's bottom row.
+  ASSERT_GT(skin.CoverReflectionImage.height, 0);
+  const int x = M().CoverX + 20;
+  EXPECT_NE(harness::Pixel(x, M().ReflectionTop + 2), 0);
+
+  Library().FolderTrackCount = 3;
+  Library().TrackIndex = 0;
+  SurfaceScale(skin.TrackPanel, skin.PanelBackgroundImage, M().ScreenWidth, 3 * 56, false);
+  Views().TrackPanelValid = true;
+  Tap(M().ScreenWidth - 40, 60);
+  Down(300, H() + 64 + 56 + 10);
+  Ticks(1);
+  Shot("now_playing_panel.png");
+  EXPECT_EQ(harness::Pixel(300, H() + 64 + 56 + 10), skin.BlueBrush.colour);
+  Up(300, H() + 64 + 56 + 60, 20);
 }
 
 }  // namespace
