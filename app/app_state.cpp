@@ -16,7 +16,9 @@
 #include "platform/text.h"
 #include "playback/playback_state.h"
 #include "views/kinetic.h"
+#include "views/flip_transition.h"
 #include "views/list_screen.h"
+#include "views/now_playing.h"
 #include "views/view_state.h"
 
 namespace {
@@ -67,6 +69,7 @@ void ResetProgramState() {
   ResetSkin();
   ResetProgramScreen();
   ResetListScreenState();
+  ResetFramePacing();
   ResetKineticState();
   InstallProgramHooks();
 }

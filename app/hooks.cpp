@@ -27,6 +27,7 @@ void ShowNowPlayingView() { Views().ViewMode = NowPlayingView; }
 // now-playing view comes in with its controls hidden, showing the cover.
 void SlideTappedTrackToNowPlaying() {
   Views().ControlsShown = false;
+  Views().ControlsFade = 0;
   Views().TrackPanelShown = false;
   SlideTrackListToNowPlaying(true);
 }

@@ -12,3 +12,4 @@ void FlowSettle() {}
 void FlowTouchDown(int, int) {}
 void FlowTouchUp(int, int) {}
 void ScrollFlowPanel(int) {}
+void DrawFlowNeighbours() {}

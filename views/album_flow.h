@@ -20,3 +20,5 @@ void FlowTouchDown(int x, int y);
 void FlowTouchUp(int x, int y);
 // The info panel's scroll by a delta (positive moves the content up).
 void ScrollFlowPanel(int delta);
+// The covers beside the centre one, behind a flip frame of the album flow.
+void DrawFlowNeighbours();

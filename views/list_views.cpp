@@ -130,6 +130,8 @@ void LoadTrackListView() {
   in.SavedTrackListScroll = 0;
 }
 
+void SetTrackListLimits() { SetListLimits(Library().LibraryTrackCount); }
+
 void SnapshotTrackList() {
   Display& display = Screen().display;
   ClearBackBuffer(display, 0xFF);

@@ -20,6 +20,8 @@ void DrawListView();
 // The track list screen (white, rows, header bar and title) drawn into the back
 // buffer and copied into ScreenSnapshot.
 void SnapshotTrackList();
+// The track list's scroll limits for its track count, as its loading sets them.
+void SetTrackListLimits();
 // The track list slides out to the left with the menu and the now-playing view
 // following from the right (the now-playing button; a tapped track, whose row
 // highlight moves along).

@@ -2,6 +2,7 @@
 
 #include "gfx/program_screen.h"
 #include "library/scan.h"
+#include "library/track_list_cache.h"
 #include "playback/play_queue.h"
 #include "gfx/skin.h"
 #include "gfx/text_render.h"
@@ -27,7 +28,11 @@ void TrackCountTextRender(const char16_t* text) {
   screen.layout.TrackCountTextX = (screen.layout.ScreenWidth - surface.width) / 2;
 }
 
-void TrackPanelRefreshIfShown() {}
+void TrackPanelRefreshIfShown() {
+  if (!Views().TrackPanelShown) return;
+  RenderTrackPanel();
+  Views().TrackPanelValid = true;
+}
 
 void ShowFolderTrackList(bool resetToFirst) {
   TrackPanelInvalidate();

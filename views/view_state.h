@@ -28,15 +28,21 @@ struct ViewState {
 
   // The now-playing view.
   bool ControlsShown = false;    // the now-playing controls band is requested
+  uint8_t ControlsFade = 0;      // its opacity, 0..30: +5 a frame while requested, -5 otherwise
+  bool HeaderPanelShown = true;  // header band and control bar requested (not in the album flow)
+  uint8_t HeaderPanelFade = 0;   // their opacity, 0..32: +8 a frame while requested, -8 otherwise
   bool TrackPanelShown = false;  // the now-playing track panel is shown
   bool TrackPanelValid = false;  // the track panel is rendered for the current folder
   bool SeekDragging = false;     // a seek by keys or by the seek knob is running
   bool VolumeDragging = false;   // the volume knob is held
   int32_t SeekKnobX = 0;
   int32_t VolumeKnobX = 0;
-  int32_t LastSeekDragX = 0;  // seek bar offset of the previous seek drag step
+  int32_t LastSeekDragX = 0;  // seek bar offset of the previous seek drag step (-1: none yet)
   HighlightBox PressedRowBox;  // the pressed track-panel row
   NowPlayingPresses pressed;
+  // The previous tap on the now-playing header, for the double tap.
+  uint32_t LastTapTick = 0;
+  int32_t LastTapX = 0, LastTapY = 0;
 
   // The track panel's scrolling: its offset (0 at the top, negative scrolled
   // down), its lowest resting offset (0 when the folder fits), the limits while

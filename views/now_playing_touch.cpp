@@ -1,0 +1,309 @@
+// What a touch-down on the now-playing screen hits and what its release means.
+#include <cstdlib>
+
+#include "core/settings.h"
+#include "device/power.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "library/cover_art.h"
+#include "library/scan.h"
+#include "library/track_list_cache.h"
+#include "platform/clock.h"
+#include "playback/play_queue.h"
+#include "playback/playback_state.h"
+#include "playback/player_host.h"
+#include "playback/transport.h"
+#include "views/album_flow.h"
+#include "views/flip_transition.h"
+#include "views/kinetic.h"
+#include "views/list_screen.h"
+#include "views/list_views.h"
+#include "views/now_playing.h"
+#include "views/view_state.h"
+
+namespace {
+
+constexpr int32_t HeaderBottom = 100;     // the header's touch band, also the middle's top margin
+constexpr int32_t CornerButtonWidth = 80;  // the back and the track-panel buttons' touch width
+constexpr int32_t MinimiseHeight = 32;
+constexpr int32_t MinimiseWidth = 60;
+constexpr int32_t PanelGap = 64;
+constexpr int32_t BandTop = 32;
+constexpr uint32_t DoubleTapMs = 250;
+constexpr int32_t DoubleTapDistance = 40;
+constexpr uint32_t SlideDelayMs = 15;
+
+struct Rect {
+  int32_t left, top, right, bottom;
+  bool Holds(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+Rect ButtonRect(const Surface& image, int32_t x, int32_t y) { return {x, y, x + image.width, y + image.height}; }
+
+struct Regions {
+  Rect back, trackPanelButton, seekKnob, volumeKnob, repeat, shuffle, middle, play, forward, backward;
+  int32_t seekBandTop, seekBandBottom;  // the seek release band (exclusive at both ends)
+  int32_t panelTop;                     // y of the track panel's first row
+};
+
+Regions CurrentRegions() {
+  const LayoutMetrics& m = Screen().layout;
+  const SkinState& skin = Skin();
+  const ViewState& v = Views();
+  const int32_t w = m.ScreenWidth, h = skin.HeaderBarColumn.height;
+  const int32_t k = skin.SmallBarKnobImage.width, j = skin.SmallBarKnobImage.height;
+  const int32_t b = skin.BarKnobImage.width;
+  Regions r;
+  r.back = {0, 0, CornerButtonWidth, HeaderBottom};
+  r.trackPanelButton = {w - CornerButtonWidth, 0, w, HeaderBottom};
+  r.seekKnob = {v.SeekKnobX - k, m.SeekKnobY - j, v.SeekKnobX + 2 * k, m.SeekKnobY + 2 * j};
+  r.volumeKnob = {v.VolumeKnobX - b, m.VolumeKnobY, v.VolumeKnobX + 2 * b, m.ScreenHeight};
+  r.repeat = {0, h + BandTop, skin.RepeatIconWidth, 2 * h + BandTop};
+  r.shuffle = {w - skin.RepeatIconWidth, h + BandTop, w, 2 * h + BandTop};
+  r.middle = {0, HeaderBottom, w, m.ScreenHeight - HeaderBottom};
+  r.play = ButtonRect(skin.PlayImage, m.PlayButtonX, m.ControlBarTop);
+  r.forward = ButtonRect(skin.ForwardImage, m.ForwardButtonX, m.ControlBarTop);
+  r.backward = ButtonRect(skin.BackwardImage, m.BackwardButtonX, m.ControlBarTop);
+  r.seekBandTop = m.SeekKnobY - j;
+  r.seekBandBottom = m.SeekKnobY + 2 * j;
+  r.panelTop = h + v.TrackPanelScroll + PanelGap;
+  return r;
+}
+
+// The track-panel row under y, or -1.
+int32_t PanelRow(int32_t y, const Regions& r) {
+  const int32_t rowHeight = Screen().layout.RowHeight;
+  if (rowHeight <= 0 || y < r.panelTop) return -1;
+  const int32_t row = (y - r.panelTop) / rowHeight;
+  return row < Library().FolderTrackCount ? row : -1;
+}
+
+HighlightBox RowBox(int32_t row, const Regions& r) {
+  const LayoutMetrics& m = Screen().layout;
+  const int32_t top = r.panelTop + row * m.RowHeight;
+  return {true, 0, top, m.ScreenWidth, top + m.RowHeight};
+}
+
+void PressMiddle(int32_t x, int32_t y, const Regions& r) {
+  ViewState& v = Views();
+  if (v.ControlsShown && !v.TrackPanelShown) {
+    if (r.repeat.Holds(x, y)) {
+      v.pressed.repeat = true;
+      return;
+    }
+    if (r.shuffle.Holds(x, y)) {
+      v.pressed.shuffle = true;
+      return;
+    }
+  }
+  if (!r.middle.Holds(x, y)) return;
+  BeginDrag(x, y, true);
+  if (!v.TrackPanelShown) return;
+  const int32_t row = PanelRow(y, r);
+  if (row < 0) return;
+  v.PressedRowBox = RowBox(row, r);
+}
+
+// Back to the track list: its screen slides in from the left over this view.
+void BackToTrackList() {
+  SkinState& skin = Skin();
+  KineticState& kinetic = Kinetic();
+  Views().ViewMode = TrackListView;
+  kinetic.distanceY = 0;
+  kinetic.timeY = 0;
+  ListScreen().ListBounce = false;
+  SnapshotTrackList();
+  SurfaceReset(skin.ScratchText, false);
+  SlideTransition(skin.ScreenSnapshot, skin.ScratchText, 0, 0, 0, 0, 2, false, SlideDelayMs, false, 0, 2);
+  SetTrackListLimits();
+}
+
+// The cover turns over into the track panel, or the panel back into the cover.
+void FlipTrackPanel(const Regions& r) {
+  ViewState& v = Views();
+  SkinState& skin = Skin();
+  if (!v.TrackPanelValid) {
+    RenderTrackPanel();
+    v.TrackPanelValid = true;
+  }
+  const Surface& cover = NowPlayingCover(skin);
+  const int32_t coverTop = Screen().layout.CoverTop;
+  if (v.TrackPanelShown) {
+    FlipTransition(skin.TrackPanel, cover, r.panelTop, coverTop, false, true, FlipRightEdgeAway, false);
+  } else {
+    FlipTransition(cover, skin.TrackPanel, coverTop, r.panelTop, true, false, FlipLeftEdgeAway, false);
+  }
+}
+
+// A release on the header band; true when the view changed.
+bool ReleaseHeader(int32_t x, int32_t y, const Regions& r) {
+  ViewState& v = Views();
+  const bool back = v.pressed.back, panel = v.pressed.trackPanelButton;
+  v.pressed.back = false;
+  v.pressed.trackPanelButton = false;
+  if (back && r.back.Holds(x, y)) {
+    BackToTrackList();
+    return true;
+  }
+  if (panel && r.trackPanelButton.Holds(x, y)) {
+    FlipTrackPanel(r);
+    return true;
+  }
+  const uint32_t now = plat::GetTickCount();
+  if (now - v.LastTapTick < DoubleTapMs && std::abs(x - v.LastTapX) < DoubleTapDistance &&
+      std::abs(y - v.LastTapY) < DoubleTapDistance) {
+    EnterAlbumFlow(0);
+    Kinetic().dragging = 0;
+    return true;
+  }
+  v.LastTapTick = now;
+  v.LastTapX = x;
+  v.LastTapY = y;
+  return false;
+}
+
+void ReleaseControlBar(int32_t x, int32_t y, const Regions& r) {
+  ViewState& v = Views();
+  const bool play = v.pressed.play, forward = v.pressed.forward, backward = v.pressed.backward;
+  v.pressed.play = v.pressed.forward = v.pressed.backward = false;
+  if (play && r.play.Holds(x, y)) {
+    TogglePause();
+  } else if (forward && r.forward.Holds(x, y)) {
+    ShuffleAwareNext();
+  } else if (backward && r.backward.Holds(x, y)) {
+    PreviousTrack();
+  }
+}
+
+// Repeat cycles off, the folder, the track; shuffle toggles; each is stored at once.
+bool ReleaseRepeatOrShuffle(int32_t x, int32_t y, const Regions& r) {
+  ViewState& v = Views();
+  Settings& settings = AppSettings();
+  const bool repeat = v.pressed.repeat, shuffle = v.pressed.shuffle;
+  v.pressed.repeat = v.pressed.shuffle = false;
+  if (repeat && r.repeat.Holds(x, y)) {
+    const int next = settings.RepeatAlbum + 1;
+    settings.RepeatAlbum = static_cast<uint8_t>(next >= 3 ? 0 : next);
+    WriteSettingDword(u"RepeatAlbum", settings.RepeatAlbum);
+    return true;
+  }
+  if (shuffle && r.shuffle.Holds(x, y)) {
+    settings.PlayShuffle = settings.PlayShuffle ? 0 : 1;
+    WriteSettingDword(u"PlayShuffle", settings.PlayShuffle);
+    return true;
+  }
+  return false;
+}
+
+bool IsTap(int32_t x, int32_t y) {
+  const KineticState& k = Kinetic();
+  return k.dragging && std::abs(x - k.downX) < TapTolerance && std::abs(y - k.downY) < TapTolerance &&
+         plat::GetTickCount() - k.downTick > TapMinimumMs;
+}
+
+// A tapped track-panel row plays its track.
+void PlayPanelRow(int32_t row, const Regions& r) {
+  ViewState& v = Views();
+  LibraryState& library = Library();
+  PlaybackState& playback = Playback();
+  v.PressedRowBox = RowBox(row, r);
+  MoveQueueCursor(row - library.TrackIndex);
+  library.TrackIndex = row;
+  playback.PendingSeek = false;
+  playback.PlaybackPaused = 0;
+  PlayCurrent();
+  if (AppSettings().AlwaysLoadEmbedAlbumPic) LoadTrackCover(QueueCursorPath());
+}
+
+void ToggleControls() {
+  ViewState& v = Views();
+  v.ControlsShown = !v.ControlsShown;
+  if (!v.ControlsShown) return;
+  PlaybackState& playback = Playback();
+  if (!playback.PlaybackPaused) playback.PlaybackPosition = static_cast<int32_t>(PlayerPosition());
+  UpdateTimeTexts(playback.PlaybackPosition);
+}
+
+void ReleaseMiddle(int32_t x, int32_t y, const Regions& r) {
+  const ViewState& v = Views();
+  if (v.ControlsShown && !v.TrackPanelShown && ReleaseRepeatOrShuffle(x, y, r)) return;
+  if (!IsTap(x, y)) return;
+  if (v.TrackPanelShown) {
+    const int32_t row = PanelRow(y, r);
+    if (v.PressedRowBox.on && row >= 0) PlayPanelRow(row, r);
+    return;
+  }
+  ToggleControls();
+}
+
+}  // namespace
+
+void NowPlayingTouchDown(int x, int y) {
+  ViewState& v = Views();
+  const LayoutMetrics& m = Screen().layout;
+  const Regions r = CurrentRegions();
+  // The knob is held only where it can be seen: the track panel hides the band
+  // (and its first row lies where the knob would be).
+  if (v.ControlsShown && !v.TrackPanelShown && r.seekKnob.Holds(x, y)) {
+    // The target starts at the playing position, so a knob released without a
+    // move seeks nowhere; the first move always sets it.
+    v.SeekDragging = true;
+    v.LastSeekDragX = -1;
+    Playback().SeekTarget = Playback().PlaybackPosition;
+    return;
+  }
+  if (y < HeaderBottom) {
+    if (r.back.Holds(x, y)) {
+      v.pressed.back = true;
+    } else if (r.trackPanelButton.Holds(x, y)) {
+      v.pressed.trackPanelButton = true;
+    }
+    return;
+  }
+  if (y > m.VolumeKnobY && r.volumeKnob.Holds(x, y)) {
+    v.VolumeDragging = true;
+    return;
+  }
+  if (y <= m.ControlBarTop || AppSettings().NoSoftKey) {
+    PressMiddle(x, y, r);
+    return;
+  }
+  if (r.play.Holds(x, y)) {
+    v.pressed.play = true;
+  } else if (r.forward.Holds(x, y)) {
+    v.pressed.forward = true;
+  } else if (r.backward.Holds(x, y)) {
+    v.pressed.backward = true;
+  }
+}
+
+void NowPlayingTouchUp(int x, int y) {
+  ViewState& v = Views();
+  const LayoutMetrics& m = Screen().layout;
+  if (y < MinimiseHeight && x > m.ScreenWidth - MinimiseWidth) {
+    MinimiseWindow();
+    return;
+  }
+  const Regions r = CurrentRegions();
+  if (v.SeekDragging) {
+    v.SeekDragging = false;
+    if (y > r.seekBandTop && y < r.seekBandBottom) {
+      PlaybackState& playback = Playback();
+      playback.PlaybackPosition = playback.SeekTarget;
+      playback.PendingSeek = true;
+      ApplyPendingSeek();
+    }
+    return;
+  }
+  if (y < HeaderBottom && ReleaseHeader(x, y, r)) return;
+  if (v.VolumeDragging) {
+    v.VolumeDragging = false;
+    WriteSettingDword(u"MusicVolume", static_cast<uint32_t>(AppSettings().MusicVolume));
+  }
+  if (y > m.ControlBarTop) {
+    ReleaseControlBar(x, y, r);
+    return;
+  }
+  ReleaseMiddle(x, y, r);
+}
+
