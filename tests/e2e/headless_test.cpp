@@ -50,7 +50,9 @@ TEST(Headless, WaitAndQuitLogsTheAlwaysWrittenLinesAndASecondInstanceLeavesAtOnc
 TEST(Headless, SignalToASecondInstanceLeavesTheFirstRunning) {
   RunFolders f;
   f.PresetSettings(0);
-  e2e::WriteFile(f.dir.path + "/s.txt", "wait 4000\nquit\n");
+  // The first runs until it is closed below, however slowly a loaded machine
+  // starts the second.
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 120000\nquit\n");
   std::vector<std::string> args = f.Args(true);
   args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
   e2e::Process first = e2e::Spawn(e2e::Binary("orvane"), args);
@@ -76,7 +78,8 @@ TEST(Headless, SignalToASecondInstanceLeavesTheFirstRunning) {
   EXPECT_EQ(e2e::Wait(p, 5000), 0);
   EXPECT_EQ(e2e::Run(ctl, ping), 0);
 
-  EXPECT_EQ(e2e::Wait(first, 10000), 0);
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", "0x10", "0", "0"}), 0);  // WM_CLOSE
+  EXPECT_EQ(e2e::Wait(first, 20000), 0);
   const std::vector<std::string> lines = e2e::LogMessages(f.log());
   std::vector<std::string> expected = e2e::AlwaysWrittenStartLines();
   expected.push_back("quit");
