@@ -14,6 +14,7 @@ namespace plat {
 namespace {
 
 std::atomic<const ScreenBackend*> g_backend{nullptr};
+std::atomic<PhoneTurnHandler> g_turn{nullptr};
 
 constexpr int kDefaultWidth = 480;
 constexpr int kDefaultHeight = 640;
@@ -71,6 +72,13 @@ void SetWaitCursor(bool on) {
 void SetFullScreen(uint32_t flags) {
   const ScreenBackend* b = g_backend.load();
   if (b && b->setFullScreen) b->setFullScreen(flags);
+}
+
+void SetPhoneTurnHandler(PhoneTurnHandler handler) { g_turn.store(handler); }
+
+void PhoneTurned(int orientation) {
+  const PhoneTurnHandler handler = g_turn.load();
+  if (handler) handler(orientation);
 }
 
 }  // namespace plat

@@ -46,4 +46,12 @@ int MessageBox(HWND owner, const char16_t* text, const char16_t* title, uint32_t
 void SetWaitCursor(bool on);
 void SetFullScreen(uint32_t flags);
 
+// The program draws its picture turned for orientation (0, 1 = 90 or 4 = 270
+// degrees): the simulated phone is held that way. A front end whose window turns
+// with the phone installs a handler, which shows the frame buffer turned so the
+// program's picture stands upright; without one nothing happens.
+using PhoneTurnHandler = void (*)(int orientation);
+void SetPhoneTurnHandler(PhoneTurnHandler handler);
+void PhoneTurned(int orientation);
+
 }  // namespace plat

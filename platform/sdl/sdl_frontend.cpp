@@ -27,9 +27,12 @@ struct SdlState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  SDL_Texture* turnedTexture = nullptr;  // the frame turned, screen height x width
   SDL_Cursor* arrow = nullptr;
   SDL_Cursor* wait = nullptr;
   std::vector<uint16_t> frameBuffer;
+  std::vector<uint16_t> turnedFrame;
+  int turn = 0;  // the phone's orientation the window shows upright: 0, 1 or 4
   bool shown = false;
   bool pressed = false;          // the mouse button is the finger
   SDL_FingerID finger = 0;       // the touch finger that is the finger
@@ -73,10 +76,38 @@ bool Acquire(FrameBuffer* out) {
 
 void Present() {
   if (!g_sdl || !g_sdl->texture) return;
-  SDL_UpdateTexture(g_sdl->texture, nullptr, g_sdl->frameBuffer.data(), 2 * g_sdl->options.width);
+  const int w = g_sdl->options.width, h = g_sdl->options.height;
+  SDL_Texture* texture = g_sdl->texture;
+  if (g_sdl->turn != 0 && g_sdl->turnedTexture) {
+    TurnFrame(g_sdl->frameBuffer.data(), w, h, g_sdl->turn, g_sdl->turnedFrame.data());
+    texture = g_sdl->turnedTexture;
+    SDL_UpdateTexture(texture, nullptr, g_sdl->turnedFrame.data(), 2 * h);
+  } else {
+    SDL_UpdateTexture(texture, nullptr, g_sdl->frameBuffer.data(), 2 * w);
+  }
   SDL_RenderClear(g_sdl->renderer);
-  SDL_RenderCopy(g_sdl->renderer, g_sdl->texture, nullptr, nullptr);
+  SDL_RenderCopy(g_sdl->renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(g_sdl->renderer);
+}
+
+// The simulated phone was turned: the window turns with it (its width and height
+// swap) and shows the picture upright from the next frame on.
+void Turn(int orientation) {
+  if (!g_sdl) return;
+  const int turn = orientation == 1 || orientation == 4 ? orientation : 0;
+  if (turn == g_sdl->turn) return;
+  const int w = g_sdl->options.width, h = g_sdl->options.height, zoom = g_sdl->options.zoom;
+  if (turn != 0 && !g_sdl->turnedTexture) {
+    g_sdl->turnedTexture =
+        SDL_CreateTexture(g_sdl->renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, h, w);
+    if (!g_sdl->turnedTexture) return;  // the window stays as it is
+    g_sdl->turnedFrame.assign(static_cast<size_t>(w) * h, 0);
+  }
+  const bool sideways = (turn != 0) != (g_sdl->turn != 0);
+  g_sdl->turn = turn;
+  if (sideways) SDL_SetWindowSize(g_sdl->window, (turn != 0 ? h : w) * zoom, (turn != 0 ? w : h) * zoom);
+  Trace("turn", turn, 0);
+  Present();
 }
 
 int Box(HWND, const char16_t* text, const char16_t* title, uint32_t flags) {
@@ -127,24 +158,30 @@ void WindowChanged(HWND window) {
 
 const ScreenBackend kBackend = {Width, Height, Orientation, Acquire, Present, Box, WaitCursor, FullScreen, WindowChanged};
 
-LPARAM ScreenPoint(int windowX, int windowY) {
-  const int zoom = g_sdl->options.zoom;
-  int x = windowX / zoom, y = windowY / zoom;
+// A point of the window's picture (shown width x height screen pixels) as the
+// frame buffer's point.
+LPARAM PicturePoint(int x, int y) {
+  const bool turned = g_sdl->turn != 0;
+  const int shownWidth = turned ? g_sdl->options.height : g_sdl->options.width;
+  const int shownHeight = turned ? g_sdl->options.width : g_sdl->options.height;
   if (x < 0) x = 0;
   if (y < 0) y = 0;
-  if (x >= g_sdl->options.width) x = g_sdl->options.width - 1;
-  if (y >= g_sdl->options.height) y = g_sdl->options.height - 1;
+  if (x >= shownWidth) x = shownWidth - 1;
+  if (y >= shownHeight) y = shownHeight - 1;
+  if (turned) TurnedPointToFrame(g_sdl->turn, g_sdl->options.width, g_sdl->options.height, &x, &y);
   return MakeLParam(x, y);
 }
 
+LPARAM ScreenPoint(int windowX, int windowY) {
+  const int zoom = g_sdl->options.zoom;
+  return PicturePoint(windowX / zoom, windowY / zoom);
+}
+
 LPARAM FingerPoint(float fx, float fy) {
-  int x = static_cast<int>(fx * static_cast<float>(g_sdl->options.width));
-  int y = static_cast<int>(fy * static_cast<float>(g_sdl->options.height));
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  if (x >= g_sdl->options.width) x = g_sdl->options.width - 1;
-  if (y >= g_sdl->options.height) y = g_sdl->options.height - 1;
-  return MakeLParam(x, y);
+  const bool turned = g_sdl->turn != 0;
+  const float shownWidth = static_cast<float>(turned ? g_sdl->options.height : g_sdl->options.width);
+  const float shownHeight = static_cast<float>(turned ? g_sdl->options.width : g_sdl->options.height);
+  return PicturePoint(static_cast<int>(fx * shownWidth), static_cast<int>(fy * shownHeight));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -247,6 +284,11 @@ uint32_t Pump(uint32_t now) {
 
 }  // namespace
 
+void SdlWindowSize(int* width, int* height) {
+  *width = *height = 0;
+  if (g_sdl && g_sdl->window) SDL_GetWindowSize(g_sdl->window, width, height);
+}
+
 bool SdlInstall(const SdlOptions& options, std::string* error) {
   if (g_sdl) return true;
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -293,6 +335,7 @@ bool SdlInstall(const SdlOptions& options, std::string* error) {
   s->wait = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
   g_sdl = s;
   SetScreenBackend(&kBackend);
+  SetPhoneTurnHandler(Turn);
   SetInputPump(Pump);
   return true;
 }
@@ -300,11 +343,13 @@ bool SdlInstall(const SdlOptions& options, std::string* error) {
 void SdlUninstall() {
   if (!g_sdl) return;
   SetInputPump(nullptr);
+  SetPhoneTurnHandler(nullptr);
   if (GetScreenBackend() == &kBackend) SetScreenBackend(nullptr);
   SdlState* s = g_sdl;
   g_sdl = nullptr;
   if (s->arrow) SDL_FreeCursor(s->arrow);
   if (s->wait) SDL_FreeCursor(s->wait);
+  if (s->turnedTexture) SDL_DestroyTexture(s->turnedTexture);
   SDL_DestroyTexture(s->texture);
   SDL_DestroyRenderer(s->renderer);
   SDL_DestroyWindow(s->window);

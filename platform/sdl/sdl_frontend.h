@@ -31,4 +31,16 @@ void SdlUninstall();
 uint32_t SdlVirtualKey(int32_t sdlKey);
 uint32_t SdlMediaCommand(int32_t sdlKey);
 
+// The window turns with the simulated phone (plat::PhoneTurned): for orientation
+// 1 (90 degrees) or 4 (270 degrees) it is as wide as the screen is high and
+// shows the frame buffer turned, so the picture the program draws for that
+// orientation stands upright; any other orientation shows it as it is.
+// The turned picture of a width x height frame: height x width pixels, row-major.
+void TurnFrame(const uint16_t* frame, int width, int height, int orientation, uint16_t* turned);
+// A point of the turned picture as the frame buffer's point (the point the
+// program's touch mapping expects).
+void TurnedPointToFrame(int orientation, int width, int height, int* x, int* y);
+// The window's size in window pixels (zoom included); 0 x 0 when not installed.
+void SdlWindowSize(int* width, int* height);
+
 }  // namespace plat

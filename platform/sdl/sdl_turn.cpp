@@ -1,0 +1,35 @@
+// The desktop window's picture when the simulated phone is turned.
+#include "platform/sdl/sdl_frontend.h"
+
+namespace plat {
+
+// Orientation 1: the picture's (x, y) is the frame's (y, height - 1 - x).
+// Orientation 4: the picture's (x, y) is the frame's (width - 1 - y, x).
+void TurnedPointToFrame(int orientation, int width, int height, int* x, int* y) {
+  const int tx = *x, ty = *y;
+  if (orientation == 1) {
+    *x = ty;
+    *y = height - 1 - tx;
+  } else if (orientation == 4) {
+    *x = width - 1 - ty;
+    *y = tx;
+  }
+}
+
+void TurnFrame(const uint16_t* frame, int width, int height, int orientation, uint16_t* turned) {
+  // The turned picture is height pixels wide and width rows high.
+  for (int ty = 0; ty < width; ++ty) {
+    uint16_t* row = turned + static_cast<size_t>(ty) * height;
+    if (orientation == 4) {
+      // Along a picture row the frame's y grows at the frame column width - 1 - ty.
+      const uint16_t* column = frame + (width - 1 - ty);
+      for (int tx = 0; tx < height; ++tx) row[tx] = column[static_cast<size_t>(tx) * width];
+    } else {
+      // Orientation 1: along a picture row the frame's y falls at the frame column ty.
+      const uint16_t* column = frame + ty;
+      for (int tx = 0; tx < height; ++tx) row[tx] = column[static_cast<size_t>(height - 1 - tx) * width];
+    }
+  }
+}
+
+}  // namespace plat
