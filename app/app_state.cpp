@@ -17,6 +17,7 @@
 #include "playback/playback_state.h"
 #include "views/kinetic.h"
 #include "views/flip_transition.h"
+#include "views/flow_state.h"
 #include "views/list_screen.h"
 #include "views/now_playing.h"
 #include "views/view_state.h"
@@ -50,7 +51,6 @@ void ResetAppState() {
   a.KeyRepeatCount = 0;
   a.KeyBlock = 0;
   a.BacklightKeyOff = 0;
-  a.FlowPrepareCount = 0;
 }
 
 void ResetProgramState() {
@@ -71,6 +71,7 @@ void ResetProgramState() {
   ResetListScreenState();
   ResetFramePacing();
   ResetKineticState();
+  ResetAlbumFlowState();
   InstallProgramHooks();
 }
 

@@ -38,8 +38,6 @@ struct AppState {
   int32_t KeyRepeatCount = 0;
   uint8_t KeyBlock = 0;
   uint8_t BacklightKeyOff = 0;
-  // Album-flow preparation step counter.
-  uint8_t FlowPrepareCount = 0;
 };
 
 AppState& App();

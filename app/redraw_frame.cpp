@@ -42,9 +42,9 @@ void DrawCurrentView(ViewDrawing drawing) {
       break;
     case AlbumFlowView:
       ClearBackBuffer(display, 0);
-      DrawAlbumFlowFrame();
+      DrawFlowFrame();
       DrawStatusBar();
-      if (frame) DrawAlbumFlowButtons();
+      if (frame) DrawFlowButtons();
       break;
     default:
       break;

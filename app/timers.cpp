@@ -15,20 +15,22 @@
 #include "playback/remote_bridge.h"
 #include "playback/transport.h"
 #include "views/album_flow.h"
+#include "views/flow_state.h"
 
 namespace {
 
 // Album-flow preparation: the first step at count 0, then the second step, a
 // stopped timer and a pass of the cover-cache thread.
 void FlowPrepareStep(AppState& app) {
-  if (app.FlowPrepareCount == 0) {
+  uint8_t& count = AlbumFlow().FlowPrepareCount;
+  if (count == 0) {
     FlowPrepareFirstStep();
-    app.FlowPrepareCount = 1;
+    count = 1;
     return;
   }
   plat::KillTimer(app.MainWindow, FlowPrepareTimer);
   FlowPrepareSecondStep();
-  ++app.FlowPrepareCount;
+  ++count;
   plat::PulseEvent(app.coverCacheEvents.start);
 }
 

@@ -7,8 +7,14 @@
 #include "library/cover_cache.h"
 #include "platform/text.h"
 
-AlbumEntry::AlbumEntry() { SurfaceInit(cover); }
-AlbumEntry::~AlbumEntry() { SurfaceFree(cover); }
+AlbumEntry::AlbumEntry() {
+  SurfaceInit(cover);
+  SurfaceInit(projected);
+}
+AlbumEntry::~AlbumEntry() {
+  SurfaceFree(cover);
+  SurfaceFree(projected);
+}
 
 namespace {
 

@@ -46,7 +46,10 @@ struct AlbumEntry {
   std::mutex loadLock;
   AlbumTable* table = nullptr;  // the table that holds the entry
 
-  // The album flow's drawing fields follow the loading fields here.
+  // The album flow's drawing fields (window thread only).
+  Surface projected;      // the cover as projected now (flat or turned) with its reflection
+  int32_t x = 0, y = 0;   // screen position of projected
+  uint8_t turnSteps = 0;  // turn steps of the last projection: 0 flat, 1 ... 4 turned
 
   AlbumEntry();
   ~AlbumEntry();

@@ -1,20 +1,48 @@
-// The album flow screen.
+// The album flow screen: every music folder of the library is an album, shown as
+// its cover in a carousel. The centre cover stands flat on its reflection, two
+// albums on each side stand turned towards it, and the album's name and artist
+// are written below. Drags, flings and taps turn the carousel; a tap on the
+// centre cover flips it to the album's info panel (views/flow_panel.h).
+//
+// The centre album is loaded at once, its four neighbours on the first two
+// FlowPrepareTimer ticks, all others by the cover-cache thread, which hands each
+// loaded cover over through the album's load state.
 #pragma once
 
-void DrawAlbumFlowFrame();
-void DrawAlbumFlowButtons();
-// The two preparation steps run by FlowPrepareTimer when the album flow opens.
-void FlowPrepareFirstStep();
-void FlowPrepareSecondStep();
-// Shows the album flow; angle 1 or 4 turns the screen, 0 keeps portrait.
+// Rebuilds the album table from the music folders (MusicFolderList): a caching
+// pass still walking the old table is asked to stop and waited for (bounded).
+void BuildAlbumFlow();
+
+// Shows the album flow; angle 1 or 4 turns the screen (with the zoom-turn from
+// the now-playing cover), 0 keeps portrait.
 void EnterAlbumFlow(int angle);
-// Back to the now-playing view.
+// Back to the now-playing view (faded when the user browsed away from the
+// playing album); a running caching pass stops after its current album.
 void LeaveAlbumFlow();
-// Turn the carousel by one album (fast: the quick turn of a drag or a glide).
+
+// Turn the carousel by one album (fast: the quick turn of a drag or a glide,
+// straightened by FlowSettle). Refused at the ends and before the neighbours are
+// prepared, where a pending step animation is only finished.
 void FlowStepForward(bool fast);
 void FlowStepBackward(bool fast);
-// Finishes a step animation.
+// Finishes a step animation (straightens the new centre) and renders the captions.
 void FlowSettle();
+// After a track change: turns the carousel to the playing album.
+void FollowPlayingAlbum();
+
+// The two preparation steps run by FlowPrepareTimer when the album flow opens:
+// the nearest neighbours, then the second ones.
+void FlowPrepareFirstStep();
+void FlowPrepareSecondStep();
+
+// The still frame (after the back buffer was cleared): the neighbours, then the
+// centre cover with its captions or the info panel.
+void DrawFlowFrame();
+// The four turned neighbours, behind every frame (also the flip's).
+void DrawFlowNeighbours();
+// The play/pause and info buttons at the status bar's fade level.
+void DrawFlowButtons();
+
 // The finger going down and lifting at a logical point (the touch handlers).
 void FlowTouchDown(int x, int y);
 void FlowTouchUp(int x, int y);

@@ -60,7 +60,7 @@ void BeginFrame(const Flip& f) {
 void EndFrame(const Flip& f, bool paced) {
   DrawStatusBar();
   if (f.flowMode) {
-    DrawAlbumFlowButtons();
+    DrawFlowButtons();
   } else {
     DrawHeaderPanel(0);
   }

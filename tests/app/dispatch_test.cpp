@@ -17,6 +17,7 @@
 #include "playback/playback_state.h"
 #include "playback/transport.h"
 #include "tests/app/harness.h"
+#include "views/flow_state.h"
 #include "views/view_state.h"
 
 namespace {
@@ -312,13 +313,13 @@ TEST_F(Dispatch, TheKeepAwakeTimerKeepsRunningAndTheQuitKeyIsTheOnlyOneThatClose
 
 TEST_F(Dispatch, AlbumFlowPreparationCountsItsSteps) {
   const plat::HWND w = harness::MainWindow();
-  App().FlowPrepareCount = 0;
+  AlbumFlow().FlowPrepareCount = 0;
   plat::SetTimer(w, FlowPrepareTimer, 51);
   harness::RunFor(51);
-  EXPECT_EQ(App().FlowPrepareCount, 1);
+  EXPECT_EQ(AlbumFlow().FlowPrepareCount, 1);
   EXPECT_TRUE(plat::TimerRunning(w, FlowPrepareTimer));
   harness::RunFor(51);
-  EXPECT_EQ(App().FlowPrepareCount, 2);
+  EXPECT_EQ(AlbumFlow().FlowPrepareCount, 2);
   EXPECT_FALSE(plat::TimerRunning(w, FlowPrepareTimer));
 }
 

@@ -1,0 +1,84 @@
+// The album flow's table: built from the music folders, with the centre album and
+// its neighbours, and the album of the playing track.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "library/album_table.h"
+#include "library/cover_cache.h"
+#include "library/scan.h"
+#include "platform/clock.h"
+#include "platform/text.h"
+#include "playback/play_queue.h"
+#include "views/album_flow.h"
+#include "views/flow_state.h"
+#include "views/view_state.h"
+
+namespace {
+
+constexpr uint32_t kPassPollMs = 10;
+
+// A caching pass that walks the current table is asked to stop and is waited for,
+// at most the cover-cache thread's stop wait, until it lets go of the table. A
+// pass that is still busy then keeps its share of the old table, which is freed
+// when it lets go.
+void StopCachingPass() {
+  const std::weak_ptr<AlbumTable> old = ShareAlbumTable();
+  CoverCache().CoverCacheAbort.store(1);
+  // One share is the current table's own; any other is a pass's.
+  for (uint32_t waited = 0; old.use_count() > 1 && waited < kCoverCacheStopWaitMs; waited += kPassPollMs)
+    plat::Sleep(kPassPollMs);
+}
+
+}  // namespace
+
+AlbumTable* FlowTable() { return AlbumFlowTable(); }
+
+int32_t AlbumCount() {
+  const AlbumTable* table = FlowTable();
+  return table ? table->AlbumCount.load() : 0;
+}
+
+AlbumEntry& FlowEntry(int32_t index) {
+  AlbumTable& table = *FlowTable();
+  return index > 0 && index < table.entryCount ? table[index] : table[0];
+}
+
+AlbumEntry& FlowCentreEntry() { return FlowEntry(Views().FlowCentre); }
+
+void BuildAlbumFlow() {
+  AlbumFlowState& f = AlbumFlow();
+  if (f.AlbumFlowReady) StopCachingPass();
+  const LibraryState& library = Library();
+  InstallAlbumTable(BuildAlbumTable(library.MusicFolderList, library.MusicFolderCount));
+  f.AlbumFlowReady = true;
+}
+
+void SetFlowCentre(int32_t index) {
+  const int32_t count = AlbumCount();
+  const int32_t c = std::max(1, std::min(index, count));
+  AlbumFlowState& f = AlbumFlow();
+  Views().FlowCentre = c;
+  if (AlbumTable* table = FlowTable()) table->FlowCentre.store(c);
+  auto before = [](int32_t i) { return i >= 1 ? i : 0; };
+  auto after = [count](int32_t i) { return i <= count ? i : 0; };
+  f.FlowPrev = before(c - 1);
+  f.FlowPrev2 = before(c - 2);
+  f.FlowPrev3 = before(c - 3);
+  f.FlowNext = after(c + 1);
+  f.FlowNext2 = after(c + 2);
+  f.FlowNext3 = after(c + 3);
+}
+
+void FindPlayingAlbum() {
+  const char16_t* playing = QueueCursorPath();
+  if (!playing || !playing[0] || !FlowTable()) return;
+  const std::u16string folder = ParentFolder(playing);
+  const int32_t count = AlbumCount();
+  for (int32_t i = 1; i <= count; ++i) {
+    if (plat::EqualsNoCase(FlowEntry(i).path, folder)) {
+      AlbumFlow().FlowPosition = i - 1;
+      return;
+    }
+  }
+}
