@@ -1,5 +1,6 @@
 #include "tests/app/flow_world.h"
 
+#include <functional>
 #include <string>
 
 #include "gfx/program_screen.h"
@@ -64,10 +65,12 @@ void MakeAlbums(int count, int tracks, int (*tracksOf)(int)) {
 }
 
 bool Start(int count, int tracks, harness::Options options, int (*tracksOf)(int)) {
-  options.prepare = [count, tracks, tracksOf] {
+  const std::function<void()> more = options.prepare;
+  options.prepare = [count, tracks, tracksOf, more] {
     finger::CopyDefaultSkin();
     MakeAlbums(count, tracks, tracksOf);
     harness::WriteSettingString(u"LastFolder", u"\\Music");
+    if (more) more();
   };
   if (!harness::Start(options)) return false;
   harness::RunFor(300);

@@ -22,7 +22,8 @@ std::u16string TrackPath(int album, int track);
 // Writes albums 1 ... count with tracks tracks each (tracksOf(n) when given).
 void MakeAlbums(int count, int tracks, int (*tracksOf)(int album) = nullptr);
 
-// Starts the program on \Music with count albums (480 x 640 unless given).
+// Starts the program on \Music with count albums (480 x 640 unless given); the
+// options' own prepare runs after the library is written.
 bool Start(int count, int tracks = 3, harness::Options options = {}, int (*tracksOf)(int) = nullptr);
 
 // Enters the album flow from the now-playing view with the drawing angle and
