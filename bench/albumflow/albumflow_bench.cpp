@@ -1,0 +1,256 @@
+// The album flow's step animation with the default skin, in landscape (the way
+// the view is shown), on a 480 x 640 and a 1080 x 1920 screen:
+// - AlbumFlowStepFrame: one round of a full step: the leaving and the arriving
+//   cover projected again with their new turn, then the frame drawn (six covers,
+//   the status bar, the buttons, the captions) and presented, without the pacing;
+// - AlbumFlowFastStepFrame: a drawn round of a fast step (no projection);
+// - MemcpyBackBuffer: the baseline, one copy of the back buffer;
+// - AlbumFlowFullStep: whole full steps forward and back on the real clock, which
+//   the pacing holds at five frames of 25 ms each as long as a round's work takes
+//   less than that.
+// Prints the ratios after the table.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "device/status_bar.h"
+#include "gfx/lang.h"
+#include "gfx/program_screen.h"
+#include "gfx/program_skin.h"
+#include "gfx/skin.h"
+#include "gfx/text_render.h"
+#include "library/album_table.h"
+#include "library/path_list.h"
+#include "library/scan.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "views/album_flow.h"
+#include "views/flow_parts.h"
+#include "views/flow_state.h"
+#include "views/view_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAlbums = 12;
+constexpr double kPacedFrameMs = 25.0;
+constexpr int kStepRounds = 5;
+
+std::string BuildDir() {
+  const char* env = std::getenv("ORVANE_BUILD_DIR");
+  return env && *env ? env : ORVANE_DEFAULT_BUILD_DIR;
+}
+
+// A cover-like picture: bands of colour with fine texture, one per album.
+void FillCover(Surface& cover, int32_t edge, int album) {
+  SurfaceReset(cover, false);
+  SurfaceGrowPixels(cover, uint64_t(edge) * edge * 2);
+  for (int32_t y = 0; y < edge; ++y) {
+    for (int32_t x = 0; x < edge; ++x) {
+      const uint32_t v = uint32_t(x * 7 + y * 13 + album * 977) ^ uint32_t(x * y);
+      cover.pixels[size_t(y) * edge + x] = uint16_t(((v >> 3) & 0x1F) << 11 | ((v >> 1) & 0x3F) << 5 | (v & 0x1F));
+    }
+  }
+  cover.width = cover.height = edge;
+}
+
+// The program with the default skin on a memory screen of the size given, an
+// album table of loaded albums (covers made here, no files), and the album flow
+// entered in landscape with its neighbours prepared.
+struct Fixture {
+  std::string root;
+  int width = 0, height = 0;
+  plat::HWND window = 0;
+
+  void Open(int w, int h) {
+    if (w == width && h == height) return;
+    Close();
+    width = w;
+    height = h;
+    char pattern[] = "/tmp/orvane-bench-albumflow-XXXXXX";
+    root = mkdtemp(pattern);
+    fs::create_directories(root + "/prog/gfx");
+    for (const auto& e : fs::directory_iterator(BuildDir() + "/gfx"))
+      if (e.path().extension() == ".png") fs::copy_file(e.path(), root + "/prog/gfx/" + e.path().filename().string());
+    plat::FilesSetDeviceRoot(root);
+    plat::SystemFolders folders;
+    folders.programDir = root + "/prog";
+    folders.configDir = root + "/cfg";
+    plat::SystemSetFolders(folders);
+    ResetProgramState();
+    plat::RegisterWindowClass(u"OrvaneBench", plat::DefWindowProc);
+    window = plat::CreateWindow(u"OrvaneBench", u"", 0, 0, 0, w, h, 0);
+    ProgramScreen& screen = Screen();
+    DisplayOpenMemory(screen.display, w, h, plat::PixelFormat::Rgb565);
+    screen.display.window = window;
+    screen.displayOpen = true;
+    screen.layout.ScreenWidth = w;
+    screen.layout.ScreenHeight = h;
+    ComputeStartupMetrics();
+    LoadSkinStep();
+    LoadLanguage();
+    Relayout();
+    StatusBar().StatusBarFade = 32;
+
+    LibraryState& library = Library();
+    for (int n = 1; n <= kAlbums; ++n)
+      AppendPath(library.MusicFolderList, u"\\Music\\Album " + plat::FromUtf8(std::to_string(n)));
+    library.MusicFolderCount = kAlbums;
+    BuildAlbumFlow();
+    for (int n = 1; n <= kAlbums; ++n) {
+      AlbumEntry& e = FlowEntry(n);
+      FillCover(e.cover, screen.layout.FlowCoverSize, n);
+      plat::CopyText(e.album, kAlbumTextCapacity, u"An Album With A Longer Name");
+      plat::CopyText(e.artist, kAlbumTextCapacity, u"The Artist");
+      e.state.store(AlbumLoadedOnWindow);
+    }
+    Views().ViewMode = NowPlayingView;
+    EnterAlbumFlow(1);
+    plat::KillTimer(window, FlowPrepareTimer);
+    FlowPrepareFirstStep();
+    FlowPrepareSecondStep();
+    AlbumFlow().FlowPrepareCount = 2;
+    FlowStepForward(true);  // the centre on album 2, neighbours on both sides
+    FlowSettle();
+  }
+  void Close() {
+    if (root.empty()) return;
+    ResetProgramState();
+    if (window) plat::DestroyWindow(window);
+    plat::UnregisterWindowClass(u"OrvaneBench");
+    window = 0;
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    root.clear();
+  }
+  // One for the run, closed by main before the program's statics go.
+  static Fixture& The() {
+    static Fixture* f = new Fixture;
+    return *f;
+  }
+  static Fixture& Get(const benchmark::State& state) {
+    The().Open(int(state.range(0)), int(state.range(1)));
+    return The();
+  }
+};
+
+// A round's frame as the step draws it, presented at once.
+void DrawRound() {
+  const AlbumFlowState& f = AlbumFlow();
+  Display& d = Screen().display;
+  BeginDraw(d);
+  ClearBackBuffer(d, 0);
+  for (int32_t index : {f.FlowPrev2, f.FlowNext3, f.FlowNext2, f.FlowPrev, Views().FlowCentre, f.FlowNext})
+    DrawFlowAlbum(index, OpKeyed);
+  DrawStatusBar();
+  DrawFlowButtons();
+  DrawFlowTexts();
+  EndDraw(d);
+  Present(d);
+}
+
+void AlbumFlowStepFrame(benchmark::State& state) {
+  Fixture::Get(state);
+  int32_t k = 0;
+  for (auto _ : state) {
+    k = k % 4 + 1;
+    PlaceFlowAlbum(Views().FlowCentre, k, FlowLeftSide);
+    PlaceFlowAlbum(AlbumFlow().FlowNext, FlowFullTurn - k, FlowRightSide);
+    DrawRound();
+  }
+  state.counters["cover"] = Screen().layout.FlowCoverSize;
+  // Put the carousel back as it stood.
+  PlaceFlowAlbum(AlbumFlow().FlowNext, FlowFullTurn, FlowRightSide);
+  FlattenFlowCentre(Views().FlowCentre);
+}
+BENCHMARK(AlbumFlowStepFrame)->Args({480, 640})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+void AlbumFlowFastStepFrame(benchmark::State& state) {
+  Fixture::Get(state);
+  for (auto _ : state) DrawRound();
+}
+BENCHMARK(AlbumFlowFastStepFrame)->Args({480, 640})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+void MemcpyBackBuffer(benchmark::State& state) {
+  Fixture::Get(state);
+  const Display& d = Screen().display;
+  std::vector<uint8_t> screen(size_t(d.byteCount));
+  for (auto _ : state) {
+    std::memcpy(screen.data(), d.backBuffer, screen.size());
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(MemcpyBackBuffer)->Args({480, 640})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// Forward then back: two full steps per iteration, each five paced rounds.
+void AlbumFlowFullStep(benchmark::State& state) {
+  Fixture::Get(state);
+  for (auto _ : state) {
+    FlowStepForward(false);
+    FlowStepBackward(false);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(AlbumFlowFullStep)->Args({480, 640})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(8);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
+        const std::string name = run.run_name.str();
+        const double ms = run.GetAdjustedRealTime();  // in the benchmark's unit, milliseconds
+        if (!times.count(name) || ms < times[name]) times[name] = ms;
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::ClockUseVirtual(false);
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=3";
+  bool given = false;
+  for (char* a : args) given = given || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
+  if (!given) args.push_back(repetitions);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  Fixture::The().Close();
+  const auto& t = reporter.times;
+  for (const char* size : {"480/640", "1080/1920"}) {
+    const auto base = t.find(std::string("MemcpyBackBuffer/") + size);
+    if (base == t.end() || base->second <= 0) continue;
+    for (const char* name : {"AlbumFlowStepFrame/", "AlbumFlowFastStepFrame/"}) {
+      const auto frame = t.find(name + std::string(size));
+      if (frame == t.end()) continue;
+      std::printf("%s%s / memcpy of the back buffer = %.1f; the frame takes %.2f ms of its %.0f ms pace\n", name,
+                  size, frame->second / base->second, frame->second, kPacedFrameMs);
+    }
+    const auto step = t.find(std::string("AlbumFlowFullStep/") + size + "/iterations:8");
+    if (step != t.end())
+      std::printf("AlbumFlowFullStep/%s: one step / its five paced frames = %.2f (1.00: the pacing holds)\n", size,
+                  step->second / 2 / (kStepRounds * kPacedFrameMs));
+  }
+  benchmark::Shutdown();
+  return 0;
+}
