@@ -4,6 +4,7 @@
 #include "app/dispatch_targets.h"
 #include "library/library_hooks.h"
 #include "playback/transport_hooks.h"
+#include "views/album_flow.h"
 #include "views/kinetic.h"
 #include "views/list_screen.h"
 #include "views/list_views.h"
@@ -40,9 +41,10 @@ void InstallProgramHooks() {
   Dispatch() = ProgramDispatchTargets();
   OnLibrary() = {};
   OnLibrary().browseListRebuilt = InvalidateRowTextCacheForBrowseList;
-  // The album flow following the playing album, its table and the track list's
-  // title are left for the views that own them.
+  // The track list's title is left for the view that owns it.
   OnTransport() = {};
+  OnTransport().followPlayingAlbum = FollowPlayingAlbum;
+  OnTransport().rebuildAlbumFlow = BuildAlbumFlow;
   OnTransport().stopFling = StopFling;
   OnTransport().slideToNowPlaying = SlideTappedTrackToNowPlaying;
   OnTransport().folderListed = ApplyFolderTrackList;

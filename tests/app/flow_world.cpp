@@ -5,6 +5,7 @@
 
 #include "gfx/program_screen.h"
 #include "library/album_table.h"
+#include "playback/transport.h"
 #include "tests/app/finger.h"
 #include "tests/library/cover_world.h"
 #include "views/album_flow.h"
@@ -76,6 +77,11 @@ bool Start(int count, int tracks, harness::Options options, int (*tracksOf)(int)
   harness::RunFor(300);
   Presented();
   return true;
+}
+
+void Play(int album, int track, int tracks) {
+  StartFromBrowseList((album - 1) * tracks + track - 1);
+  harness::RunFor(100);
 }
 
 void Enter(int angle) {

@@ -26,6 +26,10 @@ void MakeAlbums(int count, int tracks, int (*tracksOf)(int album) = nullptr);
 // options' own prepare runs after the library is written.
 bool Start(int count, int tracks = 3, harness::Options options = {}, int (*tracksOf)(int) = nullptr);
 
+// Starts track t of album n from the track list (albums of tracks tracks each),
+// as a tap on its row does: the queue is built and the now-playing view shown.
+void Play(int album, int track, int tracks);
+
 // Enters the album flow from the now-playing view with the drawing angle and
 // runs past the neighbour preparation (two ticks of 51 ms).
 void Enter(int angle);
