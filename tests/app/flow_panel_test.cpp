@@ -142,14 +142,20 @@ TEST_F(FlowPanel, TheHeaderAndTheSpaceBesideThePanelFlipBackARowDoesNot) {
   const int rowY = 32 + 2 * 56 + 20 + 30;  // inside the first row
   for (const auto& tap : {std::pair<int, int>{-1, 32 + 50}, std::pair<int, int>{5, rowY}}) {
     SCOPED_TRACE(tap.first);
+    flow::Presented();
     InfoButton();
     ASSERT_TRUE(Views().FlowPanelShown);
+    EXPECT_EQ(flow::Presented(), 18);  // the flip's frames
     const int x = tap.first < 0 ? M().ScreenWidth / 2 : tap.first;  // the header, or beside the panel
     ASSERT_TRUE(x < PanelX() || tap.first < 0);
     finger::Tap(M().ScreenWidth / 2, rowY);  // a row: the panel stays
     EXPECT_TRUE(Views().FlowPanelShown);
+    finger::StopTicks();  // the flip started the animation timer again
+    flow::Presented();
     finger::Tap(x, tap.second);
     EXPECT_FALSE(Views().FlowPanelShown);
+    EXPECT_EQ(flow::Presented(), 18);
+    finger::StopTicks();
   }
 }
 

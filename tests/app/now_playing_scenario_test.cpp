@@ -22,6 +22,7 @@
 #include "tests/app/harness.h"
 #include "views/kinetic.h"
 #include "views/now_playing.h"
+#include "views/album_flow.h"
 #include "views/view_state.h"
 
 namespace {
@@ -241,6 +242,8 @@ TEST_F(NowPlayingScenario, DoubleTapOnTheHeaderAndTheBackButton) {
   harness::RunFor(100);
   Tap(210, 70);  // within 250 ms and 40 pixels: the album flow, not a new first tap
   EXPECT_EQ(np.LastTapTick, first);
+  EXPECT_EQ(Views().ViewMode, AlbumFlowView);
+  LeaveAlbumFlow();
   harness::RunFor(300);
   // The back button is never a first tap: the tap beside it right after it is one.
   Tap(70, 60);
