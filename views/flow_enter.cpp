@@ -108,6 +108,8 @@ void EnterAlbumFlow(int angle) {
 
   FindPlayingAlbum();
   SetFlowCentre(f.FlowPosition + 1);
+  // A position kept from a longer table stays the centre's own in this one.
+  f.FlowPosition = v.FlowCentre - 1;
   const bool hasAlbum = v.FlowCentre <= AlbumCount();
   AlbumEntry& centre = FlowCentreEntry();
   if (hasAlbum && centre.state.load() == AlbumNotLoaded) LoadAlbumEntry(centre);

@@ -8,6 +8,7 @@
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "library/album_table.h"
+#include "library/scan.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "tests/app/finger.h"
@@ -211,6 +212,27 @@ TEST_F(AlbumFlow, ADoubleTapOnTheBottomBandLeavesAndAFadeFollowsBrowsing) {
   EXPECT_TRUE(Views().HeaderPanelShown);
   // Six zoom frames back to the now-playing cover and the seven of FadeOut (4).
   EXPECT_EQ(flow::Presented(), 6 + 7);
+}
+
+TEST_F(AlbumFlow, APositionFromALongerTableIsTheCentreOfTheNewOne) {
+  ASSERT_TRUE(flow::Start(6));
+  flow::Enter(0);
+  for (int i = 0; i < 5; ++i) FlowStepForward(true);
+  FlowSettle();
+  ASSERT_EQ(F().FlowPosition, 5);
+  LeaveAlbumFlow();
+  // A library root of three folders (no track plays, so none is the playing album).
+  LibraryState& library = Library();
+  EmptyPathList(library.MusicFolderList);
+  for (int n = 4; n <= 6; ++n) AppendPath(library.MusicFolderList, flow::AlbumFolder(n));
+  library.MusicFolderCount = 3;
+  BuildAlbumFlow();
+  flow::Enter(0);
+  EXPECT_EQ(Views().FlowCentre, 3);
+  EXPECT_EQ(F().FlowPosition, 2);
+  FlowStepBackward(false);
+  EXPECT_EQ(Views().FlowCentre, 2);
+  EXPECT_EQ(F().FlowPosition, 1);
 }
 
 }  // namespace
