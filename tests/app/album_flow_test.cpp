@@ -214,6 +214,16 @@ TEST_F(AlbumFlow, ADoubleTapOnTheBottomBandLeavesAndAFadeFollowsBrowsing) {
   EXPECT_EQ(flow::Presented(), 6 + 7);
 }
 
+TEST_F(AlbumFlow, AnUpsideDownTurnEntersInPortrait) {
+  // The display draws 180 degrees as 0: so does the layout (it would swap the sides).
+  ASSERT_TRUE(flow::Start(3));
+  flow::Enter(2);
+  EXPECT_EQ(Views().ViewMode, AlbumFlowView);
+  EXPECT_EQ(Screen().DrawAngle, 0);
+  EXPECT_EQ(M().ScreenWidth, 480);
+  EXPECT_EQ(M().ScreenHeight, 640);
+}
+
 TEST_F(AlbumFlow, APositionFromALongerTableIsTheCentreOfTheNewOne) {
   ASSERT_TRUE(flow::Start(6));
   flow::Enter(0);
