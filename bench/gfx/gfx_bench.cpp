@@ -1,6 +1,11 @@
 // Full-screen drawing loops measured against a memcpy of the same bytes in the
-// same run; the ratio to memory bandwidth is printed after the table.
+// same run, and the nearest-neighbour scale and the rotation against pixman on the
+// same pictures; the ratios are printed after the table (medians of the repetitions).
 #include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "gfx/display.h"
 #include "gfx/flow_projection.h"
 #include "gfx/surface.h"
@@ -117,23 +123,74 @@ const Op kOps[] = {
      [](Screen& s) { FadeIn(s.display, 6); }},
 };
 
-std::map<std::string, double> g_times;  // name -> ns per iteration
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) g_times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// pixman's nearest-neighbour scale and rotation of the same pictures (the baseline
+// of SurfaceScale and SurfaceRotate): images over the same pixel planes, made once.
+struct PixmanPair {
+  pixman_image_t* src = nullptr;
+  pixman_image_t* dst = nullptr;
+  std::vector<uint16_t> out;
+  ~PixmanPair() {
+    if (src) pixman_image_unref(src);
+    if (dst) pixman_image_unref(dst);
   }
 };
+
+pixman_image_t* Wrap(Surface& s) {
+  return pixman_image_create_bits(PIXMAN_r5g6b5, s.width, s.height, reinterpret_cast<uint32_t*>(s.pixels),
+                                  int(((s.width * 2 + 3) / 4) * 4));
+}
+
+// The source picture scaled to w x h, nearest neighbour.
+PixmanPair* PixmanScale(Surface& from, int w, int h) {
+  auto* p = new PixmanPair;
+  p->src = Wrap(from);
+  p->out.assign(size_t(w + 1) * size_t(h), 0);
+  p->dst = pixman_image_create_bits(PIXMAN_r5g6b5, w, h, reinterpret_cast<uint32_t*>(p->out.data()),
+                                    ((w * 2 + 3) / 4) * 4);
+  pixman_transform_t t;
+  pixman_transform_init_scale(&t, pixman_double_to_fixed(double(from.width) / w),
+                              pixman_double_to_fixed(double(from.height) / h));
+  pixman_image_set_transform(p->src, &t);
+  pixman_image_set_filter(p->src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  return p;
+}
+
+// The source picture turned by degrees about its top-left corner into its bounding
+// box (as SurfaceRotate lays it out), nearest neighbour, the outside left as it is.
+PixmanPair* PixmanRotate(Surface& from, int degrees, int* w, int* h) {
+  const double a = degrees * 3.14159265358979323846 / 180.0, c = std::cos(a), s = std::sin(a);
+  const double xs[4] = {0, double(from.width), 0, double(from.width)}, ys[4] = {0, 0, double(from.height), double(from.height)};
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double x = xs[i] * c - ys[i] * s, y = xs[i] * s + ys[i] * c;
+    minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  *w = int(maxX - minX), *h = int(maxY - minY);
+  auto* p = new PixmanPair;
+  p->src = Wrap(from);
+  p->out.assign(size_t(*w + 1) * size_t(*h), 0);
+  p->dst = pixman_image_create_bits(PIXMAN_r5g6b5, *w, *h, reinterpret_cast<uint32_t*>(p->out.data()),
+                                    ((*w * 2 + 3) / 4) * 4);
+  // Destination to source: translate by the box corner, then turn back.
+  pixman_transform_t t;
+  pixman_transform_init_translate(&t, pixman_double_to_fixed(minX), pixman_double_to_fixed(minY));
+  pixman_transform_rotate(&t, nullptr, pixman_double_to_fixed(c), pixman_double_to_fixed(-s));
+  pixman_image_set_transform(p->src, &t);
+  pixman_image_set_filter(p->src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  return p;
+}
+
+void RunPixman(PixmanPair& p, int w, int h) {
+  pixman_image_composite32(PIXMAN_OP_SRC, p.src, nullptr, p.dst, 0, 0, 0, 0, 0, 0, w, h);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::pair<int, int> sizes[] = {{480, 640}, {1080, 1920}};
   std::vector<std::unique_ptr<Screen>> screens;
-  std::vector<std::pair<std::string, const Op*>> pairs;
+  std::vector<std::unique_ptr<PixmanPair>> pixman;
+  std::vector<bench::RatioPair> pairs;
   for (auto [w, h] : sizes) {
     screens.emplace_back(MakeScreen(w, h));
     Screen* s = screens.back().get();
@@ -157,23 +214,45 @@ int main(int argc, char** argv) {
         }
         st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(bytes));
       });
-      pairs.push_back({name, &op});
+      pairs.push_back({name, name + "/memcpy", name + " / memcpy", op.target});
+    }
+    // SurfaceScale and SurfaceRotate against pixman on the same pictures.
+    const std::string scale = "SurfaceScale to screen/" + size;
+    pixman.emplace_back(PixmanScale(s->scaleSrc, w, h));
+    PixmanPair* ps = pixman.back().get();
+    benchmark::RegisterBenchmark((scale + "/pixman").c_str(), [ps, w, h](benchmark::State& st) {
+      for (auto _ : st) {
+        RunPixman(*ps, w, h);
+        benchmark::DoNotOptimize(ps->out.data());
+        benchmark::ClobberMemory();
+      }
+    });
+    pairs.push_back({scale, scale + "/pixman", scale + " / pixman nearest", 1.1});
+    for (int degrees : {30, 90}) {
+      const std::string rotate = "SurfaceRotate " + std::to_string(degrees) + " degrees/" + size;
+      int rw = 0, rh = 0;
+      pixman.emplace_back(PixmanRotate(s->picture, degrees, &rw, &rh));
+      PixmanPair* pr = pixman.back().get();
+      benchmark::RegisterBenchmark(rotate.c_str(), [s, degrees](benchmark::State& st) {
+        for (auto _ : st) {
+          SurfaceRotate(s->out, s->picture, degrees, 0);
+          benchmark::DoNotOptimize(s->out.pixels);
+          benchmark::ClobberMemory();
+        }
+      });
+      benchmark::RegisterBenchmark((rotate + "/pixman").c_str(), [pr, rw, rh](benchmark::State& st) {
+        for (auto _ : st) {
+          RunPixman(*pr, rw, rh);
+          benchmark::DoNotOptimize(pr->out.data());
+          benchmark::ClobberMemory();
+        }
+      });
+      pairs.push_back({rotate, rotate + "/pixman", rotate + " / pixman nearest", 0});
     }
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  std::printf("\n%-44s %12s %12s %8s %8s\n", "loop", "ns", "memcpy ns", "ratio", "target");
-  for (const auto& [name, op] : pairs) {
-    auto a = g_times.find(name), b = g_times.find(name + "/memcpy");
-    if (a == g_times.end() || b == g_times.end() || b->second <= 0) continue;
-    double ratio = a->second / b->second;
-    char target[32] = "-";
-    if (op->target > 0) std::snprintf(target, sizeof target, "%.1f %s", op->target, ratio <= op->target ? "ok" : "OVER");
-    std::printf("%-44s %12.0f %12.0f %8.2f %8s\n", name.c_str(), a->second, b->second, ratio, target);
-  }
-  benchmark::Shutdown();
+  bench::MedianReporter reporter;
+  bench::RunWithRatios(argc, argv, pairs, &reporter);
+  pixman.clear();
   for (auto& s : screens) {
     DisplayDestroy(s->display);
     for (Surface* p : {&s->picture, &s->alphaPic, &s->column, &s->cover, &s->scaleSrc, &s->out}) SurfaceFree(*p);

@@ -1,0 +1,129 @@
+// The start of the real program (headless, virtual clock, simulated player) with a
+// library of 10 000 and 100 000 generated tracks against the same start with an
+// empty library. Each run starts the process, draws the first frame and quits at
+// once (the script is one "quit"); the line's time is the whole run, its counter
+// peak_MiB the process's peak resident memory. The ratios, and the goal for
+// 100 000 tracks (under 300 ms and under 40 MiB), are printed after the table.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_ratio.h"
+#include "bench/music_tree.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace {
+
+bench::TempTree& Tree() {
+  static bench::TempTree tree;
+  return tree;
+}
+std::string Config(int tracks) { return Tree().path + "/cfg" + std::to_string(tracks); }
+std::string Program() { return Tree().path + "/prog"; }
+std::string MusicFolder(int tracks) { return tracks ? "Music " + std::to_string(tracks / 1000) + "k" : "Empty"; }
+
+// The settings key of a run that is not the first, with LastFolder naming the library.
+bool PresetSettings(int tracks) {
+  std::filesystem::create_directories(Config(tracks));
+  if (!plat::RegistryOpen(Config(tracks))) return false;
+  plat::HKEY key;
+  bool ok = plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) ==
+            plat::ERROR_SUCCESS;
+  if (ok) {
+    const uint32_t one = 1, zero = 0;
+    const std::u16string folder = plat::FromUtf8("\\" + MusicFolder(tracks));
+    plat::RegSetValueEx(key, u"SaveLastMusic", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&one), 4);
+    plat::RegSetValueEx(key, u"DebugOn", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&zero), 4);
+    plat::RegSetValueEx(key, u"LastFolder", plat::REG_SZ, reinterpret_cast<const uint8_t*>(folder.c_str()),
+                        uint32_t((folder.size() + 1) * 2));
+    plat::RegFlushKey(key);
+    plat::RegCloseKey(key);
+  }
+  plat::RegistryClose();
+  return ok;
+}
+
+void BuildFixture() {
+  std::filesystem::create_directories(Program() + "/gfx");
+  for (const auto& entry : std::filesystem::directory_iterator(ORVANE_BUILD_DIR "/gfx"))
+    if (entry.path().extension() == ".png")
+      std::filesystem::copy_file(entry.path(), Program() + "/gfx/" + entry.path().filename().string());
+  std::ofstream(Tree().path + "/quit.txt") << "quit\n";
+  std::filesystem::create_directories(Tree().path + "/Empty");
+  for (int tracks : {10000, 100000}) bench::MakeMusicTree(Tree().path + "/" + MusicFolder(tracks), tracks);
+}
+
+// Runs the program once; false when it did not start or did not end with 0.
+bool RunOnce(int tracks, double* peakMiB) {
+  const std::string binary = ORVANE_BUILD_DIR "/orvane";
+  const std::string config = Config(tracks), program = Program(), root = Tree().path,
+                    script = Tree().path + "/quit.txt";
+  const char* argv[] = {binary.c_str(), "--headless", "--clock", "virtual", "--player", "sim", "--audio", "none",
+                        "--script", script.c_str(), "--config-dir", config.c_str(), "--program-dir",
+                        program.c_str(), "--device-root", root.c_str(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  *peakMiB = double(usage.ru_maxrss) / 1024.0;  // KiB
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_Startup(benchmark::State& state) {
+  const int tracks = int(state.range(0));
+  if (!PresetSettings(tracks)) {
+    state.SkipWithError("the settings could not be written");
+    return;
+  }
+  double peak = 0, sum = 0;
+  for (auto _ : state) {
+    if (!RunOnce(tracks, &peak)) {
+      state.SkipWithError("the program did not start and quit");
+      break;
+    }
+    sum += peak;
+  }
+  state.counters["peak_MiB"] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BuildFixture();
+  for (int tracks : {0, 10000, 100000})
+    benchmark::RegisterBenchmark("BM_Startup", BM_Startup)->Arg(tracks)->Unit(benchmark::kMillisecond)->UseRealTime();
+  const std::vector<bench::RatioPair> pairs = {
+      {"BM_Startup/10000/real_time", "BM_Startup/0/real_time", "start-up 10k tracks / empty library", 0},
+      {"BM_Startup/100000/real_time", "BM_Startup/0/real_time", "start-up 100k tracks / empty library", 0},
+  };
+  bench::MedianReporter reporter;
+  bench::RunWithRatios(argc, argv, pairs, &reporter);
+  for (int tracks : {0, 10000, 100000}) {
+    const std::string name = "BM_Startup/" + std::to_string(tracks) + "/real_time";
+    if (!reporter.seconds.count(name)) continue;
+    const double ms = reporter.seconds.at(name) * 1e3;
+    const double mib = reporter.counters[name]["peak_MiB"];
+    std::printf("start-up, %6d tracks: %7.1f ms, peak %5.1f MiB", tracks, ms, mib);
+    if (tracks == 100000) std::printf("   (goal under 300 ms and under 40 MiB: %s)", ms < 300 && mib < 40 ? "ok" : "OVER");
+    std::printf("\n");
+  }
+  return 0;
+}
