@@ -43,30 +43,33 @@ inline unsigned FoldLower(char16_t c) {
 }
 
 bool Less(const char16_t* a, size_t na, const char16_t* b, size_t nb) {
-  size_t n = na < nb ? na : nb;
+  const size_t n = na < nb ? na : nb;
   for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;  // equal code units fold alike
     unsigned ca = FoldLower(a[i]), cb = FoldLower(b[i]);
     if (ca != cb) return ca < cb;
   }
   return na < nb;
 }
 
-// Merges two sorted runs (linked through next), taking from the left run on ties.
+// Merges two sorted runs (linked through next and ended by null), taking from the
+// left run, whose elements came first, on ties.
 PathNode* Merge(PathNode* left, PathNode* right) {
-  PathNode head;
-  PathNode* tail = &head;
+  PathNode* merged = nullptr;
+  PathNode** link = &merged;
   while (left && right) {
     if (Less(right->path.data(), right->path.size(), left->path.data(), left->path.size())) {
-      tail->next = right;
+      *link = right;
+      link = &right->next;
       right = right->next;
     } else {
-      tail->next = left;
+      *link = left;
+      link = &left->next;
       left = left->next;
     }
-    tail = tail->next;
   }
-  tail->next = left ? left : right;
-  return head.next;
+  *link = left ? left : right;
+  return merged;
 }
 
 }  // namespace
@@ -84,33 +87,27 @@ bool CompareNames(const std::u16string& a, const std::u16string& b) {
 
 void SortPathList(PathList& list) {
   if (list.count < 2) return;
-  // Bottom-up merge sort over runs of doubling width.
-  PathNode* items = list.head;
-  for (size_t width = 1;; width *= 2) {
-    PathNode* result = nullptr;
-    PathNode** resultTail = &result;
-    PathNode* rest = items;
-    size_t merges = 0;
-    while (rest) {
-      ++merges;
-      PathNode* left = rest;
-      PathNode* cut = left;
-      for (size_t i = 1; i < width && cut->next; ++i) cut = cut->next;
-      PathNode* right = cut->next;
-      cut->next = nullptr;
-      rest = nullptr;
-      if (right) {
-        PathNode* end = right;
-        for (size_t i = 1; i < width && end->next; ++i) end = end->next;
-        rest = end->next;
-        end->next = nullptr;
-      }
-      *resultTail = Merge(left, right);
-      while (*resultTail) resultTail = &(*resultTail)->next;
+  // Bottom-up merge sort that takes the nodes one by one: run[k] holds a sorted run of
+  // 2^k nodes, all of which came before the nodes of every lower run, so every merge
+  // puts the earlier run on the left and equal names keep their order. No run is
+  // walked except by its merges.
+  PathNode* run[64] = {};
+  int used = 0;
+  for (PathNode* node = list.head; node;) {
+    PathNode* carry = node;
+    node = node->next;
+    carry->next = nullptr;
+    int k = 0;
+    for (; run[k]; ++k) {
+      carry = Merge(run[k], carry);
+      run[k] = nullptr;
     }
-    items = result;
-    if (merges <= 1) break;
+    run[k] = carry;
+    if (k >= used) used = k + 1;
   }
+  PathNode* items = nullptr;
+  for (int k = 0; k < used; ++k)
+    if (run[k]) items = items ? Merge(run[k], items) : run[k];
   // Relink prev pointers and the tail.
   PathNode* prev = nullptr;
   list.head = items;
@@ -119,4 +116,15 @@ void SortPathList(PathList& list) {
     prev = node;
   }
   list.tail = prev;
+}
+
+void MovePathList(PathList& list, PathList& from) {
+  if (!from.head) return;
+  from.head->prev = list.tail;
+  if (list.tail) list.tail->next = from.head;
+  else list.head = from.head;
+  list.tail = from.tail;
+  list.count += from.count;
+  from.head = from.tail = nullptr;
+  from.count = 0;
 }

@@ -33,3 +33,5 @@ bool CompareNames(const char16_t* a, const char16_t* b);
 bool CompareNames(const std::u16string& a, const std::u16string& b);
 // Stable merge sort with CompareNames as the strict less-than.
 void SortPathList(PathList& list);
+// Appends every node of from, in order, at the end of list; from is left empty.
+void MovePathList(PathList& list, PathList& from);

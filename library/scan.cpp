@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "library/folder_identity.h"
 #include "core/log.h"
 #include "library/scan.h"
 #include "platform/files.h"
@@ -55,71 +54,102 @@ bool HasSubfolders(const char16_t* folder) {
 
 namespace {
 
-// The music entries of each folder the walk lists, kept for the library scan's
-// second step so that it does not enumerate those folders a second time.
-using MusicNames = std::unordered_map<std::u16string, std::vector<std::u16string>>;
+// The tracks of each music folder the walk lists (full paths, in enumeration order),
+// by the folder's node in MusicFolderList, kept for the library scan's second step
+// so that it does not enumerate those folders a second time.
+using FolderTracks = std::unordered_map<const PathNode*, PathList>;
 
 // Every host folder is walked once, however many links lead to it: a link back
 // into the walk would go round for ever, and links that share their targets (a
 // chain where each folder links twice to the next) would make the walk grow
 // exponentially. The first path the walk reaches a folder by is the one listed.
 struct Walk {
-  MusicNames* names = nullptr;
+  FolderTracks* tracks = nullptr;
   std::set<std::pair<uint64_t, uint64_t>> visited;  // device and inode of each folder walked
 
   // False when the folder was walked before (a folder whose identity cannot be
   // learned is walked: it cannot be a link the walk has seen).
-  bool FirstVisit(const FolderIdentity& id) { return !id.known || visited.emplace(id.device, id.inode).second; }
+  bool FirstVisit(const plat::FindFolder& id) { return !id.known || visited.emplace(id.device, id.inode).second; }
 };
 
-std::string HostChild(const std::string& host, const char16_t* name) {
-  if (host.empty()) return {};
-  std::string child = host;
-  if (child.back() != '/') child.push_back('/');
-  child += plat::ToUtf8(name);
-  return child;
+// The enumeration of folder + "\*" (root "\*"), opened before the folder is walked
+// so that the folder's identity is known first.
+struct Listing {
+  std::u16string pattern;
+  bool fits = false;  // the pattern fits in a device path
+  plat::FindData data;
+  plat::FindFolder folder;
+  plat::FindHandle find = plat::kInvalidFind;
+
+  explicit Listing(const std::u16string& path) {
+    fits = JoinPath(path, u"*", &pattern);
+    if (fits) find = plat::FindFirstFile(pattern.c_str(), &data, &folder);
+  }
+  ~Listing() {
+    if (find != plat::kInvalidFind) plat::FindClose(find);
+  }
+  Listing(const Listing&) = delete;
+  Listing& operator=(const Listing&) = delete;
+};
+
+// folder + "\" + name (root "\" + name) with room for nothing more, or false.
+bool TrackPath(const std::u16string& folder, const char16_t* name, std::u16string* out) {
+  const size_t n = plat::TextLength(name);
+  const size_t size = folder.size() + (folder.size() == 1 ? 0 : 1) + n;
+  if (size >= plat::kMaxPath) return false;
+  out->clear();
+  out->reserve(size);
+  out->append(folder);
+  if (folder.size() != 1) out->push_back(u'\\');
+  out->append(name, n);
+  return true;
 }
 
-int ScanFolders(const std::u16string& folder, const std::string& host, Walk& walk) {
-  std::u16string pattern;
-  if (!JoinPath(folder, u"*", &pattern)) return 0;
-  LogDebug(u"ds:%s", pattern.c_str());
+int ScanFolders(const std::u16string& folder, Listing& listing, Walk& walk) {
+  if (!listing.fits) return 0;
+  LogDebug(u"ds:%s", listing.pattern.c_str());
+  if (listing.find == plat::kInvalidFind) return 0;
   int count = 0;
   bool found = false;
-  std::vector<std::u16string>* music = nullptr;
+  PathList* music = nullptr;
   LibraryState& lib = Library();
-  ForEachEntry(pattern, [&](const plat::FindData& data) {
+  do {
+    const plat::FindData& data = listing.data;
     const bool isMusic = IsMusicFile(data.name);
-    if (isMusic && music) music->emplace_back(data.name);
+    if (isMusic && music) {
+      std::u16string path;
+      if (TrackPath(folder, data.name, &path)) AppendPath(*music, std::move(path));
+    }
     if (!found && isMusic) {
       AppendPath(lib.MusicFolderList, folder);
       LogDebug(u"sf:%s", folder.c_str());
       ++count;
       found = true;
-      if (walk.names) {
-        music = &(*walk.names)[folder];
-        music->emplace_back(data.name);
+      if (walk.tracks) {
+        music = &(*walk.tracks)[lib.MusicFolderList.tail];
+        std::u16string path;
+        if (TrackPath(folder, data.name, &path)) AppendPath(*music, std::move(path));
       }
-      return;
+      continue;
     }
     if (IsVisibleFolder(data.attributes)) {
       std::u16string sub;
-      if (!JoinPath(folder, data.name, &sub)) return;  // too long for a device path: skipped
-      const std::string subHost = HostChild(host, data.name);
-      if (!walk.FirstVisit(HostFolderIdentity(subHost))) return;
+      if (!JoinPath(folder, data.name, &sub)) continue;  // too long for a device path: skipped
+      Listing subListing(sub);
+      if (!walk.FirstVisit(subListing.folder)) continue;
       LogDebug(u"s:%s", sub.c_str());
-      count += ScanFolders(sub, subHost, walk);
+      count += ScanFolders(sub, subListing, walk);
     }
-  });
+  } while (plat::FindNextFile(listing.find, &listing.data));
   return count;
 }
 
-int ScanFrom(const std::u16string& root, MusicNames* names) {
+int ScanFrom(const std::u16string& root, FolderTracks* tracks) {
   Walk walk;
-  walk.names = names;
-  const std::string host = plat::DeviceToHost(root.c_str());
-  walk.FirstVisit(HostFolderIdentity(host));
-  return ScanFolders(root, host, walk);
+  walk.tracks = tracks;
+  Listing listing(root);
+  walk.FirstVisit(listing.folder);
+  return ScanFolders(root, listing, walk);
 }
 
 }  // namespace
@@ -130,29 +160,23 @@ int ScanLibrary(const std::u16string& root) {
   LibraryState& lib = Library();
   EmptyPathList(lib.LibraryTrackList);
   EmptyPathList(lib.MusicFolderList);
-  MusicNames names;
-  lib.MusicFolderCount = ScanFrom(root, &names);
+  FolderTracks tracks;
+  lib.MusicFolderCount = ScanFrom(root, &tracks);
   SortPathList(lib.MusicFolderList);
   int total = 0;
-  PathList tracks;
   PathNode* folder = lib.MusicFolderList.head;
   for (int i = 0; i < lib.MusicFolderCount && folder; ++i, folder = folder->next) {
-    EmptyPathList(tracks);
     std::u16string pattern;
     if (!JoinPath(folder->path, u"*", &pattern)) continue;
     LogDebug(u"search:%s", pattern.c_str());
-    auto entries = names.find(folder->path);
-    if (entries == names.end()) continue;
-    for (const std::u16string& name : entries->second) {
-      std::u16string path;
-      if (!JoinPath(folder->path, name.c_str(), &path)) continue;
-      LogDebug(u"mf:%s", path.c_str());
-      AppendPath(tracks, std::move(path));
-    }
-    if (tracks.count > 0) {
-      SortPathList(tracks);
-      total += tracks.count;
-      for (PathNode* node = tracks.head; node; node = node->next) AppendPath(lib.LibraryTrackList, std::move(node->path));
+    auto entries = tracks.find(folder);
+    if (entries == tracks.end()) continue;
+    PathList& list = entries->second;
+    for (PathNode* node = list.head; node; node = node->next) LogDebug(u"mf:%s", node->path.c_str());
+    if (list.count > 0) {
+      SortPathList(list);
+      total += list.count;
+      MovePathList(lib.LibraryTrackList, list);
     }
   }
   return total;

@@ -55,8 +55,8 @@ bool WriteAll(int fd, const uint8_t* data, size_t count) {
 
 FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share, uint32_t disposition,
                       uint32_t attributes) {
-  std::string host = DeviceToHost(path);
-  if (host.empty()) return kInvalidFile;
+  thread_local detail::ExactPath exact;
+  if (!detail::SpellExactly(path, &exact)) return kInvalidFile;
   int flags = O_CLOEXEC | O_NONBLOCK;
   if (attributes & FILE_FLAG_OPEN_REPARSE_POINT) flags |= O_NOFOLLOW;
   const bool wantRead = (access & GENERIC_READ) != 0;
@@ -74,7 +74,19 @@ FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share, uin
     default: return kInvalidFile;
   }
   if (truncate && !wantWrite) return kInvalidFile;
-  int fd = open(host.c_str(), flags, 0666);
+  // A name that opens as spelled is the one DeviceToHost would give. One that may be
+  // created is looked up first, so that the file already there in other letter case
+  // is the one opened.
+  int fd = -1;
+  if (flags & O_CREAT) {
+    fd = open(detail::ResolveHost(exact).c_str(), flags, 0666);
+  } else {
+    fd = open(exact.host.c_str(), flags, 0666);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      const std::string host = detail::ResolveHost(exact, errno == ENOENT);
+      if (host != exact.host) fd = open(host.c_str(), flags, 0666);
+    }
+  }
   if (fd < 0) return kInvalidFile;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -159,13 +171,23 @@ int64_t FileSize(FileHandle file) {
 }
 
 uint32_t GetFileAttributes(const char16_t* path) {
-  std::string host = DeviceToHost(path);
+  thread_local detail::ExactPath exact;
+  if (!detail::SpellExactly(path, &exact)) return kInvalidAttributes;
+  // As spelled first: a name that is there is the one DeviceToHost would give.
+  const std::string* found = &exact.host;
+  std::string host;
   struct stat st;
-  if (host.empty() || stat(host.c_str(), &st) != 0) return kInvalidAttributes;
+  if (stat(exact.host.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return kInvalidAttributes;
+    host = detail::ResolveHost(exact, errno == ENOENT);
+    if (host == exact.host || stat(host.c_str(), &st) != 0) return kInvalidAttributes;
+    found = &host;
+  }
+  const std::string& resolved = *found;
   uint32_t attributes = 0;
   if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
-  if (HiddenName(host)) attributes |= FILE_ATTRIBUTE_HIDDEN;
-  if (access(host.c_str(), W_OK) != 0 && errno == EACCES) attributes |= FILE_ATTRIBUTE_READONLY;
+  if (HiddenName(resolved)) attributes |= FILE_ATTRIBUTE_HIDDEN;
+  if (access(resolved.c_str(), W_OK) != 0 && errno == EACCES) attributes |= FILE_ATTRIBUTE_READONLY;
   return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 

@@ -68,16 +68,25 @@ int64_t FileSize(FileHandle file);  // -1 on failure
 
 // Directory enumeration over a pattern such as "\Music\*" or "\Music\*.mp3":
 // '*' and '?' in the last component, matched without regard to case. "." and ".."
-// are never reported.
+// are never reported. An entry gives its attributes (directory, hidden, else
+// normal) and its name, which is all the program asks of a listing: no size, so a
+// listing never needs a status call per entry.
 struct FindData {
   uint32_t attributes;
-  int64_t size;
   char16_t name[kMaxPath];
 };
 struct FindObject;
 using FindHandle = FindObject*;
 extern const FindHandle kInvalidFind;
 FindHandle FindFirstFile(const char16_t* pattern, FindData* data);
+// The host folder an enumeration read (known false when it could not be opened);
+// filled also when the folder holds no entry that matches.
+struct FindFolder {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool known = false;
+};
+FindHandle FindFirstFile(const char16_t* pattern, FindData* data, FindFolder* folder);
 bool FindNextFile(FindHandle find, FindData* data);
 bool FindClose(FindHandle find);
 

@@ -5,8 +5,15 @@
 // 259 characters. Broken symlinks are left out too (they cannot be opened), and so
 // are FIFOs, devices and sockets (the file service opens regular files only). The
 // entries come in byte order of their host names.
+//
+// The folder is read once with the entry types it gives; only links and entries of
+// unknown type cost a status call (on the open folder). The entries are kept as one
+// block of names and a small record each.
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -18,14 +25,55 @@
 
 namespace plat {
 
+namespace {
+
+struct FoundEntry {
+  uint32_t offset;  // in FindObject::names
+  uint16_t length;  // code units
+  uint16_t attributes;
+};
+
+// A host entry as read: its name in the block of names and its type.
+struct RawEntry {
+  uint32_t offset, length;
+  unsigned char type;
+};
+
+// Opens the folder of a device path: as spelled first, else as DeviceToHost finds it.
+int OpenFolder(const char16_t* devicePath) {
+  thread_local detail::ExactPath path;
+  if (!detail::SpellExactly(devicePath, &path)) return -1;
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+  int fd = open(path.host.c_str(), flags);
+  if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
+  const std::string host = detail::ResolveHost(path, errno == ENOENT);
+  return host == path.host ? -1 : open(host.c_str(), flags);
+}
+
+}  // namespace
+
 struct FindObject {
-  std::vector<FindData> entries;
+  std::u16string names;
+  std::vector<FoundEntry> entries;
   size_t next = 0;
 };
 
 const FindHandle kInvalidFind = reinterpret_cast<FindHandle>(~static_cast<uintptr_t>(0));
 
-FindHandle FindFirstFile(const char16_t* pattern, FindData* data) {
+namespace {
+
+void Report(const FindObject& find, const FoundEntry& entry, FindData* data) {
+  data->attributes = entry.attributes;
+  std::copy(find.names.data() + entry.offset, find.names.data() + entry.offset + entry.length, data->name);
+  data->name[entry.length] = 0;
+}
+
+}  // namespace
+
+FindHandle FindFirstFile(const char16_t* pattern, FindData* data) { return FindFirstFile(pattern, data, nullptr); }
+
+FindHandle FindFirstFile(const char16_t* pattern, FindData* data, FindFolder* folderOut) {
+  if (folderOut) *folderOut = FindFolder{};
   if (!pattern || !data) return kInvalidFind;
   const size_t length = TextLength(pattern);
   if (length == 0 || length >= kMaxPath || pattern[0] != u'\\') return kInvalidFind;
@@ -35,38 +83,67 @@ FindHandle FindFirstFile(const char16_t* pattern, FindData* data) {
   std::u16string_view mask = full.substr(slash + 1);
   if (mask.empty()) return kInvalidFind;
   if (mask == u"*.*") mask = u"*";  // as on the phone: every name, with or without a dot
-  std::string host = DeviceToHost(folder.empty() ? u"\\" : folder.c_str());
-  if (host.empty()) return kInvalidFind;
-  DIR* dir = opendir(host.c_str());
-  if (!dir) return kInvalidFind;
-  std::vector<std::string> names;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (detail::HostNameShowable(name)) names.emplace_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  auto* find = new FindObject;
-  for (const std::string& name : names) {
-    std::u16string wide = FromUtf8(name);
-    if (folder.size() + 1 + wide.size() >= kMaxPath) continue;
-    if (!detail::MatchPattern(mask, wide)) continue;
+  const bool everything = mask == u"*";
+  const int fd = OpenFolder(folder.empty() ? u"\\" : folder.c_str());
+  if (fd < 0) return kInvalidFind;
+  if (folderOut) {
     struct stat st;
-    if (stat(detail::JoinHost(host, name).c_str(), &st) != 0) continue;
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
-    FindData found{};
-    if (S_ISDIR(st.st_mode)) found.attributes |= FILE_ATTRIBUTE_DIRECTORY;
-    if (name[0] == '.') found.attributes |= FILE_ATTRIBUTE_HIDDEN;
-    if (!found.attributes) found.attributes = FILE_ATTRIBUTE_NORMAL;
-    found.size = S_ISDIR(st.st_mode) ? 0 : static_cast<int64_t>(st.st_size);
-    CopyText(found.name, kMaxPath, wide);
-    find->entries.push_back(found);
+    if (fstat(fd, &st) == 0) *folderOut = FindFolder{uint64_t(st.st_dev), uint64_t(st.st_ino), true};
+  }
+
+  thread_local std::string raw;  // the host names, back to back
+  thread_local std::vector<RawEntry> found;
+  raw.clear();
+  found.clear();
+  alignas(8) char buffer[32768];
+  for (;;) {
+    const ssize_t n = getdents64(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      found.push_back({uint32_t(raw.size()), uint32_t(name.size()), entry->d_type});
+      raw.append(name);
+    }
+  }
+  auto nameOf = [](const RawEntry& e) { return std::string_view(raw).substr(e.offset, e.length); };
+  std::sort(found.begin(), found.end(), [&](const RawEntry& a, const RawEntry& b) { return nameOf(a) < nameOf(b); });
+
+  auto* find = new FindObject;
+  std::u16string wide;
+  std::string name;
+  for (const RawEntry& e : found) {
+    if (!detail::ShowableName(nameOf(e), &wide)) continue;
+    if (folder.size() + 1 + wide.size() >= kMaxPath) continue;
+    if (!everything && !detail::MatchPattern(mask, wide)) continue;
+    unsigned char type = e.type;
+    if (type == DT_LNK || type == DT_UNKNOWN) {
+      // Where the link leads (a broken one leads nowhere and is left out).
+      name.assign(nameOf(e));
+      struct stat st;
+      if (fstatat(fd, name.c_str(), &st, 0) != 0) continue;
+      type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type != DT_DIR && type != DT_REG) continue;
+    uint16_t attributes = 0;
+    if (type == DT_DIR) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if (wide[0] == u'.') attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (!attributes) attributes = FILE_ATTRIBUTE_NORMAL;
+    find->entries.push_back({uint32_t(find->names.size()), uint16_t(wide.size()), attributes});
+    find->names += wide;
+  }
+  close(fd);
+  if (raw.capacity() > (1u << 20)) {  // a huge folder's buffers are not kept
+    std::string().swap(raw);
+    std::vector<RawEntry>().swap(found);
   }
   if (find->entries.empty()) {
     delete find;
     return kInvalidFind;
   }
-  *data = find->entries[0];
+  Report(*find, find->entries[0], data);
   find->next = 1;
   return find;
 }
@@ -74,7 +151,7 @@ FindHandle FindFirstFile(const char16_t* pattern, FindData* data) {
 bool FindNextFile(FindHandle find, FindData* data) {
   if (!find || find == kInvalidFind || !data) return false;
   if (find->next >= find->entries.size()) return false;
-  *data = find->entries[find->next++];
+  Report(*find, find->entries[find->next++], data);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // Device paths on the host: "\" is the device root folder; each component is
 // looked up with its exact spelling first and, when that does not exist, without
-// regard to case (the phone's file system ignores case).
-#include <dirent.h>
+// regard to case (the phone's file system ignores case). A path that exists as
+// spelled costs one status call; a name missing from a folder that exists, one more
+// for the folder and a question to the folder's name index (files_index.cpp).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,9 +23,23 @@ FilesState& Files() {
 }
 
 bool HostNameShowable(std::string_view name) {
+  std::u16string wide;
+  return ShowableName(name, &wide);
+}
+
+bool ShowableName(std::string_view name, std::u16string* wide) {
   if (name.empty() || name == "." || name == "..") return false;
-  if (name.find('\\') != std::string_view::npos) return false;
-  return ToUtf8(FromUtf8(name)) == name;
+  bool ascii = true;
+  for (char c : name) {
+    if (c == '\\') return false;
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  }
+  if (ascii) {
+    wide->assign(name.begin(), name.end());
+    return true;
+  }
+  *wide = FromUtf8(name);
+  return ToUtf8(*wide) == name;
 }
 
 std::string JoinHost(const std::string& folder, std::string_view name) {
@@ -57,26 +72,6 @@ bool MatchPattern(std::u16string_view pattern, std::u16string_view name) {
 
 }  // namespace detail
 
-namespace {
-
-// Finds the entry of a host folder whose name equals the component without regard
-// to case; the first in byte order when several do. Empty when none.
-std::string FindNoCase(const std::string& folder, std::u16string_view component) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return {};
-  std::vector<std::string> hits;
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (!detail::HostNameShowable(name)) continue;
-    if (EqualsNoCase(FromUtf8(name), component)) hits.emplace_back(name);
-  }
-  closedir(dir);
-  if (hits.empty()) return {};
-  return *std::min_element(hits.begin(), hits.end());
-}
-
-}  // namespace
-
 void FilesSetDeviceRoot(const std::string& hostFolder) {
   // Kept absolute and without "." or "..", so that host paths compare against it by
   // name and a later change of the working folder moves nothing.
@@ -89,6 +84,7 @@ void FilesSetDeviceRoot(const std::string& hostFolder) {
   std::string normal = root.lexically_normal().string();
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   detail::Files().deviceRoot = normal.empty() ? "/" : normal;
+  detail::ForgetNameIndexes();
 }
 
 const std::string& FilesDeviceRoot() { return detail::Files().deviceRoot; }
@@ -108,13 +104,17 @@ void FilesSetMount(const char16_t* devicePath, const std::string& hostFolder) {
   files.mountHost = std::move(host);
 }
 
-std::string DeviceToHost(const char16_t* devicePath) {
-  if (!devicePath || devicePath[0] != u'\\') return {};
+namespace detail {
+
+bool SpellExactly(const char16_t* devicePath, ExactPath* out) {
+  out->components.clear();
+  if (!devicePath || devicePath[0] != u'\\') return false;
   const size_t length = TextLength(devicePath);
-  if (length >= kMaxPath) return {};
+  if (length >= kMaxPath) return false;
   std::u16string_view path(devicePath, length);
-  const detail::FilesState& files = detail::Files();
-  std::string host = files.deviceRoot;
+  const FilesState& files = Files();
+  std::string& host = out->host;
+  host = files.deviceRoot;
   size_t pos = 1;
   // The mounted folder: its device path, then a backslash or the end.
   const size_t mount = files.mountDevice.size();
@@ -123,6 +123,7 @@ std::string DeviceToHost(const char16_t* devicePath) {
     host = files.mountHost;
     pos = mount + 1;
   }
+  out->base = host;
   while (pos <= path.size()) {
     size_t end = path.find(u'\\', pos);
     if (end == std::u16string_view::npos) end = path.size();
@@ -131,19 +132,51 @@ std::string DeviceToHost(const char16_t* devicePath) {
     if (component.empty() || component == u".") continue;
     // ".." would climb out of the device root; '/' and NUL would change what the
     // host path names.
-    if (component == u"..") return {};
+    if (component == u"..") return false;
     if (component.find(u'/') != std::u16string_view::npos || component.find(u'\0') != std::u16string_view::npos)
-      return {};
-    std::string exact = ToUtf8(component);
-    std::string candidate = detail::JoinHost(host, exact);
-    struct stat st;
+      return false;
+    if (host.empty() || host.back() != '/') host.push_back('/');
+    const size_t begin = host.size();
+    host += ToUtf8(component);
+    out->components.push_back({component, begin, host.size()});
+  }
+  return true;
+}
+
+std::string ResolveHost(const ExactPath& path, bool spelledMissing) {
+  const std::vector<PathComponent>& parts = path.components;
+  if (parts.empty()) return path.host;
+  struct stat st;
+  if (!spelledMissing && lstat(path.host.c_str(), &st) == 0) return path.host;
+  // The folder exists as spelled: only the last name needs the folder's index. An
+  // entry of exactly the last name (one that an open does not follow) is that name.
+  const std::string& root = path.base;
+  const std::string parent = parts.size() == 1 ? root : path.host.substr(0, parts[parts.size() - 2].end);
+  if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const PathComponent& last = parts.back();
+    const std::string_view spelled = std::string_view(path.host).substr(last.begin, last.end - last.begin);
+    const std::string found = FindNameNoCase(parent, last.wide, &st, spelled);
+    return found.empty() ? path.host : JoinHost(parent, found);
+  }
+  // Each component with its exact spelling first, else without regard to case.
+  std::string host = root;
+  for (const PathComponent& part : parts) {
+    std::string candidate = JoinHost(host, std::string_view(path.host).substr(part.begin, part.end - part.begin));
     if (lstat(candidate.c_str(), &st) != 0) {
-      std::string found = FindNoCase(host, component);
-      if (!found.empty()) candidate = detail::JoinHost(host, found);
+      const std::string found = FindNameNoCase(host, part.wide, nullptr);
+      if (!found.empty()) candidate = JoinHost(host, found);
     }
     host = std::move(candidate);
   }
   return host;
+}
+
+}  // namespace detail
+
+std::string DeviceToHost(const char16_t* devicePath) {
+  thread_local detail::ExactPath path;
+  if (!detail::SpellExactly(devicePath, &path)) return {};
+  return detail::ResolveHost(path);
 }
 
 bool HostToDevice(const std::string& givenPath, std::u16string* devicePath) {

@@ -54,7 +54,7 @@ TEST(NameOrder, CompareNames) {
 
 TEST(NameOrder, SortIsStableAndCompleteAtEverySize) {
   // Names that compare equal keep their order; a merge across uneven runs keeps every element.
-  for (int n : {0, 1, 2, 3, 5, 8, 17, 100}) {
+  for (int n : {0, 1, 2, 3, 5, 8, 17, 100, 1000, 4097}) {
     PathList list;
     std::vector<std::string> expect;
     for (int i = n - 1; i >= 0; --i) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/files_internal.h"
 #include "platform/text.h"
 #include "tests/support/temp_folder.h"
 
@@ -138,7 +139,7 @@ TEST_F(FilesTest, FindReportsPatternsHiddenEntriesAndDirectories) {
   FindData data;
   FindHandle find = FindFirstFile(u"\\Music\\Album\\02*", &data);
   ASSERT_NE(find, kInvalidFind);
-  EXPECT_EQ(data.size, 4);
+  EXPECT_EQ(ToUtf8(data.name), "02 Two.MP3");
   EXPECT_FALSE(FindNextFile(find, &data));
   FindClose(find);
 }
@@ -299,6 +300,96 @@ TEST_F(FilesTest, CopyNeverOverwritesAndMoveNeverReplaces) {
   EXPECT_EQ(ReadHostFile(root / "Music/moved.wav"), "wave");
   EXPECT_TRUE(MoveFile(u"\\Music\\Album", u"\\Album"));
   EXPECT_EQ(GetFileAttributes(u"\\album\\folder.jpg"), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The index of case-folded names that answers names missing as spelled: after it
+// was read it still sees every file created, renamed or deleted in the folder, and
+// a folder made anew. The index is trusted at once here (no settling time), so the
+// test waits for the file system's time step before each change, as a change must
+// show in the folder's times to be seen without reading the folder again.
+TEST_F(FilesTest, TheNameIndexSeesChangesMadeAfterItWasRead) {
+  const int64_t settle = detail::Files().nameIndexSettleNs;
+  detail::Files().nameIndexSettleNs = 0;
+  auto timeStep = [] { usleep(50 * 1000); };
+  auto resolved = [&](const char16_t* device) {
+    const std::string host = DeviceToHost(device);
+    return host.compare(0, root.path.size(), root.path) == 0 ? host.substr(root.path.size()) : host;
+  };
+  EXPECT_EQ(resolved(u"\\Music\\Album\\FOLDER.jpg"), "/Music/Album/Folder.JPG");
+  const size_t builds = detail::NameIndexStatistics().builds;
+  EXPECT_EQ(resolved(u"\\Music\\Album\\cover.jpg"), "/Music/Album/cover.jpg");  // absent: as spelled
+  EXPECT_EQ(resolved(u"\\Music\\Album\\folder.JPG"), "/Music/Album/Folder.JPG");
+  EXPECT_EQ(detail::NameIndexStatistics().builds, builds) << "an unchanged folder is not read again";
+
+  timeStep();
+  WriteHostFile(root / "Music/Album/COVER.JPG", "c");
+  EXPECT_EQ(resolved(u"\\Music\\Album\\cover.jpg"), "/Music/Album/COVER.JPG");
+  FileHandle f = CreateFile(u"\\Music\\Album\\Cover.jpg", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  EXPECT_NE(f, kInvalidFile);
+  CloseFile(f);
+
+  timeStep();
+  ASSERT_EQ(rename((root / "Music/Album/COVER.JPG").c_str(), (root / "Music/Album/Front.jpg").c_str()), 0);
+  EXPECT_EQ(resolved(u"\\Music\\Album\\cover.jpg"), "/Music/Album/cover.jpg");
+  EXPECT_EQ(resolved(u"\\Music\\Album\\FRONT.JPG"), "/Music/Album/Front.jpg");
+  EXPECT_EQ(GetFileAttributes(u"\\Music\\Album\\cover.jpg"), kInvalidAttributes);
+
+  timeStep();
+  ASSERT_EQ(unlink((root / "Music/Album/Front.jpg").c_str()), 0);
+  EXPECT_EQ(resolved(u"\\Music\\Album\\FRONT.JPG"), "/Music/Album/FRONT.JPG");
+  EXPECT_EQ(GetFileAttributes(u"\\Music\\Album\\front.jpg"), kInvalidAttributes);
+
+  // Several spellings of one name: the first in byte order, also after one is added.
+  timeStep();
+  WriteHostFile(root / "Music/Album/FOLDER.jpg", "f");
+  EXPECT_EQ(resolved(u"\\Music\\Album\\folder.jpg"), "/Music/Album/FOLDER.jpg");
+
+  // The folder made anew, with other names.
+  timeStep();
+  std::filesystem::remove_all(root / "Music/Album");
+  timeStep();
+  mkdir((root / "Music/Album").c_str(), 0755);
+  WriteHostFile(root / "Music/Album/folder.JPG", "new");
+  EXPECT_EQ(resolved(u"\\Music\\Album\\Folder.jpg"), "/Music/Album/folder.JPG");
+  EXPECT_EQ(GetFileAttributes(u"\\Music\\Album\\FOLDER.JPG"), FILE_ATTRIBUTE_NORMAL);
+  detail::Files().nameIndexSettleNs = settle;
+}
+
+// A change in the same time step as the reading of an index would not show in the
+// folder's times: the index of a folder whose times are younger than the settling
+// time answers only the question it was read for, and the folder is read again for
+// the next. (Here every folder counts as young.)
+TEST_F(FilesTest, TheIndexOfAFolderThatChangedMomentsAgoIsReadAgain) {
+  const int64_t settle = detail::Files().nameIndexSettleNs;
+  detail::Files().nameIndexSettleNs = int64_t(3600) * 1000000000;
+  for (int i = 0; i < 3; ++i) {
+    const std::string host = "Music/Fresh" + std::to_string(i) + ".MP3";
+    const std::u16string device = u"\\Music\\fresh" + FromUtf8(std::to_string(i)) + u".mp3";
+    const size_t builds = detail::NameIndexStatistics().builds;
+    EXPECT_EQ(GetFileAttributes(device.c_str()), kInvalidAttributes);
+    WriteHostFile(root / host, "x");
+    EXPECT_EQ(DeviceToHost(device.c_str()), root / host);
+    EXPECT_EQ(detail::NameIndexStatistics().builds, builds + 2);
+  }
+  detail::Files().nameIndexSettleNs = settle;
+}
+
+// A link that leads nowhere under the exact name is that name, also when another
+// spelling of it names a file: the open fails as the link's does.
+TEST_F(FilesTest, AnEntryOfTheExactNameIsTakenBeforeOtherSpellings) {
+  WriteHostFile(root / "Music/Album/COVER.jpg", "real");
+  ASSERT_EQ(symlink("nowhere", (root / "Music/Album/cover.jpg").c_str()), 0);
+  EXPECT_EQ(CreateFile(u"\\Music\\Album\\cover.jpg", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0), kInvalidFile);
+  EXPECT_EQ(GetFileAttributes(u"\\Music\\Album\\cover.jpg"), kInvalidAttributes);
+  EXPECT_EQ(DeviceToHost(u"\\Music\\Album\\cover.jpg"), root / "Music/Album/cover.jpg");
+  // Another spelling takes the first in byte order of the two.
+  FileHandle f = CreateFile(u"\\Music\\Album\\Cover.JPG", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+  ASSERT_NE(f, kInvalidFile);
+  char buffer[8];
+  uint32_t got = 0;
+  EXPECT_TRUE(ReadFile(f, buffer, sizeof buffer, &got));
+  EXPECT_EQ(std::string(buffer, got), "real");
+  CloseFile(f);
 }
 
 // A FIFO, a device or a socket under a file's name never opens, so nothing ever
