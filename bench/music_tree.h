@@ -64,7 +64,7 @@ struct TempTree {
   TempTree& operator=(const TempTree&) = delete;
   ~TempTree() {
     std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
   }
 };
 

@@ -22,9 +22,12 @@ void EmptyTrackList(TrackList& list) {
   list.count = 0;
 }
 
+// Never destroyed: at exit the lists of a large library (two nodes and two paths a
+// track) would be freed one by one only for the process to end; the tests empty
+// them with ResetLibraryState.
 LibraryState& Library() {
-  static LibraryState state;
-  return state;
+  static LibraryState* state = new LibraryState;
+  return *state;
 }
 
 void ResetLibraryState() {

@@ -108,6 +108,18 @@ void BM_Startup(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   BuildFixture();
+  // --print-fixture: the folders and command line of the 100k start, kept for
+  // profiling by hand (remove the folder afterwards).
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--print-fixture") {
+      PresetSettings(100000);
+      std::printf("%s/orvane --headless --clock virtual --player sim --audio none --script %s/quit.txt "
+                  "--config-dir %s --program-dir %s --device-root %s\n",
+                  ORVANE_BUILD_DIR, Tree().path.c_str(), Config(100000).c_str(), Program().c_str(),
+                  Tree().path.c_str());
+      Tree().path.clear();  // kept
+      return 0;
+    }
   for (int tracks : {0, 10000, 100000})
     benchmark::RegisterBenchmark("BM_Startup", BM_Startup)->Arg(tracks)->Unit(benchmark::kMillisecond)->UseRealTime();
   const std::vector<bench::RatioPair> pairs = {
