@@ -2,8 +2,6 @@
 #include "gfx/text_render.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <vector>
 
 plat::FontHandle CreateUiFont(int32_t height, int32_t weight) {
   plat::LogFont font{};
@@ -53,23 +51,9 @@ bool RenderTextWithFont(Surface& surface, const Display& display, plat::FontHand
                                    flags, colours);
   if (h <= 0 || uint64_t(width) * uint64_t(h) > MaxTextPixels) return false;
   const size_t count = size_t(width) * size_t(h);
-  // Row-sized canvases are reused; an unusually large one is freed after the call.
-  thread_local std::vector<uint32_t> reused;
-  std::vector<uint32_t> large;
-  std::vector<uint32_t>& canvasPixels = count <= (1u << 20) ? reused : large;
-  if (canvasPixels.size() < count) canvasPixels.resize(count);
-  std::fill(canvasPixels.begin(), canvasPixels.begin() + static_cast<ptrdiff_t>(count), colours.background);
-  plat::TextCanvas canvas{canvasPixels.data(), width, h, width};
-  plat::DrawText(&canvas, font, text, -1, plat::TextRect{0, 0, width, h}, flags, colours);
-
   if (!SurfaceGrowPixels(surface, uint64_t(count) * 2)) return false;
-  uint16_t* out = surface.pixels;
-  const uint32_t* in = canvasPixels.data();
-  if (display.formatFlag == FormatFlag565) {
-    for (size_t i = 0; i < count; ++i) out[i] = Repack555To565(TextPixel555(in[i]));
-  } else {
-    for (size_t i = 0; i < count; ++i) out[i] = TextPixel555(in[i]);
-  }
+  plat::PackedTextCanvas canvas{surface.pixels, width, h, width, display.formatFlag == FormatFlag565};
+  plat::DrawTextPacked(&canvas, font, text, -1, plat::TextRect{0, 0, width, h}, flags, colours);
   surface.width = width;
   surface.height = h;
   return true;

@@ -119,6 +119,24 @@ struct TextColours {
 int DrawText(TextCanvas* canvas, FontHandle font, const char16_t* text, int length, const TextRect& rect,
              uint32_t format, const TextColours& colours);
 
+// A canvas of 16-bit pixels, top row first; stride in pixels. Each pixel gets the
+// 8-bit channels DrawText would give it, cut to five bits each, as RGB555 or, with
+// green6, as RGB565 with green moved up one bit (its lowest bit 0).
+struct PackedTextCanvas {
+  uint16_t* pixels;
+  int width;
+  int height;
+  int stride;
+  bool green6;
+};
+
+// DrawText into 16-bit pixels: the whole canvas is first set to the background
+// colour, then the text is drawn as DrawText draws it on a canvas of that colour.
+// A text measured, laid out and drawn with one font is shaped once. Returns the
+// height of the laid-out text, 0 on failure.
+int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* text, int length, const TextRect& rect,
+                   uint32_t format, const TextColours& colours);
+
 // Drops every cached face, size and glyph and the fontconfig set, so the next font is
 // matched afresh. Fonts still held stay usable. Start-up and tests call it.
 void FontSystemReset();

@@ -10,6 +10,7 @@ FontHandle CreateFontIndirect(const LogFont& logFont) {
   std::lock_guard<std::mutex> hold(FontSystem().lock);
   if (!font_detail::EnsureFontSystem()) return nullptr;
   auto font = std::make_unique<FontObject>();
+  font->serial = ++FontSystem().fontsMade;
   font->logFont = logFont;
   if (font->logFont.height == 0) font->logFont.height = 16;
   if (font->logFont.weight <= 0) font->logFont.weight = FW_NORMAL;
@@ -52,8 +53,7 @@ int CountMissingGlyphs(FontHandle font, const char16_t* text, int length) {
 bool GetTextExtent(FontHandle font, const char16_t* text, int length, int* width, int* height) {
   if (!font || !text) return false;
   std::lock_guard<std::mutex> hold(FontSystem().lock);
-  thread_local font_detail::TextLayout layout;
-  font_detail::ShapeText(*font, text, length, &layout);
+  const font_detail::TextLayout& layout = font_detail::ShapedText(*font, text, length);
   int64_t total = 0;
   for (const font_detail::ShapedGlyph& g : layout.glyphs) total += g.advance;
   if (width) *width = font_detail::PixelsCeil(total < 0 ? 0 : total);

@@ -1,12 +1,15 @@
 // DrawText: lays the text out in its rectangle and blends the anti-aliased glyphs
-// into the canvas.
+// into the canvas: one of 8-bit channels, or 16-bit pixels that get the same 8-bit
+// blends cut to five bits a channel.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/font_internal.h"
 
 namespace plat {
 namespace {
 
+using font_detail::BlendChannel;
 using font_detail::FontSystem;
 using font_detail::GlyphImage;
 using font_detail::LaidLine;
@@ -17,44 +20,97 @@ struct Clip {
   int left, top, right, bottom;  // half-open
 };
 
-inline uint32_t BlendChannel(uint32_t under, uint32_t over, uint32_t a) {
-  return (under * (255 - a) + over * a + 127) / 255;
+inline uint32_t Blend(uint32_t under, uint32_t colour, uint32_t a) {
+  return (BlendChannel((under >> 16) & 0xFF, (colour >> 16) & 0xFF, a) << 16) |
+         (BlendChannel((under >> 8) & 0xFF, (colour >> 8) & 0xFF, a) << 8) | BlendChannel(under & 0xFF, colour & 0xFF, a);
 }
 
-void BlendGlyph(const TextCanvas& canvas, const Clip& clip, const GlyphImage& g, int x0, int y0, uint32_t colour) {
-  const uint32_t fr = (colour >> 16) & 0xFF, fg = (colour >> 8) & 0xFF, fb = colour & 0xFF;
-  const int left = std::max(x0, clip.left), right = std::min(x0 + g.width, clip.right);
-  const int top = std::max(y0, clip.top), bottom = std::min(y0 + g.rows, clip.bottom);
-  for (int y = top; y < bottom; ++y) {
-    const uint8_t* cov = g.coverage.data() + static_cast<ptrdiff_t>(y - y0) * g.width - x0;
-    uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
-    for (int x = left; x < right; ++x) {
-      uint32_t a = cov[x];
-      if (a == 0) continue;
-      if (a == 255) {
-        row[x] = colour & 0xFFFFFF;
-        continue;
+// Glyphs blended into a canvas of 0x00RRGGBB pixels.
+struct RgbPainter {
+  const TextCanvas& canvas;
+  uint32_t colour;
+
+  void Glyph(const Clip& clip, const GlyphImage& g, int x0, int y0) const {
+    const int left = std::max(x0, clip.left), right = std::min(x0 + g.width, clip.right);
+    const int top = std::max(y0, clip.top), bottom = std::min(y0 + g.rows, clip.bottom);
+    for (int y = top; y < bottom; ++y) {
+      const uint8_t* cov = g.coverage.data() + static_cast<ptrdiff_t>(y - y0) * g.width - x0;
+      uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
+      for (int x = left; x < right; ++x) {
+        const uint32_t a = cov[x];
+        if (a == 0) continue;
+        row[x] = a == 255 ? colour : Blend(row[x], colour, a);
       }
-      uint32_t p = row[x];
-      row[x] = (BlendChannel((p >> 16) & 0xFF, fr, a) << 16) | (BlendChannel((p >> 8) & 0xFF, fg, a) << 8) |
-               BlendChannel(p & 0xFF, fb, a);
     }
   }
-}
-
-void FillBox(const TextCanvas& canvas, const Clip& clip, int x1, int y1, int x2, int y2, uint32_t colour) {
-  x1 = std::max(x1, clip.left);
-  x2 = std::min(x2, clip.right);
-  y1 = std::max(y1, clip.top);
-  y2 = std::min(y2, clip.bottom);
-  for (int y = y1; y < y2; ++y) {
-    uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
-    std::fill(row + std::max(x1, 0), row + std::max(x2, 0), colour & 0xFFFFFF);
+  void Box(const Clip& clip, int x1, int y1, int x2, int y2, uint32_t background) const {
+    for (int y = y1; y < y2; ++y) {
+      uint32_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
+      std::fill(row + x1, row + x2, background);
+    }
   }
-}
+};
 
-void DrawLines(const TextCanvas& canvas, const Clip& clip, FontObject& font, const TextLayout& layout,
-               const TextRect& rect, uint32_t format, const TextColours& colours) {
+// Glyphs blended into 16-bit pixels. A pixel keeps its 8-bit channels while glyphs
+// are blended into it (neighbouring glyphs overlap): the first glyph on a pixel
+// blends over the background, from a table of the 256 coverages; a later one over
+// the kept channels. The 16-bit pixel is the kept channels cut to five bits each.
+struct PackedPainter {
+  const PackedTextCanvas& canvas;
+  uint32_t colour;
+  uint32_t background;
+  uint32_t* kept;      // 8-bit channels of the pixels glyphs touched
+  uint8_t* touched;    // 1 where kept holds the pixel
+  const uint32_t* over;      // [a]: the background blended with the colour at coverage a
+  const uint16_t* overPacked;  // the same packed
+
+  uint16_t Pack(uint32_t rgb) const {
+    const uint32_t r = (rgb >> 19) & 0x1F, g = (rgb >> 11) & 0x1F, b = (rgb >> 3) & 0x1F;
+    return static_cast<uint16_t>(canvas.green6 ? (r << 11) | (g << 6) | b : (r << 10) | (g << 5) | b);
+  }
+  void Glyph(const Clip& clip, const GlyphImage& g, int x0, int y0) const {
+    const int left = std::max(x0, clip.left), right = std::min(x0 + g.width, clip.right);
+    const int top = std::max(y0, clip.top), bottom = std::min(y0 + g.rows, clip.bottom);
+    for (int y = top; y < bottom; ++y) {
+      const uint8_t* cov = g.coverage.data() + static_cast<ptrdiff_t>(y - y0) * g.width - x0;
+      const ptrdiff_t at = static_cast<ptrdiff_t>(y) * canvas.width;
+      uint16_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
+      uint32_t* keptRow = kept + at;
+      uint8_t* touchedRow = touched + at;
+      for (int x = left; x < right; ++x) {
+        const uint32_t a = cov[x];
+        if (a == 0) continue;
+        if (!touchedRow[x]) {
+          touchedRow[x] = 1;
+          keptRow[x] = over[a];
+          row[x] = overPacked[a];
+        } else {
+          const uint32_t v = a == 255 ? colour : Blend(keptRow[x], colour, a);
+          keptRow[x] = v;
+          row[x] = Pack(v);
+        }
+      }
+    }
+  }
+  // A line's opaque background: what earlier lines' glyphs left in it is painted over.
+  void Box(const Clip& clip, int x1, int y1, int x2, int y2, uint32_t) const {
+    const uint16_t packed = overPacked[0];
+    for (int y = y1; y < y2; ++y) {
+      const ptrdiff_t at = static_cast<ptrdiff_t>(y) * canvas.width;
+      uint8_t* touchedRow = touched + at;
+      uint16_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
+      for (int x = x1; x < x2; ++x)
+        if (touchedRow[x]) {
+          touchedRow[x] = 0;
+          row[x] = packed;
+        }
+    }
+  }
+};
+
+template <typename Painter>
+void DrawLines(const Painter& painter, const Clip& clip, FontObject& font, const TextLayout& layout,
+               const TextRect& rect, uint32_t format, const TextColours& colours, bool boxesStartClear) {
   const font_detail::SizedFace& primary = *font.primary;
   const int boxWidth = rect.right - rect.left;
   // The glyphs of each line, in shaping order (lines are sorted by their first character).
@@ -75,8 +131,11 @@ void DrawLines(const TextCanvas& canvas, const Clip& clip, FontObject& font, con
     if (top >= clip.bottom) break;
     const int lineWidth = PixelsCeil(line.width);
     const int x0 = rect.left + ((format & DT_CENTER) ? (boxWidth - lineWidth) / 2 : 0);
-    if (colours.mode == BackgroundMode::Opaque) {
-      FillBox(canvas, clip, x0, top, x0 + lineWidth, top + primary.lineHeight, colours.background);
+    // The first line's box holds nothing yet when the canvas starts as the background.
+    if (colours.mode == BackgroundMode::Opaque && !(boxesStartClear && k == 0)) {
+      const int x1 = std::max(std::max(x0, clip.left), 0), x2 = std::max(std::min(x0 + lineWidth, clip.right), 0);
+      const int y1 = std::max(top, clip.top), y2 = std::min(top + primary.lineHeight, clip.bottom);
+      if (x1 < x2) painter.Box(clip, x1, y1, x2, y2, colours.background & 0xFFFFFF);
     }
     const int baseline = top + primary.ascent;
     int64_t pen = static_cast<int64_t>(x0) * 64;
@@ -86,11 +145,30 @@ void DrawLines(const TextCanvas& canvas, const Clip& clip, FontObject& font, con
       if (image && image->width > 0) {
         int gx = static_cast<int>((pen + g.xOffset + 32) >> 6) + image->left;
         int gy = baseline - static_cast<int>((g.yOffset + 32) >> 6) - image->top;
-        BlendGlyph(canvas, clip, *image, gx, gy, colours.text);
+        painter.Glyph(clip, *image, gx, gy);
       }
       pen += g.advance;
     }
   }
+}
+
+// The clip of a drawing: the canvas, and the rectangle unless DT_NOCLIP.
+Clip ClipFor(int width, int height, const TextRect& rect, uint32_t format) {
+  Clip clip{0, 0, width, height};
+  if (!(format & DT_NOCLIP)) {
+    clip.left = std::max(clip.left, rect.left);
+    clip.top = std::max(clip.top, rect.top);
+    clip.right = std::min(clip.right, rect.right);
+    clip.bottom = std::min(clip.bottom, rect.bottom);
+  }
+  return clip;
+}
+
+// The text laid out for the rectangle (shaped once for the thread's last text).
+TextLayout& LayOut(FontObject& font, const char16_t* text, int length, const TextRect& rect, uint32_t format) {
+  TextLayout& layout = font_detail::ShapedText(font, text, length);
+  font_detail::BreakLines(&layout, rect.right - rect.left, format);
+  return layout;
 }
 
 }  // namespace
@@ -99,20 +177,63 @@ int DrawText(TextCanvas* canvas, FontHandle font, const char16_t* text, int leng
              uint32_t format, const TextColours& colours) {
   if (!font || !font->primary || !text) return 0;
   std::lock_guard<std::mutex> hold(FontSystem().lock);
-  thread_local TextLayout layout;
-  font_detail::ShapeText(*font, text, length, &layout);
-  font_detail::BreakLines(&layout, rect.right - rect.left, format);
+  const TextLayout& layout = LayOut(*font, text, length, rect, format);
   const int height = static_cast<int>(layout.lines.size()) * font->primary->lineHeight;
   if (canvas && canvas->pixels && canvas->width > 0 && canvas->height > 0 && canvas->stride >= canvas->width) {
-    Clip clip{0, 0, canvas->width, canvas->height};
-    if (!(format & DT_NOCLIP)) {
-      clip.left = std::max(clip.left, rect.left);
-      clip.top = std::max(clip.top, rect.top);
-      clip.right = std::min(clip.right, rect.right);
-      clip.bottom = std::min(clip.bottom, rect.bottom);
-    }
+    const Clip clip = ClipFor(canvas->width, canvas->height, rect, format);
     if (clip.left < clip.right && clip.top < clip.bottom) {
-      DrawLines(*canvas, clip, *font, layout, rect, format, colours);
+      DrawLines(RgbPainter{*canvas, colours.text & 0xFFFFFF}, clip, *font, layout, rect, format, colours, false);
+    }
+  }
+  return height;
+}
+
+int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* text, int length, const TextRect& rect,
+                   uint32_t format, const TextColours& colours) {
+  if (!font || !font->primary || !text) return 0;
+  if (!canvas || !canvas->pixels || canvas->width <= 0 || canvas->height <= 0 || canvas->stride < canvas->width)
+    return 0;
+  std::lock_guard<std::mutex> hold(FontSystem().lock);
+  const TextLayout& layout = LayOut(*font, text, length, rect, format);
+  const int height = static_cast<int>(layout.lines.size()) * font->primary->lineHeight;
+
+  const uint32_t colour = colours.text & 0xFFFFFF, background = colours.background & 0xFFFFFF;
+  // The blends of the background with the colour, made again only for other colours.
+  struct Table {
+    uint32_t colour = 0, background = 0;
+    bool green6 = false, made = false;
+    uint32_t over[256];
+    uint16_t overPacked[256];
+  };
+  thread_local Table table;
+  PackedPainter painter{*canvas, colour, background, nullptr, nullptr, table.over, table.overPacked};
+  if (!table.made || table.colour != colour || table.background != background || table.green6 != canvas->green6) {
+    for (uint32_t a = 0; a < 256; ++a) {
+      table.over[a] = a == 255 ? colour : Blend(background, colour, a);
+      table.overPacked[a] = painter.Pack(table.over[a]);
+    }
+    table.colour = colour;
+    table.background = background;
+    table.green6 = canvas->green6;
+    table.made = true;
+  }
+  for (int y = 0; y < canvas->height; ++y) {
+    uint16_t* row = canvas->pixels + static_cast<ptrdiff_t>(y) * canvas->stride;
+    std::fill(row, row + canvas->width, table.overPacked[0]);
+  }
+  const Clip clip = ClipFor(canvas->width, canvas->height, rect, format);
+  if (clip.left < clip.right && clip.top < clip.bottom) {
+    const size_t count = static_cast<size_t>(canvas->width) * static_cast<size_t>(canvas->height);
+    thread_local std::vector<uint32_t> kept;
+    thread_local std::vector<uint8_t> touched;
+    if (kept.size() < count) kept.resize(count);
+    touched.assign(count, 0);
+    painter.kept = kept.data();
+    painter.touched = touched.data();
+    DrawLines(painter, clip, *font, layout, rect, format, colours, true);
+    if (kept.size() > (1u << 20)) {  // a huge text's buffers are not kept
+      std::vector<uint32_t>().swap(kept);
+      std::vector<uint8_t>().swap(touched);
     }
   }
   return height;

@@ -302,9 +302,9 @@ const GlyphImage* RenderGlyph(SizedFace& sized, uint32_t glyph) {
   return &sized.glyphs.emplace(glyph, std::move(image)).first->second;
 }
 
-SizedFace* FaceForChar(FontObject& font, char32_t c, bool* missing) {
-  *missing = false;
-  if (IsControlChar(c)) return nullptr;
+namespace {
+
+SizedFace* LookUpFace(FontObject& font, char32_t c, bool* missing) {
   SizedFace* primary = font.primary.get();
   if (FT_Get_Char_Index(primary->face, c) != 0) return primary;
   auto found = font.fallbackFor.find(c);
@@ -326,6 +326,21 @@ SizedFace* FaceForChar(FontObject& font, char32_t c, bool* missing) {
   if (found->second) return found->second;
   *missing = true;
   return primary;
+}
+
+}  // namespace
+
+SizedFace* FaceForChar(FontObject& font, char32_t c, bool* missing) {
+  *missing = false;
+  if (IsControlChar(c)) return nullptr;
+  if (c >= 256) return LookUpFace(font, c, missing);
+  if (!font.latinKnown[c]) {
+    bool lacking = false;
+    font.latinFace[c] = LookUpFace(font, c, &lacking);
+    font.latinKnown[c] = lacking ? 2 : 1;
+  }
+  *missing = font.latinKnown[c] == 2;
+  return font.latinFace[c];
 }
 
 }  // namespace plat::font_detail

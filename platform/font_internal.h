@@ -64,12 +64,17 @@ namespace plat {
 
 struct FontObject {
   LogFont logFont{};
+  uint64_t serial = 0;  // one for every font made: the laid-out text of this font is known by it
   bool wantBold = false;
   std::shared_ptr<font_detail::SizedFace> primary;
   // Fallback faces this font has used, and the face chosen for each character that the
   // primary face lacks (null: no face has it).
   std::vector<std::shared_ptr<font_detail::SizedFace>> fallbacks;
   std::unordered_map<char32_t, font_detail::SizedFace*> fallbackFor;
+  // The face of each character below 256 once it was asked for (faceKnown), and
+  // whether no face has it.
+  font_detail::SizedFace* latinFace[256] = {};
+  uint8_t latinKnown[256] = {};  // 0 not asked, 1 a face has it, 2 missing
 };
 
 }  // namespace plat
@@ -89,6 +94,7 @@ struct FontSystemState {
   std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<SizedFace>> sizes;
   std::map<std::tuple<std::u16string, int, bool>, FaceRef> matches;
   std::unordered_map<uint64_t, FaceRef> fallbackFaces;  // (char, bold) -> face; empty path: none
+  uint64_t fontsMade = 0;  // the serial of the last font made
   // fontconfig keeps parts of its set behind encoded offsets, which a leak checker
   // cannot follow: the set is destroyed at exit.
   ~FontSystemState();
@@ -142,8 +148,18 @@ struct TextLayout {
 
 // Decodes (length -1: to the terminator) and shapes the text as one line.
 void ShapeText(FontObject& font, const char16_t* text, int length, TextLayout* out);
+// The same for this thread's last text: a text measured, laid out and drawn with
+// one font is shaped once. The layout is valid until the next call on the thread.
+TextLayout& ShapedText(FontObject& font, const char16_t* text, int length);
 // Breaks the shaped text into lines for a box width in pixels and the format bits.
 void BreakLines(TextLayout* layout, int boxWidth, uint32_t format);
+// under * (255 - a) + over * a, divided by 255 and rounded, without a division:
+// for every x up to 65534, x / 255 == (x + 1 + (x >> 8)) >> 8, and the sum never
+// exceeds 255 * 255 + 127.
+inline uint32_t BlendChannel(uint32_t under, uint32_t over, uint32_t a) {
+  const uint32_t x = under * (255 - a) + over * a + 127;
+  return (x + 1 + (x >> 8)) >> 8;
+}
 // Pixels of a 26.6 width, rounded up.
 inline int PixelsCeil(int64_t v) { return static_cast<int>((v + 63) >> 6); }
 

@@ -66,22 +66,50 @@ void ShapeText(FontObject& font, const char16_t* text, int length, TextLayout* o
   out->charAdvance.assign(n, 0);
   out->clusterStart.assign(n, 0);
   if (n == 0) return;
-  std::vector<SizedFace*> faces(n);
+  thread_local std::vector<SizedFace*> faces;
+  faces.assign(n, nullptr);
   for (size_t i = 0; i < n; ++i) {
     bool missing = false;
     faces[i] = FaceForChar(font, out->chars[i], &missing);
     if (missing) ++out->missing;
     if (!faces[i]) out->clusterStart[i] = 1;  // control characters stand alone
   }
-  hb_buffer_t* buffer = hb_buffer_create();
+  // One shaping buffer for the thread, kept from text to text.
+  struct Buffer {
+    hb_buffer_t* buffer = hb_buffer_create();
+    ~Buffer() { hb_buffer_destroy(buffer); }
+  };
+  thread_local Buffer shaping;
   size_t start = 0;
   while (start < n) {
     size_t end = start + 1;
     while (end < n && faces[end] == faces[start]) ++end;
-    if (faces[start]) ShapeRun(faces[start], out, buffer, start, end);
+    if (faces[start]) ShapeRun(faces[start], out, shaping.buffer, start, end);
     start = end;
   }
-  hb_buffer_destroy(buffer);
+}
+
+TextLayout& ShapedText(FontObject& font, const char16_t* text, int length) {
+  struct Last {
+    uint64_t serial = 0;
+    std::u16string text;
+    TextLayout layout;
+  };
+  thread_local Last last;
+  size_t n = 0;
+  if (text && length < 0) {
+    while (n < kMaxTextChars * 2 && text[n] != 0) ++n;
+  } else if (text) {
+    n = static_cast<size_t>(length);
+  }
+  const std::u16string_view given(text ? text : u"", n);
+  if (last.serial != font.serial || last.text != given) {
+    last.serial = 0;  // not valid while it is being made
+    ShapeText(font, text, length, &last.layout);
+    last.text.assign(given);
+    last.serial = font.serial;
+  }
+  return last.layout;
 }
 
 void BreakLines(TextLayout* layout, int boxWidth, uint32_t format) {

@@ -165,6 +165,17 @@ DirectText& Direct() {
   return d;
 }
 
+// Every name drawn once both ways before anything is measured, so that both glyph
+// caches hold every glyph.
+void WarmUp() {
+  Fixture& f = Fixture::Get();
+  for (size_t i = 0; i < f.paths.size(); ++i) {
+    RenderTextWithFont(f.row, f.display, f.font, DarkTextColour, f.Name(i), TextLinesOnly, 480, ListRowHeight, 0,
+                       WhiteTextColour);
+    if (Direct().buffer) Direct().Render(f.Name(i), 480, ListTextHeight, DarkTextColour, WhiteTextColour);
+  }
+}
+
 void RenderRowText(benchmark::State& state) {
   Fixture& f = Fixture::Get();
   size_t i = 0;
@@ -221,6 +232,7 @@ BENCHMARK(RowCacheHit);
 }  // namespace
 
 int main(int argc, char** argv) {
+  WarmUp();
   const std::vector<bench::RatioPair> pairs = {
       {"RenderRowText", "DirectFreeTypeHarfBuzz", "row text rendered / FreeType + HarfBuzz directly", 1.2},
       {"RenderRowTextWithItsFont", "DirectFreeTypeHarfBuzz", "row text with its font made / FreeType + HarfBuzz", 0},

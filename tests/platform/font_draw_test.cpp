@@ -1,0 +1,148 @@
+// Text drawn straight into 16-bit pixels against the same text drawn with 8-bit
+// channels and packed afterwards, the blend without a division, and the shaping
+// that is done once for a text measured, laid out and drawn.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/font_internal.h"
+#include "platform/text.h"
+
+using namespace plat;
+
+namespace {
+
+FontHandle MakeFont(const char16_t* face, int height, int weight) {
+  LogFont lf{};
+  lf.height = height;
+  lf.weight = weight;
+  std::u16string name(face);
+  name.copy(lf.faceName, name.size());
+  return CreateFontIndirect(lf);
+}
+
+uint16_t Pack(uint32_t rgb, bool green6) {
+  const uint16_t p = uint16_t((((rgb >> 19) & 0x1F) << 10) | (((rgb >> 11) & 0x1F) << 5) | ((rgb >> 3) & 0x1F));
+  return green6 ? uint16_t((p & 0x1F) | ((p >> 5) << 6)) : p;
+}
+
+struct Case {
+  const char16_t* text;
+  uint32_t format;
+  int width, height;  // of the canvas
+  TextRect rect;
+  uint32_t colour, background;
+  BackgroundMode mode;
+  int fontHeight, weight;
+};
+
+}  // namespace
+
+// Every pixel of the 16-bit drawing is the pixel of the 8-bit drawing on a canvas of
+// the background colour, cut to five bits a channel; the laid-out heights agree.
+// The cases cover overlapping neighbour glyphs (kerned pairs, synthetic bold),
+// lines whose background box paints over the line above, centring, a clip smaller
+// than the canvas, a rectangle wider than the canvas without clipping, the
+// transparent mode and a fallback face.
+TEST(PackedText, PixelsAreTheEightBitPixelsCutToFiveBits) {
+  const Case cases[] = {
+      {u"07 - The Long And Winding Road, Live.mp3", 0, 480, 28, {0, 0, 480, 28}, 0x0A0A0A, 0xFFFFFF,
+       BackgroundMode::Opaque, 28, 500},
+      {u"AVAWAY Ty. Wa Yo T.", 0, 300, 30, {0, 0, 300, 30}, 0xFFFFFF, 0x000000, BackgroundMode::Opaque, 30, 700},
+      // Marks drawn over their letter and over each other.
+      {u"a\u0301\u0301\u0301 e\u0308\u0308 n\u0303", 0, 200, 30, {0, 0, 200, 30}, 0x0A0A0A, 0xFFFFFF,
+       BackgroundMode::Opaque, 26, 400},
+      // Glyphs reaching into the line below, whose background box paints over them.
+      {u"\u239B\u239C\u239D x\u0332\u0332\r\n\u239E\u239F\u23A0 \u01F5", 0, 200, 60, {0, 0, 200, 60}, 0x0A0A0A,
+       0xFFFFFF, BackgroundMode::Opaque, 26, 400},
+      {u"A title long enough to wrap onto three lines of the box, gjpqy below", 16, 200, 120, {0, 0, 200, 120},
+       0xB4B4B4, 0x102030, BackgroundMode::Opaque, 26, 400},
+      {u"Centred words\r\nand a second line", 17, 260, 60, {0, 0, 260, 60}, 0xC8C8C8, 0x000000,
+       BackgroundMode::Opaque, 26, 400},
+      {u"Clipped to a smaller rectangle", 32, 300, 40, {20, 5, 180, 30}, 0x123456, 0xFEDCBA, BackgroundMode::Opaque,
+       26, 400},
+      {u"wide", 0x1 | 0x100, 40, 30, {0, 0, 400, 30}, 0xFFFFFF, 0x000000, BackgroundMode::Opaque, 26, 400},
+      {u"Transparent & kept", 0, 220, 30, {0, 0, 220, 30}, 0x00FF00, 0xFF00FF, BackgroundMode::Transparent, 26,
+       400},
+      {u"\u65e5\u672c\u8a9e \u041c\u043e\u0441\u043a\u0432\u0430", 0, 240, 30, {0, 0, 240, 30}, 0x0A0A0A,
+       0xFFFFFF, BackgroundMode::Opaque, 26, 400},
+  };
+  for (const Case& c : cases) {
+    FontHandle font = MakeFont(u"Tahoma", c.fontHeight, c.weight);
+    ASSERT_NE(font, nullptr);
+    const TextColours colours{c.colour, c.background, c.mode};
+    std::vector<uint32_t> rgb(size_t(c.width) * c.height, c.background);
+    TextCanvas wide{rgb.data(), c.width, c.height, c.width};
+    const int h8 = DrawText(&wide, font, c.text, -1, c.rect, c.format | DT_NOPREFIX, colours);
+    for (bool green6 : {false, true}) {
+      const int stride = c.width + 3;  // rows wider than the canvas stay untouched
+      std::vector<uint16_t> packed(size_t(stride) * c.height, 0x1234);
+      PackedTextCanvas narrow{packed.data(), c.width, c.height, stride, green6};
+      const int h16 = DrawTextPacked(&narrow, font, c.text, -1, c.rect, c.format | DT_NOPREFIX, colours);
+      EXPECT_EQ(h16, h8) << ToUtf8(c.text);
+      int differ = 0;
+      for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x)
+          differ += packed[size_t(y) * stride + x] != Pack(rgb[size_t(y) * c.width + x], green6);
+        for (int x = c.width; x < stride; ++x) EXPECT_EQ(packed[size_t(y) * stride + x], 0x1234);
+      }
+      EXPECT_EQ(differ, 0) << ToUtf8(c.text) << (green6 ? " 565" : " 555");
+    }
+    DeleteFont(font);
+  }
+}
+
+// The blend without a division gives what the division gives, for every channel
+// value under, every colour value over and every coverage.
+TEST(PackedText, BlendWithoutADivisionIsTheRoundedQuotient) {
+  int wrong = 0;
+  for (uint32_t a = 0; a < 256; ++a)
+    for (uint32_t under = 0; under < 256; ++under)
+      for (uint32_t over = 0; over < 256; ++over)
+        wrong += font_detail::BlendChannel(under, over, a) != (under * (255 - a) + over * a + 127) / 255;
+  EXPECT_EQ(wrong, 0);
+}
+
+// The shaping kept for the last text is used only for the same font and the same
+// characters: another text in the same buffer, or a new font made where a deleted
+// one was, is shaped again.
+TEST(PackedText, ATextIsShapedAgainForAnotherTextOrFont) {
+  char16_t buffer[32] = u"Elapsed";
+  FontHandle small = MakeFont(u"Tahoma", 20, 400);
+  int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+  ASSERT_TRUE(GetTextExtent(small, buffer, -1, &w1, &h1));
+  CopyText(buffer, 32, u"Elapsed time");
+  ASSERT_TRUE(GetTextExtent(small, buffer, -1, &w2, &h2));
+  EXPECT_GT(w2, w1);
+  ASSERT_TRUE(GetTextExtent(small, buffer, 7, &w2, &h2));  // a length shorter than the text
+  EXPECT_EQ(w2, w1);
+  FontHandle large = MakeFont(u"Tahoma", 40, 400);
+  int wLarge = 0, h = 0;
+  ASSERT_TRUE(GetTextExtent(large, buffer, 7, &wLarge, &h));
+  EXPECT_GT(wLarge, w1 * 3 / 2);
+  DeleteFont(small);
+  DeleteFont(large);
+  // A font made where a deleted one was (copies standing in for them, at one
+  // address): its text is shaped with its own face.
+  auto advances = [](FontObject& font) {
+    std::lock_guard<std::mutex> hold(font_detail::FontSystem().lock);
+    int64_t total = 0;
+    for (const font_detail::ShapedGlyph& g : font_detail::ShapedText(font, u"Elapsed", 7).glyphs) total += g.advance;
+    return font_detail::PixelsCeil(total);
+  };
+  small = MakeFont(u"Tahoma", 20, 400);
+  large = MakeFont(u"Tahoma", 40, 400);
+  alignas(FontObject) unsigned char place[sizeof(FontObject)];
+  FontObject* stand = new (place) FontObject(*small);
+  EXPECT_EQ(advances(*stand), w1);
+  stand->~FontObject();
+  stand = new (place) FontObject(*large);
+  EXPECT_EQ(advances(*stand), wLarge);
+  stand->~FontObject();
+  DeleteFont(small);
+  DeleteFont(large);
+}
