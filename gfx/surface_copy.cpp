@@ -1,7 +1,9 @@
 // Producers that resample a Surface: whole and cropped copies, the
 // nearest-neighbour scale and the reflection strip.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "gfx/pixel.h"
 #include "gfx/surface.h"
@@ -122,20 +124,43 @@ bool Scale(Surface& dst, const Surface& src, const void* p) {
 
   const uint64_t stepX = (uint64_t(src.width) << FixedShift) / uint64_t(tw);
   const uint64_t stepY = (uint64_t(src.height) << FixedShift) / uint64_t(th);
+  // The source column of every output column, once for the whole picture; an output
+  // row whose source row is the one above's is a copy of the row above.
+  thread_local std::vector<uint32_t> columns;
+  columns.resize(size_t(tw));
+  uint64_t posX = 0;
+  for (int64_t i = 0; i < tw; ++i, posX += stepX) columns[size_t(i)] = uint32_t(posX >> FixedShift);
+  const uint32_t* column = columns.data();
+  const size_t width = size_t(tw);
   uint16_t* out = dst.pixels;
   uint8_t* outAlpha = dst.alpha;
   uint64_t posY = 0;
-  for (int64_t j = 0; j < th; ++j, posY += stepY) {
-    size_t row = size_t(posY >> FixedShift) * size_t(src.width);
-    const uint16_t* in = src.pixels + row;
-    uint64_t posX = 0;
-    for (int64_t i = 0; i < tw; ++i, posX += stepX) *out++ = in[posX >> FixedShift];
-    if (withAlpha) {
-      const uint8_t* inAlpha = src.alpha + row;
-      posX = 0;
-      for (int64_t i = 0; i < tw; ++i, posX += stepX) *outAlpha++ = inAlpha[posX >> FixedShift];
+  size_t lastRow = SIZE_MAX;
+  for (int64_t j = 0; j < th; ++j, posY += stepY, out += width) {
+    const size_t row = size_t(posY >> FixedShift);
+    if (row == lastRow) {
+      std::memcpy(out, out - width, width * 2);
+      if (withAlpha) std::memcpy(outAlpha, outAlpha - width, width);
+    } else {
+      const uint16_t* in = src.pixels + row * size_t(src.width);
+      size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      for (; i + 4 <= width; i += 4) {  // four pixels, one store
+        const uint64_t four = uint64_t(in[column[i]]) | uint64_t(in[column[i + 1]]) << 16 |
+                              uint64_t(in[column[i + 2]]) << 32 | uint64_t(in[column[i + 3]]) << 48;
+        std::memcpy(out + i, &four, 8);
+      }
+#endif
+      for (; i < width; ++i) out[i] = in[column[i]];
+      if (withAlpha) {
+        const uint8_t* inAlpha = src.alpha + row * size_t(src.width);
+        for (size_t i = 0; i < width; ++i) outAlpha[i] = inAlpha[column[i]];
+      }
+      lastRow = row;
     }
+    if (withAlpha) outAlpha += width;
   }
+  if (columns.size() > (1u << 16)) std::vector<uint32_t>().swap(columns);  // a huge picture's table is not kept
   dst.width = int32_t(tw);
   dst.height = int32_t(th);
   dst.alphaSize = withAlpha ? uint32_t(count) : 0;

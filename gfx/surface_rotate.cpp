@@ -10,6 +10,30 @@
 
 namespace {
 
+// Quotients rounded down and up (den > 0).
+int64_t FloorDiv(int64_t num, int64_t den) { return num >= 0 ? num / den : -((-num + den - 1) / den); }
+int64_t CeilDiv(int64_t num, int64_t den) { return num >= 0 ? (num + den - 1) / den : -((-num) / den); }
+
+// Narrows [first, last) to the steps k with 0 <= start + k * step < limit.
+void KeepInside(int64_t start, int64_t step, int64_t limit, int64_t* first, int64_t* last) {
+  int64_t lo, hi;  // the steps inside, [lo, hi]
+  if (step == 0) {
+    if (start >= 0 && start < limit) return;
+    *last = *first;
+    return;
+  }
+  if (step > 0) {
+    lo = CeilDiv(-start, step);
+    hi = FloorDiv(limit - 1 - start, step);
+  } else {
+    lo = CeilDiv(start - (limit - 1), -step);
+    hi = FloorDiv(start, -step);
+  }
+  *first = std::max(*first, lo);
+  *last = std::min(*last, hi + 1);
+  if (*last < *first) *last = *first;
+}
+
 bool Rotate(Surface& dst, const Surface& src, const void* p) {
   const int32_t degrees = static_cast<const int32_t*>(p)[0];
   const uint32_t fill = static_cast<const uint32_t*>(p)[1];
@@ -47,13 +71,17 @@ bool Rotate(Surface& dst, const Surface& src, const void* p) {
   uint8_t* outAlpha = dst.alpha;
   int64_t rowU = minX * C + minY * S8;
   int64_t rowV = minY * C - minX * S8;
-  for (int64_t y = minY; y < maxY; ++y, rowU += S8, rowV += C) {
-    int64_t u = rowU, v = rowV;
-    for (int64_t x = minX; x < maxX; ++x, ++out, u += C, v -= S8) {
-      if (u < 0 || v < 0 || u >= limitU || v >= limitV) continue;
-      size_t at = size_t(v >> FixedShift) * size_t(W) + size_t(u >> FixedShift);
-      *out = src.pixels[at];
-      if (withAlpha) outAlpha[out - dst.pixels] = src.alpha[at];
+  for (int64_t y = minY; y < maxY; ++y, rowU += S8, rowV += C, out += rw) {
+    // The run of the row whose source position lies inside the picture: the steps k
+    // with 0 <= rowU + k * C < limitU and 0 <= rowV - k * S8 < limitV.
+    int64_t first = 0, last = rw;  // [first, last)
+    KeepInside(rowU, C, limitU, &first, &last);
+    KeepInside(rowV, -S8, limitV, &first, &last);
+    int64_t u = rowU + first * C, v = rowV - first * S8;
+    for (int64_t k = first; k < last; ++k, u += C, v -= S8) {
+      const size_t at = size_t(v >> FixedShift) * size_t(W) + size_t(u >> FixedShift);
+      out[k] = src.pixels[at];
+      if (withAlpha) outAlpha[(out - dst.pixels) + k] = src.alpha[at];
     }
   }
   dst.width = int32_t(rw);

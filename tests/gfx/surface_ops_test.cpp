@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/gfx/gfx_fixtures.h"
 
 namespace {
@@ -101,6 +104,33 @@ TEST(SurfaceScale, SamplesNearestWithTruncatedSteps) {
   EXPECT_EQ(src.at(5, 5), Mark(2, 2));
 }
 
+// Every pixel, colour and alpha, is the source pixel at the truncated 8.8 steps
+// (x * stepX >> 8, y * stepY >> 8), also where output rows repeat a source row
+// (they are copies of the row above) and on the one-column bands of the skin.
+TEST(SurfaceScale, EveryPixelIsTheSourcePixelAtTheTruncatedSteps) {
+  struct Case {
+    int sw, sh, tw, th;
+  } cases[] = {{3, 3, 7, 8}, {320, 427, 480, 640}, {8, 8, 3, 3}, {1, 30, 1, 86}, {5, 1, 12, 9}, {7, 5, 7, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sw << "x" << c.sh << " to " << c.tw << "x" << c.th);
+    OwnedSurface src, dst;
+    MakeSurface(src.s, c.sw, c.sh, [](int x, int y) { return uint16_t(x * 131 + y * 7919); });
+    AddAlpha(src.s, [](int x, int y) { return (x * 3 + y * 5) % 33; });
+    ASSERT_TRUE(SurfaceScale(dst.s, src.s, c.tw, c.th, false));
+    ASSERT_EQ(dst.s.width, c.tw);
+    ASSERT_EQ(dst.s.height, c.th);
+    ASSERT_EQ(dst.s.alphaSize, uint32_t(c.tw * c.th));
+    const uint64_t stepX = (uint64_t(c.sw) << 8) / uint64_t(c.tw), stepY = (uint64_t(c.sh) << 8) / uint64_t(c.th);
+    int wrong = 0;
+    for (int y = 0; y < c.th; ++y)
+      for (int x = 0; x < c.tw; ++x) {
+        const int sx = int((x * stepX) >> 8), sy = int((y * stepY) >> 8);
+        wrong += dst.at(x, y) != src.at(sx, sy) || dst.alphaAt(x, y) != src.alphaAt(sx, sy);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(SurfaceReflect, BottomStripMirrored) {
   OwnedSurface src, dst;
   MakeSurface(src.s, 4, 90, Mark);
@@ -151,6 +181,53 @@ TEST(SurfaceRotate, ZeroAndOtherAngles) {
   EXPECT_EQ(dst.s.height, 5);
   for (int degrees : {15, 30, 135, 180, 270, 345, -60, 720})
     EXPECT_TRUE(SurfaceRotate(dst.s, src.s, degrees, 0)) << degrees;  // ASan checks the sampling
+}
+
+// The rotation draws each row's run inside the picture without testing every
+// position: every pixel is still the source pixel at its 8.8 position, or the fill
+// (alpha 0) outside the picture, at every angle, also for pictures one pixel thin.
+TEST(SurfaceRotate, EveryPixelIsTheSourcePixelAtItsPositionOrTheFill) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{23, 17}, {1, 9}, {9, 1}, {64, 3}};
+  for (const Size& size : sizes)
+    for (int degrees : {0, 1, 15, 30, 45, 60, 89, 90, 91, 135, 180, 225, 269, 270, 300, 345, 359, -30, 735}) {
+      SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " by " << degrees);
+      OwnedSurface src, dst;
+      MakeSurface(src.s, size.w, size.h, [](int x, int y) { return uint16_t(1 + x * 257 + y * 31); });
+      AddAlpha(src.s, [](int x, int y) { return 1 + (x + y) % 32; });
+      ASSERT_TRUE(SurfaceRotate(dst.s, src.s, degrees, 0));
+      // The geometry of the turn, as the rotation lays it out.
+      const float theta = float(double(degrees) * 3.14159265358979323846 / 180.0);
+      const float c = std::cos(theta), s = std::sin(theta);
+      const int64_t C = int64_t(std::trunc(256.0f * c)), S8 = int64_t(std::trunc(256.0f * s));
+      const float xs[4] = {0, float(size.w), 0, float(size.w)}, ys[4] = {0, 0, float(size.h), float(size.h)};
+      int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+      for (int i = 0; i < 4; ++i) {
+        const int64_t mx = int64_t(std::trunc(xs[i] * c - ys[i] * s)), my = int64_t(std::trunc(xs[i] * s + ys[i] * c));
+        minX = i == 0 ? mx : std::min(minX, mx), maxX = i == 0 ? mx : std::max(maxX, mx);
+        minY = i == 0 ? my : std::min(minY, my), maxY = i == 0 ? my : std::max(maxY, my);
+      }
+      ASSERT_EQ(dst.s.width, maxX - minX);
+      ASSERT_EQ(dst.s.height, maxY - minY);
+      int wrong = 0, inside = 0;
+      for (int64_t y = minY; y < maxY; ++y)
+        for (int64_t x = minX; x < maxX; ++x) {
+          const int64_t u = x * C + y * S8, v = y * C - x * S8;
+          const int ox = int(x - minX), oy = int(y - minY);
+          if (u < 0 || v < 0 || u >= int64_t(size.w) * 256 || v >= int64_t(size.h) * 256) {
+            wrong += dst.at(ox, oy) != 0 || dst.alphaAt(ox, oy) != 0;
+          } else {
+            ++inside;
+            wrong += dst.at(ox, oy) != src.at(int(u >> 8), int(v >> 8)) ||
+                     dst.alphaAt(ox, oy) != src.alphaAt(int(u >> 8), int(v >> 8));
+          }
+        }
+      EXPECT_EQ(wrong, 0);
+      if (degrees == 0) {
+        EXPECT_EQ(inside, size.w * size.h);
+      }
+    }
 }
 
 TEST(SurfacePlanes, GrowOnlyAndEmptyOnFailure) {
