@@ -1,15 +1,11 @@
-// The library scan over 10 000 music files in 1 000 folders against find(1) over
-// the same tree, and tags plus duration of 1 000 MP3 files against TagLib reading
-// the same files. The MP3s are made as an encoder and a tagger make them: an ID3v2.4
+// Tags plus duration of 1 000 MP3 files against TagLib's MPEG::File reading the same
+// files (the library scan is measured in scan_bench.cpp). The MP3s are made as an encoder and a tagger make them: an ID3v2.4
 // tag (syncsafe frame sizes) with title, artist, album, track and a real 60 KB JPEG
 // cover (one per album), then a LAME-style first frame ("Info" header with frame and
 // byte counts, table of contents and encoder tag) and 200 frames of a 128 kbit/s
-// stream with their padding and seeded data. Prints both ratios at the end.
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
+// stream with their padding and seeded data. Prints the ratio at the end (medians of
+// the repetitions).
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -17,28 +13,25 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "library/media_probe.h"
-#include "library/scan.h"
 #include "platform/files.h"
 #include "tests/gfx/image_fixtures.h"
 
 #ifdef ORVANE_HAVE_TAGLIB
-#include <fileref.h>
+#include <mpegfile.h>
 #include <tag.h>
 #endif
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Fixture {
-  std::string root;      // device root: <root>/tree and <root>/mp3
+  std::string root;      // device root: <root>/mp3
   std::vector<std::string> mp3Hosts;
   std::vector<std::u16string> mp3Devices;
 };
@@ -164,14 +157,6 @@ void BuildFixture() {
   const char* made = mkdtemp(pattern);
   if (!made) std::abort();
   f.root = made;
-  // 100 artists x 10 albums = 1 000 folders, 10 tracks each, and a cover per album.
-  for (int a = 0; a < 100; ++a)
-    for (int b = 0; b < 10; ++b) {
-      std::string folder = f.root + "/tree/Artist " + std::to_string(a) + "/Album " + std::to_string(b);
-      fs::create_directories(folder);
-      for (int t = 0; t < 10; ++t) WriteBytes(folder + "/" + std::to_string(t) + " Track.mp3", {});
-      WriteBytes(folder + "/folder.jpg", {});
-    }
   fs::create_directories(f.root + "/mp3");
   Bytes cover;
   for (int n = 0; n < 1000; ++n) {
@@ -189,36 +174,6 @@ void BuildFixture() {
 void RemoveFixture() {
   std::error_code ec;
   if (!Fix().root.empty()) fs::remove_all(Fix().root, ec);
-}
-
-void BM_ScanLibrary(benchmark::State& state) {
-  int tracks = 0;
-  for (auto _ : state) {
-    ResetLibraryState();
-    tracks = ScanLibrary(u"\\tree");
-    benchmark::DoNotOptimize(tracks);
-  }
-  if (tracks != 10000) state.SkipWithError("wrong track count");
-  state.counters["tracks"] = tracks;
-}
-
-void BM_FindBaseline(benchmark::State& state) {
-  const std::string tree = Fix().root + "/tree";
-  for (auto _ : state) {
-    // find TREE -name '*.mp3' > /dev/null: the same walk as a command-line tool does it.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"find", tree.c_str(), "-iname", "*.mp3", nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-      state.SkipWithError("find did not start");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
 }
 
 void BM_TagsAndDuration(benchmark::State& state) {
@@ -272,10 +227,10 @@ void BM_TagLibBaseline(benchmark::State& state) {
   int wrong = 0;
   for (auto _ : state) {
     for (const std::string& path : f.mp3Hosts) {
-      TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Average);
-      if (!file.isNull() && file.tag()) benchmark::DoNotOptimize(file.tag()->title().size());
-      if (!file.isNull() && file.tag() && file.tag()->track() == 0) ++wrong;
-      const int length = !file.isNull() && file.audioProperties() ? file.audioProperties()->lengthInMilliseconds() : 0;
+      TagLib::MPEG::File file(path.c_str(), true, TagLib::AudioProperties::Average);
+      if (file.isValid() && file.tag()) benchmark::DoNotOptimize(file.tag()->title().size());
+      if (!file.isValid() || !file.tag() || file.tag()->track() == 0) ++wrong;
+      const int length = file.isValid() && file.audioProperties() ? file.audioProperties()->lengthInMilliseconds() : 0;
       if (std::abs(double(length) - kStreamMs) > kStreamMs / 100) ++wrong;
       ms += uint64_t(length);
     }
@@ -286,43 +241,24 @@ void BM_TagLibBaseline(benchmark::State& state) {
 }
 #endif
 
-// Keeps each benchmark's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> seconds;
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] = run.GetAdjustedRealTime();  // ms
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
-BENCHMARK(BM_ScanLibrary)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_FindBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_TagsAndDuration)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TagsAndDuration)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartSniff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartProbeOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartReadTags)->Unit(benchmark::kMillisecond);
 #ifdef ORVANE_HAVE_TAGLIB
-BENCHMARK(BM_TagLibBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TagLibBaseline)->Unit(benchmark::kMillisecond);
 #endif
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   BuildFixture();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* ours, const char* base, const char* what, double target) {
-    auto a = reporter.seconds.find(ours), b = reporter.seconds.find(base);
-    if (a == reporter.seconds.end() || b == reporter.seconds.end() || b->second <= 0) return;
-    std::printf("ratio %s: %.2f (target at most %.2f)\n", what, a->second / b->second, target);
-  };
-  ratio("BM_ScanLibrary", "BM_FindBaseline", "ScanLibrary / find", 2.0);
-  ratio("BM_TagsAndDuration", "BM_TagLibBaseline", "ReadTags+ProbeOpen / TagLib", 0.5);
+  bench::MedianReporter reporter;
+  bench::RunWithRatios(argc, argv,
+                       {{"BM_TagsAndDuration", "BM_TagLibBaseline", "ProbeOpen + ProbeReadTags / TagLib MPEG::File", 0.5},
+                        {"BM_PartProbeOpen", "BM_TagLibBaseline", "  of it ProbeOpen / TagLib MPEG::File", 0},
+                        {"BM_PartReadTags", "BM_TagLibBaseline", "  ReadTags alone / TagLib MPEG::File", 0}},
+                       &reporter);
   RemoveFixture();
   return 0;
 }

@@ -42,7 +42,8 @@ bool PresetSettings(int tracks) {
             plat::ERROR_SUCCESS;
   if (ok) {
     const uint32_t one = 1, zero = 0;
-    const std::u16string folder = plat::FromUtf8("\\" + MusicFolder(tracks));
+    std::u16string folder = u"\\";
+    folder += plat::FromUtf8(MusicFolder(tracks));
     plat::RegSetValueEx(key, u"SaveLastMusic", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&one), 4);
     plat::RegSetValueEx(key, u"DebugOn", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&zero), 4);
     plat::RegSetValueEx(key, u"LastFolder", plat::REG_SZ, reinterpret_cast<const uint8_t*>(folder.c_str()),
