@@ -93,8 +93,9 @@ FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share, uin
     close(fd);
     return kInvalidFile;
   }
-  const int openFlags = fcntl(fd, F_GETFL);
-  if (openFlags >= 0) fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK);
+  // Back to blocking reads and writes: O_NONBLOCK is the only status flag the open
+  // sets that F_SETFL can change, so clearing them all clears it.
+  fcntl(fd, F_SETFL, 0);
   const int lockMode = (share == FILE_SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB;
   int locked;
   do locked = flock(fd, lockMode);

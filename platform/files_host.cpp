@@ -18,8 +18,7 @@ int OpenRegularFile(const std::string& hostPath, struct stat* info) {
     errno = EINVAL;
     return -1;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fcntl(fd, F_SETFL, 0);  // blocking again: O_NONBLOCK is the only status flag the open set
   if (info) *info = st;
   return fd;
 }
