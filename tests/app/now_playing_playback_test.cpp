@@ -38,9 +38,9 @@ bool Called(const std::string& call) {
 class NowPlayingPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
-    pb::LibrarySpec spec;
-    spec.prepare = [] { finger::CopyDefaultSkin(); };
-    ASSERT_TRUE(pb::Start(spec));
+    pb::LibrarySetup setup;
+    setup.prepare = [] { finger::CopyDefaultSkin(); };
+    ASSERT_TRUE(pb::Start(setup));
     harness::RunFor(300);
     ASSERT_EQ(Views().ViewMode, TrackListView);
   }

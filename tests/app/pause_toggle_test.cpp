@@ -17,9 +17,9 @@ namespace {
 class PauseToggle : public ::testing::Test {
  protected:
   void SetUp() override {
-    pb::LibrarySpec spec;
-    spec.debugLog = true;
-    ASSERT_TRUE(pb::Start(spec));
+    pb::LibrarySetup setup;
+    setup.debugLog = true;
+    ASSERT_TRUE(pb::Start(setup));
     pb::Begin(0);
     harness::RunFor(3000);
   }

@@ -16,20 +16,20 @@ std::u16string Track(char folder, int n) {
   return path;
 }
 
-bool Start(const LibrarySpec& spec) {
+bool Start(const LibrarySetup& setup) {
   harness::Options o;
-  o.prepare = [spec] {
+  o.prepare = [setup] {
     harness::WriteSettingDword(u"SaveLastMusic", 1);
-    harness::WriteSettingDword(u"DebugOn", spec.debugLog ? 1 : 0);
+    harness::WriteSettingDword(u"DebugOn", setup.debugLog ? 1 : 0);
     harness::WriteSettingString(u"LastFolder", u"\\Music");
-    for (size_t f = 0; f < spec.folders.size(); ++f) {
-      for (int n = 1; n <= spec.folders[f]; ++n) harness::MakeDeviceFile(Track(static_cast<char>('A' + f), n), "x");
+    for (size_t f = 0; f < setup.folders.size(); ++f) {
+      for (int n = 1; n <= setup.folders[f]; ++n) harness::MakeDeviceFile(Track(static_cast<char>('A' + f), n), "x");
     }
-    if (spec.prepare) spec.prepare();
+    if (setup.prepare) setup.prepare();
   };
   if (!harness::Start(o)) return false;
-  Playback().OsMinorVersion = spec.variant;
-  plat::SimMediaSetVariant(spec.variant);
+  Playback().OsMinorVersion = setup.variant;
+  plat::SimMediaSetVariant(setup.variant);
   return true;
 }
 

@@ -15,7 +15,7 @@ namespace pb {
 // Device path of track n (from 1) of folder f ('A', 'B', ...).
 std::u16string Track(char folder, int n);
 
-struct LibrarySpec {
+struct LibrarySetup {
   std::vector<int> folders = {3, 2, 2};  // tracks per folder A, B, C ...
   int variant = 2;                       // the player's event variant (and OsMinorVersion)
   bool debugLog = false;
@@ -23,7 +23,7 @@ struct LibrarySpec {
 };
 // Starts the program with LastFolder "\Music" over that library; the first run of
 // the message loop (the resume timer included) has not happened yet.
-bool Start(const LibrarySpec& spec);
+bool Start(const LibrarySetup& setup);
 
 // A media of the simulated player lasting ms.
 plat::SimMediaItem Lasting(uint32_t ms);

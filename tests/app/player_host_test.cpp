@@ -34,8 +34,8 @@ class PlayerHost_ : public ::testing::Test {
 int CountOf(const std::vector<uint32_t>& ids, uint32_t id) { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
 
 // A start that failed ends the message loop at once.
-bool StartsAndRuns(const pb::LibrarySpec& spec) {
-  if (!pb::Start(spec)) return false;
+bool StartsAndRuns(const pb::LibrarySetup& setup) {
+  if (!pb::Start(setup)) return false;
   harness::RunFor(100);
   return !harness::Quit();
 }
@@ -45,10 +45,10 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST_F(PlayerHost_, StartCreatesAHiddenDisabledHostAndAppliesTheSettings) {
-  pb::LibrarySpec spec;
-  spec.debugLog = true;
-  spec.prepare = [] { harness::WriteSettingDword(u"MusicVolume", 64); };
-  ASSERT_TRUE(pb::Start(spec));
+  pb::LibrarySetup setup;
+  setup.debugLog = true;
+  setup.prepare = [] { harness::WriteSettingDword(u"MusicVolume", 64); };
+  ASSERT_TRUE(pb::Start(setup));
   const PlayerHostState& host = PlayerHost();
   ASSERT_NE(host.PlayerHostWindow, 0u);
   {
@@ -97,10 +97,10 @@ TEST_F(PlayerHost_, EveryFailingCreationStepEndsTheStartExceptAMissingEventsInte
       {plat::SimMediaNoEvents, true, "the dispatch events only"},
   };
   for (const FailureCase& c : cases) {
-    pb::LibrarySpec spec;
-    spec.debugLog = true;
-    spec.prepare = [&c] { plat::SimMediaSetFailures(c.failures); };
-    EXPECT_EQ(StartsAndRuns(spec), c.starts) << c.what;
+    pb::LibrarySetup setup;
+    setup.debugLog = true;
+    setup.prepare = [&c] { plat::SimMediaSetFailures(c.failures); };
+    EXPECT_EQ(StartsAndRuns(setup), c.starts) << c.what;
     if (c.starts) {
       EXPECT_TRUE(Contains(harness::LogMessages(), "Init WMP 6")) << c.what;
     }
@@ -109,19 +109,19 @@ TEST_F(PlayerHost_, EveryFailingCreationStepEndsTheStartExceptAMissingEventsInte
 }
 
 TEST_F(PlayerHost_, MissingClassIdEndsTheStart) {
-  pb::LibrarySpec spec;
-  spec.prepare = [] {
+  pb::LibrarySetup setup;
+  setup.prepare = [] {
     plat::HKEY key;
     ASSERT_EQ(plat::RegOpenKeyEx(plat::HKEY_CLASSES_ROOT, u"WMPlayer.OCX\\CLSID", &key), plat::ERROR_SUCCESS);
     plat::RegDeleteValue(key, nullptr);
     plat::RegCloseKey(key);
   };
-  EXPECT_FALSE(StartsAndRuns(spec));
+  EXPECT_FALSE(StartsAndRuns(setup));
 }
 
 TEST_F(PlayerHost_, SkinValueIsCopiedOnceWhenTheFirstHostFails) {
-  pb::LibrarySpec spec;
-  spec.prepare = [] {
+  pb::LibrarySetup setup;
+  setup.prepare = [] {
     plat::SimMediaSetFailures(plat::SimMediaNeedsSkin);
     plat::HKEY key;
     ASSERT_EQ(plat::RegCreateKeyEx(plat::HKEY_LOCAL_MACHINE, kSkins, &key, nullptr), plat::ERROR_SUCCESS);
@@ -129,22 +129,22 @@ TEST_F(PlayerHost_, SkinValueIsCopiedOnceWhenTheFirstHostFails) {
     plat::RegSetValueEx(key, u"DefaultPortraitSkin", plat::REG_SZ, reinterpret_cast<const uint8_t*>(skin), sizeof skin);
     plat::RegCloseKey(key);
   };
-  ASSERT_TRUE(StartsAndRuns(spec));
+  ASSERT_TRUE(StartsAndRuns(setup));
   char16_t value[260] = {};
   ASSERT_TRUE(plat::RegReadString(plat::HKEY_LOCAL_MACHINE, kSkins, u"OCXSkin", value, 260));
   EXPECT_EQ(std::u16string(value), u"\\Windows\\portrait.wmz");
   harness::Stop();
 
   // Without a default skin the second host fails too, and nothing is written.
-  spec.prepare = [] { plat::SimMediaSetFailures(plat::SimMediaNeedsSkin); };
-  EXPECT_FALSE(StartsAndRuns(spec));
+  setup.prepare = [] { plat::SimMediaSetFailures(plat::SimMediaNeedsSkin); };
+  EXPECT_FALSE(StartsAndRuns(setup));
   EXPECT_FALSE(plat::RegReadString(plat::HKEY_LOCAL_MACHINE, kSkins, u"OCXSkin", value, 260));
 }
 
 TEST_F(PlayerHost_, DispatchEventsAloneStillMoveToTheNextTrackAtTheEnd) {
-  pb::LibrarySpec spec;
-  spec.prepare = [] { plat::SimMediaSetFailures(plat::SimMediaNoEvents); };
-  ASSERT_TRUE(pb::Start(spec));
+  pb::LibrarySetup setup;
+  setup.prepare = [] { plat::SimMediaSetFailures(plat::SimMediaNoEvents); };
+  ASSERT_TRUE(pb::Start(setup));
   plat::SimMediaSetItem(pb::Track('A', 1).c_str(), pb::Lasting(2000));
   pb::Begin(0);
   EXPECT_EQ(plat::SimMediaCurrent().state, plat::PlayStatePlaying);
@@ -161,9 +161,9 @@ TEST_F(PlayerHost_, OlderVariantMovesOnAtAStoppedReportOnlyAfter1500Ms) {
     int indexAfter;
   };
   for (const Case c : {Case{1500, 1}, Case{1501, 2}}) {
-    pb::LibrarySpec spec;
-    spec.variant = 1;
-    ASSERT_TRUE(pb::Start(spec));
+    pb::LibrarySetup setup;
+    setup.variant = 1;
+    ASSERT_TRUE(pb::Start(setup));
     plat::SimMediaSetItem(pb::Track('A', 2).c_str(), pb::Lasting(c.durationMs));
     pb::Begin(0);
     NextTrack();  // started without the slide of a tap, so the player starts at once
@@ -190,9 +190,9 @@ TEST_F(PlayerHost_, NewerVariantIgnoresStoppedAndMovesOnAtMediaEnded) {
 
 TEST_F(PlayerHost_, MediaErrorMovesOnOnlyOnTheNewerVariant) {
   for (const int variant : {2, 1}) {
-    pb::LibrarySpec spec;
-    spec.variant = variant;
-    ASSERT_TRUE(pb::Start(spec));
+    pb::LibrarySetup setup;
+    setup.variant = variant;
+    ASSERT_TRUE(pb::Start(setup));
     plat::SimMediaItem broken;
     broken.undecodable = true;
     plat::SimMediaSetItem(pb::Track('A', 2).c_str(), broken);
@@ -237,14 +237,14 @@ TEST_F(PlayerHost_, ResumeAppliesThePendingSeekOnBothVariants) {
       {2, true, {"seek 30"}, true, plat::PlayStateReady},
   };
   for (const ResumeCase& c : cases) {
-    pb::LibrarySpec spec;
-    spec.variant = c.variant;
-    spec.prepare = [&c] {
+    pb::LibrarySetup setup;
+    setup.variant = c.variant;
+    setup.prepare = [&c] {
       harness::WriteSettingString(u"LastMusic", pb::Track('B', 2).c_str());
       harness::WriteSettingDword(u"LastDuration", 30);
       harness::WriteSettingDword(u"LastPaused", c.paused ? 1 : 0);
     };
-    ASSERT_TRUE(pb::Start(spec));
+    ASSERT_TRUE(pb::Start(setup));
     harness::RunFor(0);
     EXPECT_EQ(harness::Counted().resumeLastTrack, 1);
     std::vector<std::string> calls = pb::Calls();

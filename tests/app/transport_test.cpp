@@ -25,7 +25,7 @@ class Transport : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(pb::Start(spec_)); }
   void TearDown() override { harness::Stop(); }
   static void Settle() { harness::RunFor(0); }
-  pb::LibrarySpec spec_;
+  pb::LibrarySetup spec_;
 };
 
 TEST_F(Transport, NothingMovesBeforeAnyTrackWasStarted) {
@@ -405,12 +405,12 @@ TEST_F(Resume, LastMusicResumesOnlyWhenItIsAPresentTrackOfTheLibrary) {
       {u"\\Elsewhere\\y.mp3", -1, "a file outside the library"},
   };
   for (const ResumeCase& c : cases) {
-    pb::LibrarySpec spec;
-    spec.prepare = [&c] {
+    pb::LibrarySetup setup;
+    setup.prepare = [&c] {
       harness::MakeDeviceFile(u"\\Elsewhere\\y.mp3", "x");
       harness::WriteSettingString(u"LastMusic", c.lastMusic);
     };
-    ASSERT_TRUE(pb::Start(spec));
+    ASSERT_TRUE(pb::Start(setup));
     harness::RunFor(0);
     EXPECT_EQ(pb::Index(), c.index) << c.what;
     EXPECT_EQ(Playback().TrackLoaded, c.index >= 0) << c.what;
@@ -428,14 +428,14 @@ TEST_F(Resume, LastMusicResumesOnlyWhenItIsAPresentTrackOfTheLibrary) {
 }
 
 TEST_F(Resume, AnEmptyLibraryResumesNothing) {
-  pb::LibrarySpec spec;
-  spec.folders = {};
-  spec.prepare = [] {
+  pb::LibrarySetup setup;
+  setup.folders = {};
+  setup.prepare = [] {
     harness::MakeDeviceFolder(u"\\Music");
     harness::MakeDeviceFile(u"\\Elsewhere\\y.mp3", "x");
     harness::WriteSettingString(u"LastMusic", u"\\Elsewhere\\y.mp3");
   };
-  ASSERT_TRUE(pb::Start(spec));
+  ASSERT_TRUE(pb::Start(setup));
   harness::RunFor(0);
   EXPECT_EQ(harness::Counted().resumeLastTrack, 1);
   EXPECT_FALSE(Playback().TrackLoaded);
@@ -444,9 +444,9 @@ TEST_F(Resume, AnEmptyLibraryResumesNothing) {
 
 TEST(SingleTrack, ARandomDrawWithOneCandidateRestartsTheCurrentTrack) {
   for (const uint8_t repeat : {0, 1}) {
-    pb::LibrarySpec spec;
-    spec.folders = repeat == 1 ? std::vector<int>{1, 2} : std::vector<int>{1};
-    ASSERT_TRUE(pb::Start(spec));
+    pb::LibrarySetup setup;
+    setup.folders = repeat == 1 ? std::vector<int>{1, 2} : std::vector<int>{1};
+    ASSERT_TRUE(pb::Start(setup));
     AppSettings().RepeatAlbum = repeat;
     pb::Begin(0);
     pb::ClearCalls();
