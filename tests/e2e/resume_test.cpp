@@ -14,31 +14,12 @@
 #include "platform/registry.h"
 #include "tests/e2e/process.h"
 #include "tests/e2e/run_setup.h"
+#include "tests/support/gst_tone.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool EncodeMp3(const std::string& path, int tenths) {
-  const std::string description = "audiotestsrc num-buffers=" + std::to_string(tenths) +
-                                  " samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
-                                  "lamemp3enc target=bitrate cbr=true bitrate=128 ! filesink location=\"" +
-                                  path + "\"";
-  GError* error = nullptr;
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (error) g_error_free(error);
-  if (!pipeline) return false;
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* end = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
-                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const bool ok = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
-  if (end) gst_message_unref(end);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return ok;
-}
 
 // The text after "name"= in the program's settings key of the hive file.
 std::string HiveValue(const std::string& hive, const std::string& name) {
@@ -79,9 +60,9 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
   e2e::RunFolders f;
   mkdir((f.dir.path + "/Music").c_str(), 0700);
-  ASSERT_TRUE(EncodeMp3(f.dir.path + "/Music/01.mp3", 30));
-  ASSERT_TRUE(EncodeMp3(f.dir.path + "/Music/02.mp3", 40));
-  ASSERT_TRUE(EncodeMp3(f.dir.path + "/Music/03.mp3", 20));
+  ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/01.mp3", 30));
+  ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/02.mp3", 40));
+  ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/03.mp3", 20));
   f.PresetSettings(1);
   PresetResume(f, u"\\Music\\01.mp3", 1);
   const std::string hive = f.config() + "/HKEY_CURRENT_USER.reg";

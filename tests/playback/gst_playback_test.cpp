@@ -24,6 +24,7 @@
 #include "playback/player_commands.h"
 #include "playback/player_host.h"
 #include "playback/transport.h"
+#include "tests/support/gst_tone.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -31,7 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr uintptr_t kTickTimer = 1;
 // Constant bit rate, so that the file probe's duration is the real one.
-const std::string kMp3 = "lamemp3enc target=bitrate cbr=true bitrate=128";
+const std::string& kMp3 = tone::kMp3Encoder;
 
 plat::LRESULT MainProc(plat::HWND window, uint32_t message, plat::WPARAM w, plat::LPARAM l) {
   if (message == plat::WM_COMMAND) OnPlayStateCommand(static_cast<uint32_t>(w));
@@ -39,26 +40,6 @@ plat::LRESULT MainProc(plat::HWND window, uint32_t message, plat::WPARAM w, plat
   return 0;
 }
 
-// Encodes seconds of a test tone with encoder (kMp3, "wavenc") into a file.
-bool EncodeTone(const std::string& encoder, const std::string& path, int tenths) {
-  const std::string description = "audiotestsrc num-buffers=" + std::to_string(tenths) +
-                                  " samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! " +
-                                  encoder + " ! filesink location=\"" + path + "\"";
-  GError* error = nullptr;
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (error) g_error_free(error);
-  if (!pipeline) return false;
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* end = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
-                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const bool ok = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
-  if (end) gst_message_unref(end);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return ok;
-}
 
 class GstPlayback : public ::testing::Test {
  protected:
@@ -129,9 +110,9 @@ class GstPlayback : public ::testing::Test {
 };
 
 TEST_F(GstPlayback, AnMp3AndAWavePlayToTheirEndAndTheNextTrackStarts) {
-  ASSERT_TRUE(EncodeTone(kMp3, Host("01.mp3"), 20));
-  ASSERT_TRUE(EncodeTone("wavenc", Host("02.wav"), 10));
-  ASSERT_TRUE(EncodeTone(kMp3, Host("03.mp3"), 10));
+  ASSERT_TRUE(tone::Encode(kMp3, Host("01.mp3"), 20));
+  ASSERT_TRUE(tone::Encode("wavenc", Host("02.wav"), 10));
+  ASSERT_TRUE(tone::Encode(kMp3, Host("03.mp3"), 10));
   ScanMusic();
   ASSERT_EQ(Library().LibraryTrackCount, 3);
   const auto start = Clock::now();
@@ -149,7 +130,7 @@ TEST_F(GstPlayback, AnMp3AndAWavePlayToTheirEndAndTheNextTrackStarts) {
 }
 
 TEST_F(GstPlayback, APendingSeekAndADirectSeekLandWithinASecond) {
-  ASSERT_TRUE(EncodeTone(kMp3, Host("long.mp3"), 80));
+  ASSERT_TRUE(tone::Encode(kMp3, Host("long.mp3"), 80));
   ScanMusic();
   Playback().SeekTarget = 5;
   ASSERT_EQ(PlayTrack(u"\\Music\\long.mp3", Playback().SeekTarget, false), 1);
@@ -170,8 +151,8 @@ TEST_F(GstPlayback, APendingSeekAndADirectSeekLandWithinASecond) {
 
 TEST_F(GstPlayback, ACorruptAndAMissingFileMoveOnToTheNextTrack) {
   std::ofstream(Host("01.mp3")) << std::string(20000, 'x');
-  ASSERT_TRUE(EncodeTone(kMp3, Host("02.mp3"), 10));
-  ASSERT_TRUE(EncodeTone(kMp3, Host("03.mp3"), 10));
+  ASSERT_TRUE(tone::Encode(kMp3, Host("02.mp3"), 10));
+  ASSERT_TRUE(tone::Encode(kMp3, Host("03.mp3"), 10));
   ScanMusic();
   ASSERT_EQ(Library().LibraryTrackCount, 3);
   ASSERT_EQ(remove(Host("02.mp3").c_str()), 0);  // listed, then gone
@@ -180,7 +161,7 @@ TEST_F(GstPlayback, ACorruptAndAMissingFileMoveOnToTheNextTrack) {
 }
 
 TEST_F(GstPlayback, PauseAndResumeChangeStatusAndStopTheClock) {
-  ASSERT_TRUE(EncodeTone(kMp3, Host("01.mp3"), 40));
+  ASSERT_TRUE(tone::Encode(kMp3, Host("01.mp3"), 40));
   ScanMusic();
   StartFromBrowseList(0);
   ASSERT_TRUE(RunUntil([] { return State() == plat::PlayStatePlaying && Position() > 0.3; }, 5000));
