@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "platform/power_requirement.h"
 #include "platform/thread.h"
+#include "playback/play_status.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
 
@@ -37,15 +38,13 @@ void TogglePause() {
     }
     StartPositionTimer();
     PlayerPlay();
-    playback.PlaybackPaused = 0;
-    WriteSettingDword(u"Status", 0);
+    SetPlayPaused(false);
     LogDebug(u"unpaused");
   } else {
     ReleaseAudioPower(power);
     StopPositionTimer();
     PlayerPause();
-    playback.PlaybackPaused = 1;
-    WriteSettingDword(u"Status", 1);
+    SetPlayPaused(true);
     LogDebug(u"paused");
   }
 }

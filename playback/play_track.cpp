@@ -9,10 +9,12 @@
 #include "library/tags.h"
 #include "platform/clock.h"
 #include "playback/play_queue.h"
+#include "playback/play_status.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
 #include "playback/track_texts.h"
 #include "playback/transport.h"
+#include "playback/transport_events.h"
 
 namespace {
 
@@ -35,13 +37,8 @@ int PlayTrack(const char16_t* path, int start, bool startPaused) {
   if (PlayerOpen(path) < 0) return -1;
   // 4., 5.
   playback.TrackLoaded = true;
-  if (!startPaused) {
-    PlayerPlay();
-    playback.PlaybackPaused = 0;
-  } else {
-    playback.PlaybackPaused = 1;
-  }
-  WriteSettingDword(u"Status", playback.PlaybackPaused ? 1 : 0);
+  if (!startPaused) PlayerPlay();
+  SetPlayPaused(startPaused);
   // 6. The seek goes to SeekTarget.
   if (start != 0) {
     playback.PlaybackPosition = start;
@@ -61,6 +58,7 @@ int PlayTrack(const char16_t* path, int start, bool startPaused) {
     EmptyTrackTexts();
     playback.NoTagInfo = true;
   }
+  const bool tagged = !playback.NoTagInfo;
   RenderTitleTexts(info.title);
   ProbeClose();
   ProbeUnlock();
@@ -74,6 +72,14 @@ int PlayTrack(const char16_t* path, int start, bool startPaused) {
   playback.PlayStartTick = plat::GetTickCount();
   playback.JustStarted = true;
   SaveResumePoint(path);
+  StartedTrack started;
+  started.path = path;
+  started.tags = &info;
+  started.tagged = tagged;
+  started.startSeconds = playback.PlaybackPosition;
+  started.durationSeconds = playback.TrackDuration;
+  started.paused = startPaused;
+  OnTransportEvents().trackStarted.Announce(started);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "playback/play_queue.h"
 #include "playback/player_host.h"
+#include "playback/transport_events.h"
 
 PlaybackState& Playback() {
   static PlaybackState state;
@@ -12,4 +13,5 @@ void ResetPlaybackState() {
   Playback() = PlaybackState{};
   PlayerHost() = PlayerHostState{};
   ResetPlayQueue();
+  ResetTransportEvents();
 }

@@ -18,5 +18,6 @@ struct PlaybackState {
 };
 
 PlaybackState& Playback();
-// The playback state, the player objects and the play queue back to a fresh program.
+// The playback state, the player objects, the play queue and the transport's
+// listeners back to a fresh program.
 void ResetPlaybackState();

@@ -12,6 +12,7 @@
 #include "playback/player_events.h"
 #include "playback/track_texts.h"
 #include "playback/transport.h"
+#include "playback/transport_events.h"
 #include "playback/transport_hooks.h"
 
 namespace {
@@ -185,6 +186,7 @@ void PollPlayerPosition() {
   PlaybackState& playback = Playback();
   PlayerHostState& h = PlayerHost();
   playback.PlaybackPosition = static_cast<int32_t>(PlayerPosition());
+  OnTransportEvents().positionChanged.Announce(playback.PlaybackPosition);
   const TransportHooks& hooks = OnTransport();
   if (!Screen().display.suspended && hooks.timeTextsShown && hooks.timeTextsShown()) {
     UpdateTimeTexts(playback.PlaybackPosition);

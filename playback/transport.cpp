@@ -18,6 +18,7 @@
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
 #include "playback/track_texts.h"
+#include "playback/transport_events.h"
 #include "playback/transport_hooks.h"
 
 TransportHooks& OnTransport() {
@@ -273,6 +274,7 @@ void StartFromBrowseList(int row) {
   if (q.QueueSourceFolder != lib.LibraryRoot) {
     FillQueueFromLibrary();
     q.QueueLength = lib.LibraryTrackCount;
+    OnTransportEvents().queueRebuilt.Announce();
     if (OnTransport().rebuildAlbumFlow) OnTransport().rebuildAlbumFlow();
   }
   // 3. A row the queue does not hold starts nothing.
@@ -314,6 +316,7 @@ void ResumeLastTrack() {
   plat::FormatText(title, kSettingsPathChars + 16, u"%s (%d)", lib.LibraryRoot.c_str(), lib.LibraryTrackCount);
   LogDebug(u"Reload %s", title);
   if (OnTransport().listTitleChanged) OnTransport().listTitleChanged(title);
+  OnTransportEvents().queueRebuilt.Announce();
   if (OnTransport().rebuildAlbumFlow) OnTransport().rebuildAlbumFlow();
   PlayTrack(last.c_str(), Playback().SeekTarget, settings.LastPaused != 0);
   LoadFolderCover(ParentFolder(last));
