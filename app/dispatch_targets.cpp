@@ -27,10 +27,6 @@ DispatchTargets ProgramDispatchTargets() {
   t.UpdateTimeTexts = UpdateTimeTexts;
   t.PreviousAlbum = PreviousAlbum;
   t.NextAlbum = NextAlbum;
-  t.NowPlayingTouchDown = NowPlayingTouchDown;
-  t.NowPlayingTouchUp = NowPlayingTouchUp;
-  t.FlowTouchDown = FlowTouchDown;
-  t.FlowTouchUp = FlowTouchUp;
   t.ScrollFlowPanel = ScrollFlowPanel;
   t.FlowSettle = FlowSettle;
   t.FlowStepForward = FlowStepForward;

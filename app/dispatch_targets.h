@@ -15,17 +15,14 @@ struct DispatchTargets {
   void (*OnPlayerCommand)(uint32_t id, plat::LPARAM lParam) = nullptr;
   void (*ResumeLastTrack)() = nullptr;
   bool (*GetPlayerControls)() = nullptr;
-  // What the finger sets in motion: a tapped track, the volume and seek drags,
-  // the album swipes, and the now-playing and album-flow handlers.
+  // What the finger sets in motion beyond its view (the views' own touch
+  // handlers are their entries of the view table, app/view_table.h): a tapped
+  // track, the volume and seek drags, the album swipes, the carousel.
   void (*StartFromBrowseList)(int row) = nullptr;
   void (*SetVolume)(int volume) = nullptr;
   void (*UpdateTimeTexts)(int seconds) = nullptr;
   void (*PreviousAlbum)() = nullptr;
   void (*NextAlbum)() = nullptr;
-  void (*NowPlayingTouchDown)(int x, int y) = nullptr;
-  void (*NowPlayingTouchUp)(int x, int y) = nullptr;
-  void (*FlowTouchDown)(int x, int y) = nullptr;
-  void (*FlowTouchUp)(int x, int y) = nullptr;
   void (*ScrollFlowPanel)(int delta) = nullptr;
   void (*FlowSettle)() = nullptr;
   void (*FlowStepForward)(bool fast) = nullptr;

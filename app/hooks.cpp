@@ -2,6 +2,7 @@
 // them: the one place where a lower layer's event reaches a higher one.
 #include "app/app_state.h"
 #include "app/dispatch_targets.h"
+#include "app/view_table.h"
 #include "library/library_hooks.h"
 #include "playback/transport_hooks.h"
 #include "views/album_flow.h"
@@ -39,6 +40,7 @@ bool TimeTextsShown() { return Views().ControlsShown && !Views().SeekDragging; }
 
 void InstallProgramHooks() {
   Dispatch() = ProgramDispatchTargets();
+  ViewTable() = ProgramViewTable();
   OnLibrary() = {};
   OnLibrary().browseListRebuilt = InvalidateRowTextCacheForBrowseList;
   // The track list's title is left for the view that owns it.

@@ -11,10 +11,3 @@ void InertiaStep();
 void ClearDragFlag();
 // The album flow's own turning direction; not 0 while it turns by itself.
 int FlowTurnDirection();
-
-// The highlighted list rows (the folder-row and the track-row highlight):
-// up to two logical rectangles, returned count.
-struct HighlightRect {
-  int x1, y1, x2, y2;
-};
-int HighlightedRows(HighlightRect rows[2]);

@@ -46,6 +46,9 @@ void DrawFlowButtons();
 // The finger going down and lifting at a logical point (the touch handlers).
 void FlowTouchDown(int x, int y);
 void FlowTouchUp(int x, int y);
+// Ends the view's presses after every release: the info panel's pressed row and
+// the play and info buttons.
+void FlowClearPresses();
 // The info panel's scroll by a delta (positive moves the content up).
 void ScrollFlowPanel(int delta);
 // The covers beside the centre one, behind a flip frame of the album flow.

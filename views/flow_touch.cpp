@@ -128,3 +128,10 @@ void FlowTouchUp(int x, int y) {
   if (FlowPanelTap(x, y)) return;
   CoverTap(x, y);
 }
+
+void FlowClearPresses() {
+  ViewState& v = Views();
+  Kinetic().FlowPanelRowHighlight.on = false;
+  v.FlowPlayPressed = false;
+  v.FlowInfoPressed = false;
+}

@@ -22,3 +22,6 @@ void SeekStep(bool right, int n);
 // The finger going down and lifting at a logical point (the touch handlers).
 void NowPlayingTouchDown(int x, int y);
 void NowPlayingTouchUp(int x, int y);
+// Ends the view's presses after every release: the held buttons, the pressed
+// track-panel row and the volume knob.
+void NowPlayingClearPresses();

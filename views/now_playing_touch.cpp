@@ -307,3 +307,9 @@ void NowPlayingTouchUp(int x, int y) {
   ReleaseMiddle(x, y, r);
 }
 
+void NowPlayingClearPresses() {
+  ViewState& v = Views();
+  v.pressed = NowPlayingPresses{};
+  v.PressedRowBox.on = false;
+  v.VolumeDragging = false;
+}

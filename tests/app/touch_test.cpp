@@ -1,14 +1,16 @@
 // The finger tracker's arithmetic for the now-playing view and the album flow on
 // the whole program: the knob drags, the swipes, the carousel steps during a
 // drag, the releases that keep or cancel a glide, and the glide steps. The
-// views' own handlers are stood in for by recording entries of the dispatch
-// table that do what their views do with the kinetic state.
+// views' own touch handlers are stood in for by entries of the view table, and
+// what the finger sets in motion by recording entries of the dispatch table
+// that do what their views do with the kinetic state.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/dispatch_targets.h"
+#include "app/view_table.h"
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "playback/playback_state.h"
@@ -51,10 +53,10 @@ class Touch : public ::testing::Test {
     t.EnterAlbumFlow = [](int angle) { Record("enter " + std::to_string(angle)), StopFling(); };
     t.LeaveAlbumFlow = [] { Record("leave"), StopFling(); };
     // The presses of the middle of the now-playing view and of the carousel start a drag.
-    t.NowPlayingTouchDown = [](int x, int y) { BeginDrag(x, y, true); };
-    t.NowPlayingTouchUp = [](int, int) {};
-    t.FlowTouchDown = [](int x, int y) { BeginDrag(x, y, true); };
-    t.FlowTouchUp = [](int, int) {};
+    for (uint8_t mode : {NowPlayingView, AlbumFlowView}) {
+      ViewTable()[mode].touchDown = [](int x, int y) { BeginDrag(x, y, true); };
+      ViewTable()[mode].touchUp = [](int, int) {};
+    }
     t.FlowStepForward = [](bool fast) { Record(fast ? "forward fast" : "forward"); };
     t.FlowStepBackward = [](bool fast) { Record(fast ? "backward fast" : "backward"); };
     t.FlowSettle = [] {

@@ -1,0 +1,103 @@
+// The now-playing view in the view table: the knob drags are the tracker's, the
+// track panel's pressed row and the swipes over the cover are here, with the
+// panel's glide and the view's frame under the status bar.
+#include "app/dispatch_targets.h"
+#include "app/touch_glide.h"
+#include "app/view_entries.h"
+#include "device/status_bar.h"
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
+#include "views/list_views.h"
+#include "views/now_playing.h"
+#include "views/view_state.h"
+
+namespace {
+
+constexpr int32_t TrackPanelRowsGap = 64;  // the panel's rows start this far below the header band
+
+void ScrollTrackPanel(int32_t delta) { ScrollBy(ScrollArea::TrackPanel, delta); }
+
+Glider TrackPanelArea() {
+  ViewState& v = Views();
+  if (!v.TrackPanelShown) return {};
+  return {&v.TrackPanelScroll, v.TrackPanelMinOffset, &v.TrackPanelBounce, ScrollTrackPanel};
+}
+
+// The track panel's pressed row, or the swipes over the cover.
+void NowPlayingGestures(KineticState& k) {
+  ViewState& v = Views();
+  const LayoutMetrics& m = Screen().layout;
+  const int32_t h = Skin().HeaderBarColumn.height;
+  const int32_t r = RowHeightNow();
+  if (v.TrackPanelShown) {
+    if (!v.PressedRowBox.on) return;
+    if (!WithinTolerance(k)) {
+      v.PressedRowBox.on = false;
+      return;
+    }
+    const int32_t row = (k.touchY - h - v.TrackPanelScroll - TrackPanelRowsGap) / r;
+    const int32_t top = h + r * row + v.TrackPanelScroll + TrackPanelRowsGap;
+    v.PressedRowBox = {true, 0, top, m.ScreenWidth, top + r};
+    return;
+  }
+  if (!(100 < k.touchY && k.touchY < m.ControlBarTop)) return;
+  if (k.touchY > 2 * (h + 16)) {
+    if (k.distanceX < -SwipeDistance) {
+      Dispatch().PreviousAlbum();
+    } else if (k.distanceX > SwipeDistance) {
+      Dispatch().NextAlbum();
+    }
+  }
+  if (k.touchX < m.SwipeZoneLeft) {
+    if (k.distanceY < -SwipeDistance) {
+      Dispatch().EnterAlbumFlow(1);
+    } else if (k.distanceY > SwipeDistance) {
+      Dispatch().EnterAlbumFlow(4);
+    }
+  } else if (k.touchX > m.SwipeZoneRight) {
+    if (k.distanceY < -SwipeDistance) {
+      Dispatch().EnterAlbumFlow(4);
+    } else if (k.distanceY > SwipeDistance) {
+      Dispatch().EnterAlbumFlow(1);
+    }
+  }
+}
+
+// The album swipes glide no more after a slow finger or a pause.
+void ReleaseSwipe(KineticState& k, uint32_t rest) {
+  if (GlideStops(k, k.speedX, k.prevSpeedX, GlideRestMs, rest)) {
+    k.distanceX = 0;
+    k.timeX = 0;
+  }
+}
+
+void NowPlayingGlide(KineticState& k) {
+  if (k.dragging) return;
+  if (Views().TrackPanelShown && k.distanceY != 0) {
+    GlideVertical(TrackPanelArea());
+  } else {
+    k.distanceX = k.distanceY = 0;
+    k.timeX = k.timeY = 0;
+  }
+}
+
+void DrawNowPlayingView(ViewDrawing) {
+  ClearBackBuffer(Screen().display, 0);
+  DrawNowPlaying(0);
+  DrawStatusBar();
+}
+
+}  // namespace
+
+ViewEntry NowPlayingViewEntry() {
+  ViewEntry e;
+  e.touchDown = NowPlayingTouchDown;
+  e.touchUp = NowPlayingTouchUp;
+  e.gestures = NowPlayingGestures;
+  e.area = TrackPanelArea;
+  e.releaseSideways = ReleaseSwipe;
+  e.clearPresses = NowPlayingClearPresses;
+  e.glide = NowPlayingGlide;
+  e.draw = DrawNowPlayingView;
+  return e;
+}
