@@ -22,7 +22,9 @@
 //                    play-state notification.
 //   play             Playing (3) at once when the media is open and not playing.
 //   pause            Paused (2) at once when the media is open and not paused.
-//   stop             Stopped (1) at once; the position goes back to 0.
+//   stop             Stopped (1) at once; the position goes back to 0 (a seek asked
+//                    for before the media opened is dropped). After a MediaError
+//                    the control stays silent until the next open.
 //   seek             no notification; before the media is open the position is kept
 //                    and applied when it opens.
 //   end of the media MediaEnded (8), then Stopped (1); the position goes back to 0.
@@ -30,9 +32,11 @@
 // The older variant (simulated player only) differs in two places: open reports
 // Stopped (1) before Transitioning (9), and no Buffering is reported.
 // Every open also reports OpenStateChange (other notification) with no reaction.
+// The host runs this order once for every back end (platform/media_play.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/com.h"
 #include "platform/window.h"
@@ -120,8 +124,16 @@ struct MediaControl;
 
 constexpr uint32_t MediaIidBit(MediaIid iid) { return 1u << static_cast<uint32_t>(iid); }
 
-// What a media back end offers; one is installed at start-up. player is the back
-// end's own object for one control. All calls come on the UI thread.
+// The event variant a player follows (platform/media.h's order above).
+enum class MediaEventVariant : int32_t { Older = 1, Newer = 2 };
+
+// What a media back end offers; one is installed at start-up. The host runs the
+// play-state machine (the states, the order of the notifications, the wishes made
+// before a media opened, the pending seek, the settings) once for every back end;
+// a back end does only the mechanics: it loads, runs, holds and rewinds its media
+// and tells the host when the media opened, failed or ended (MediaOpened,
+// MediaFailed, MediaEnded below). player is the back end's own object for one
+// control. All calls come on the UI thread.
 struct MediaBackend {
   const char16_t* name;
   // A new player for a control in its host window; null when it cannot be made.
@@ -131,27 +143,37 @@ struct MediaBackend {
   // whether advising a sink succeeds.
   uint32_t (*interfaces)(void* player);
   bool (*adviseAllowed)(void* player);
-  HRESULT (*open)(void* player, const char16_t* path);
-  void (*close)(void* player);
-  int32_t (*playState)(void* player);
+  MediaEventVariant (*eventVariant)(void* player);
+  // Takes the media at path (not empty) in place of the one before; a failure
+  // code refuses the URL and changes nothing. After the open's first
+  // notifications the host calls preroll: the media then opens or fails later,
+  // reported from the host window's notify or timer.
+  HRESULT (*load)(void* player, const char16_t* path);
+  void (*preroll)(void* player);
+  void (*unload)(void* player);  // close: the media and its resources go
   void (*versionInfo)(void* player, char16_t* out, size_t capacity);
-  void (*play)(void* player);
-  void (*pause)(void* player);
-  void (*stop)(void* player);
-  double (*position)(void* player);                 // seconds
-  void (*setPosition)(void* player, double seconds);
-  void (*setAutoStart)(void* player, bool on);
-  int32_t (*volume)(void* player);                  // 0 ... 100
-  void (*setVolume)(void* player, int32_t volume);  // kept within 0 ... 100
-  void (*setErrorDialogs)(void* player, bool on);
-  int32_t (*itemCount)(void* player);               // 1 while a media is set, else 0
-  double (*duration)(void* player);                 // seconds, 0 while unknown
+  // An open media only: play on from the position (from 0 after its end), hold
+  // at the position, hold at 0 (stop), and hold at its end after MediaEnded
+  // (the position then reads 0 and the next run starts from 0).
+  void (*run)(void* player);
+  void (*hold)(void* player);
+  void (*rewind)(void* player);
+  void (*finish)(void* player);
+  // The media failed (MediaFailed): release what it held.
+  void (*abandon)(void* player);
+  double (*position)(void* player);                 // seconds, of an open media
+  void (*seek)(void* player, double seconds);       // an open media; seconds >= 0
+  void (*setVolume)(void* player, int32_t volume);  // 0 ... 100
+  double (*duration)(void* player);                 // seconds of an open media, 0 while unknown
   // "Title", "Album" or "Artist" of the current media (empty while unknown).
   void (*itemInfo)(void* player, const char16_t* attribute, char16_t* out, size_t capacity);
   // A message the back end posted to the host window (kMediaNotifyMessage) and a
   // timer of the host window, delivered on the UI thread.
   void (*notify)(void* player, WPARAM w, LPARAM l);
   void (*timer)(void* player, uintptr_t id);
+  // The program's call as it arrives ("open PATH", "play", "pause", "stop",
+  // "seek S", "close"), before the host looks at it; may be null.
+  void (*observe)(void* player, const char* call);
 };
 void SetMediaBackend(const MediaBackend* backend);
 const MediaBackend* GetMediaBackend();
@@ -205,11 +227,27 @@ bool MediaItemDuration(MediaControl* control, int32_t index, double* seconds);
 bool MediaItemInfo(MediaControl* control, int32_t index, const char16_t* attribute, char16_t* out,
                    size_t capacity);
 
-// For back ends (UI thread): the notifications to every advised sink.
-void MediaRaisePlayStateChange(MediaControl* control, int32_t newState);
-void MediaRaiseMediaError(MediaControl* control);
-// Any other notification (the custom interface's OtherEvent, or Invoke with the
-// dispatch id and one VT_I4 argument).
-void MediaRaiseEvent(MediaControl* control, int32_t dispId, int32_t value);
+// For back ends (UI thread): what happened to the media of the open in progress.
+// The host ignores a report that does not fit the state (an end while not
+// playing, an open after a failure or a close).
+void MediaOpened(MediaControl* control);  // it opened (Buffering, then the wished state)
+void MediaFailed(MediaControl* control);  // missing, undecodable, no codec, a decoding error
+void MediaEnded(MediaControl* control);   // played to its end (MediaEnded, then Stopped)
+
+// The state the host keeps for a control, as it is now.
+struct MediaStatus {
+  std::u16string url;  // the media put last; empty before and after a close
+  int32_t state = PlayStateUndefined;
+  bool opened = false;       // the media of url is open
+  bool failed = false;       // ... or failed to open or to decode
+  bool closed = false;
+  bool wantPlay = false;     // play (or autoStart) asked for before it opened
+  bool wantPause = false;
+  double pendingSeek = -1;   // seconds, applied when it opens
+  bool autoStart = true;
+  bool errorDialogs = true;
+  int32_t volume = 50;
+};
+const MediaStatus& MediaStatusOf(const MediaControl* control);
 
 }  // namespace plat

@@ -1,27 +1,16 @@
 // The host window of the media player control, the controls it holds, their
-// connection points and the delivery of notifications to the advised sinks.
+// connection points and the delivery of notifications to the advised sinks (the
+// play-state machine is platform/media_play.cpp).
 #include <map>
 #include <vector>
 
 #include "platform/media.h"
+#include "platform/media_internal.h"
 #include "platform/sysvalues.h"
 #include "platform/text.h"
 #include "platform/window_internal.h"
 
 namespace plat {
-
-struct MediaControl {
-  const MediaBackend* backend = nullptr;
-  void* player = nullptr;
-  HWND host = 0;
-  struct Connection {
-    uint32_t cookie;
-    MediaIid events;
-    MediaEventSink* sink;  // the connection's reference
-  };
-  std::vector<Connection> connections;
-  uint32_t nextCookie = 1;
-};
 
 namespace {
 
@@ -68,6 +57,7 @@ LRESULT HostWindowProc(HWND window, uint32_t message, WPARAM w, LPARAM l) {
         delete control;
         return -1;
       }
+      backend->setVolume(control->player, control->status.volume);
       Host().controls[window] = control;
       return 0;
     }
@@ -86,10 +76,6 @@ LRESULT HostWindowProc(HWND window, uint32_t message, WPARAM w, LPARAM l) {
     default:
       return DefWindowProc(window, message, w, l);
   }
-}
-
-bool Answers(MediaControl* control, MediaIid iid) {
-  return control && control->player && (control->backend->interfaces(control->player) & MediaIidBit(iid)) != 0;
 }
 
 // Every advised sink, each held for the length of its call.
@@ -129,11 +115,11 @@ bool AxWinInit() {
 
 MediaControl* AxGetControl(HWND host) { return ControlOf(host); }
 
-bool MediaQueryInterface(MediaControl* control, MediaIid iid) { return Answers(control, iid); }
+bool MediaQueryInterface(MediaControl* control, MediaIid iid) { return detail::MediaAnswers(control, iid); }
 
 bool MediaFindConnectionPoint(MediaControl* control, MediaIid events) {
   if (events != MediaIid::Events && events != MediaIid::OcxEvents) return false;
-  return Answers(control, MediaIid::ConnectionPointContainer) && Answers(control, events);
+  return detail::MediaAnswers(control, MediaIid::ConnectionPointContainer) && detail::MediaAnswers(control, events);
 }
 
 HRESULT MediaAdvise(MediaControl* control, MediaIid events, MediaEventSink* sink, uint32_t* cookie) {
@@ -159,79 +145,13 @@ HRESULT MediaUnadvise(MediaControl* control, uint32_t cookie) {
   return CONNECT_E_NOCONNECTION;
 }
 
-HRESULT MediaClose(MediaControl* control) {
-  if (!Answers(control, MediaIid::Player)) return E_POINTER;
-  control->backend->close(control->player);
-  return S_OK;
+namespace detail {
+
+bool MediaAnswers(MediaControl* control, MediaIid iid) {
+  return control && control->player && (control->backend->interfaces(control->player) & MediaIidBit(iid)) != 0;
 }
 
-HRESULT MediaPutUrl(MediaControl* control, const char16_t* url) {
-  if (!Answers(control, MediaIid::Player)) return E_POINTER;
-  if (!url) return E_INVALIDARG;
-  return control->backend->open(control->player, url);
-}
-
-int32_t MediaPlayState(MediaControl* control) {
-  return Answers(control, MediaIid::Player) ? control->backend->playState(control->player) : PlayStateUndefined;
-}
-
-void MediaVersionInfo(MediaControl* control, char16_t* out, size_t capacity) {
-  if (!out || capacity == 0) return;
-  out[0] = 0;
-  if (Answers(control, MediaIid::Player)) control->backend->versionInfo(control->player, out, capacity);
-  out[capacity - 1] = 0;
-}
-
-void MediaPlay(MediaControl* control) {
-  if (Answers(control, MediaIid::Controls)) control->backend->play(control->player);
-}
-void MediaPause(MediaControl* control) {
-  if (Answers(control, MediaIid::Controls)) control->backend->pause(control->player);
-}
-void MediaStop(MediaControl* control) {
-  if (Answers(control, MediaIid::Controls)) control->backend->stop(control->player);
-}
-double MediaCurrentPosition(MediaControl* control) {
-  return Answers(control, MediaIid::Controls) ? control->backend->position(control->player) : 0.0;
-}
-void MediaPutCurrentPosition(MediaControl* control, double seconds) {
-  if (Answers(control, MediaIid::Controls)) control->backend->setPosition(control->player, seconds);
-}
-
-void MediaPutAutoStart(MediaControl* control, bool on) {
-  if (Answers(control, MediaIid::Settings)) control->backend->setAutoStart(control->player, on);
-}
-int32_t MediaVolume(MediaControl* control) {
-  return Answers(control, MediaIid::Settings) ? control->backend->volume(control->player) : 0;
-}
-void MediaPutVolume(MediaControl* control, int32_t volume) {
-  if (Answers(control, MediaIid::Settings)) control->backend->setVolume(control->player, volume);
-}
-void MediaPutEnableErrorDialogs(MediaControl* control, bool on) {
-  if (Answers(control, MediaIid::Settings)) control->backend->setErrorDialogs(control->player, on);
-}
-
-int32_t MediaPlaylistCount(MediaControl* control) {
-  return Answers(control, MediaIid::Player) ? control->backend->itemCount(control->player) : 0;
-}
-
-bool MediaItemDuration(MediaControl* control, int32_t index, double* seconds) {
-  if (!seconds || index < 0 || index >= MediaPlaylistCount(control)) return false;
-  *seconds = control->backend->duration(control->player);
-  return true;
-}
-
-bool MediaItemInfo(MediaControl* control, int32_t index, const char16_t* attribute, char16_t* out,
-                   size_t capacity) {
-  if (!out || capacity == 0) return false;
-  out[0] = 0;
-  if (!attribute || index < 0 || index >= MediaPlaylistCount(control)) return false;
-  control->backend->itemInfo(control->player, attribute, out, capacity);
-  out[capacity - 1] = 0;
-  return true;
-}
-
-void MediaRaisePlayStateChange(MediaControl* control, int32_t newState) {
+void RaisePlayStateChange(MediaControl* control, int32_t newState) {
   ForEachSink(control, [&](const MediaControl::Connection& c) {
     if (c.events == MediaIid::Events) {
       c.sink->methods->PlayStateChange(c.sink, newState);
@@ -243,7 +163,7 @@ void MediaRaisePlayStateChange(MediaControl* control, int32_t newState) {
   });
 }
 
-void MediaRaiseMediaError(MediaControl* control) {
+void RaiseMediaError(MediaControl* control) {
   ForEachSink(control, [&](const MediaControl::Connection& c) {
     // The media object handed along is the control itself (the sink does not use it).
     if (c.events == MediaIid::Events) {
@@ -256,7 +176,7 @@ void MediaRaiseMediaError(MediaControl* control) {
   });
 }
 
-void MediaRaiseEvent(MediaControl* control, int32_t dispId, int32_t value) {
+void RaiseEvent(MediaControl* control, int32_t dispId, int32_t value) {
   ForEachSink(control, [&](const MediaControl::Connection& c) {
     if (c.events == MediaIid::Events) {
       c.sink->methods->OtherEvent(c.sink, dispId);
@@ -268,4 +188,5 @@ void MediaRaiseEvent(MediaControl* control, int32_t dispId, int32_t value) {
   });
 }
 
+}  // namespace detail
 }  // namespace plat

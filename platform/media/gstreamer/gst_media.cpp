@@ -35,24 +35,14 @@ struct GstPlayer {
   std::deque<GstMessage*> pending;
   bool wakePosted = false;
 
-  std::u16string url;
-  int32_t state = PlayStateUndefined;
-  bool opened = false;       // the media of url has prerolled
-  bool wantPlay = false;     // play (or autoStart) before it opened
-  bool wantPause = false;
-  bool errorReported = false;
-  bool needsRewind = false;  // ended: the next play starts from 0
-  bool closed = false;
-  double pendingSeek = -1;   // seconds, applied when the media opens
+  bool loaded = false;       // a media is set
+  bool prerolled = false;    // ... and open
+  bool needsRewind = false;  // ended: the next run starts from 0
   double lastPosition = 0;   // the position the last seek asked for
   double duration = 0;
   uint32_t bitrate = 0;  // the stream's nominal bit rate (bits per second), 0 while unknown
   uint32_t generation = 0;
   std::u16string title, album, artist;
-
-  bool autoStart = true;
-  bool errorDialogs = true;
-  int32_t volume = 50;
 };
 
 GstPlayer* P(void* player) { return static_cast<GstPlayer*>(player); }
@@ -136,47 +126,19 @@ void Seek(GstPlayer* p, double seconds) {
                           static_cast<gint64>(seconds * GST_SECOND));
 }
 
-void ReportError(GstPlayer* p) {
-  if (p->errorReported) return;
-  p->errorReported = true;
+// Drops the pipeline's media and whatever it had queued.
+void Reset(GstPlayer* p) {
   KillTimer(p->host, kOpenWatchdogTimer);
   gst_element_set_state(p->pipeline, GST_STATE_NULL);
   DrainBus(p);
-  p->opened = false;
-  p->wantPlay = p->wantPause = false;
-  p->state = PlayStateStopped;
-  MediaRaiseMediaError(p->control);
+  p->prerolled = false;
 }
 
 void OpenDone(GstPlayer* p) {
   KillTimer(p->host, kOpenWatchdogTimer);
-  p->opened = true;
+  p->prerolled = true;
   QueryDuration(p);
-  if (p->pendingSeek >= 0) {
-    Seek(p, p->pendingSeek);
-    p->pendingSeek = -1;
-  }
-  MediaRaisePlayStateChange(p->control, PlayStateBuffering);
-  if (p->state != PlayStateTransitioning) return;  // stopped while it opened
-  if (p->wantPlay) {
-    gst_element_set_state(p->pipeline, GST_STATE_PLAYING);
-    p->state = PlayStatePlaying;
-    MediaRaisePlayStateChange(p->control, PlayStatePlaying);
-  } else if (p->wantPause) {
-    p->state = PlayStatePaused;
-    MediaRaisePlayStateChange(p->control, PlayStatePaused);
-  } else {
-    p->state = PlayStateReady;
-    MediaRaisePlayStateChange(p->control, PlayStateReady);
-  }
-}
-
-void Ended(GstPlayer* p) {
-  gst_element_set_state(p->pipeline, GST_STATE_PAUSED);
-  p->state = PlayStateStopped;
-  p->needsRewind = true;
-  MediaRaisePlayStateChange(p->control, PlayStateMediaEnded);
-  MediaRaisePlayStateChange(p->control, PlayStateStopped);
+  MediaOpened(p->control);
 }
 
 void KeepTag(const GstTagList* tags, const char* name, std::u16string* out) {
@@ -186,19 +148,20 @@ void KeepTag(const GstTagList* tags, const char* name, std::u16string* out) {
 }
 
 void HandleMessage(GstPlayer* p, GstMessage* message) {
-  if (p->closed || p->url.empty() || p->errorReported) return;
+  const MediaStatus& status = MediaStatusOf(p->control);
+  if (!p->loaded || status.failed) return;
   switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
-      if (!p->opened && GST_MESSAGE_SRC(message) == GST_OBJECT(p->pipeline)) OpenDone(p);
+      if (!p->prerolled && GST_MESSAGE_SRC(message) == GST_OBJECT(p->pipeline)) OpenDone(p);
       break;
     case GST_MESSAGE_EOS:
-      if (p->opened && p->state == PlayStatePlaying) Ended(p);
+      MediaEnded(p->control);
       break;
     case GST_MESSAGE_ERROR:
-      ReportError(p);
+      MediaFailed(p->control);
       break;
     case GST_MESSAGE_DURATION_CHANGED:
-      if (p->opened) QueryDuration(p);
+      if (p->prerolled) QueryDuration(p);
       break;
     case GST_MESSAGE_TAG: {
       GstTagList* tags = nullptr;
@@ -239,7 +202,6 @@ void* Create(MediaControl* control, HWND host) {
   p->pipeline = pipeline;
   p->bus = gst_element_get_bus(pipeline);
   gst_bus_set_sync_handler(p->bus, BusSyncHandler, p, nullptr);
-  g_object_set(pipeline, "volume", p->volume / 100.0, nullptr);
   return p;
 }
 
@@ -264,60 +226,46 @@ uint32_t Interfaces(void*) {
 }
 
 bool AdviseAllowed(void*) { return true; }
+MediaEventVariant EventVariant(void*) { return MediaEventVariant::Newer; }
 
-HRESULT Open(void* player, const char16_t* path) {
+HRESULT Load(void* player, const char16_t* path) {
   GstPlayer* p = P(player);
-  if (p->closed || !*path) return E_FAIL;
   const std::string hostPath = DeviceToHost(path);
   if (hostPath.empty()) return E_INVALIDARG;
   GError* error = nullptr;
   gchar* uri = gst_filename_to_uri(hostPath.c_str(), &error);
   if (error) g_error_free(error);
   if (!uri) return E_INVALIDARG;
-  KillTimer(p->host, kOpenWatchdogTimer);
-  gst_element_set_state(p->pipeline, GST_STATE_NULL);
-  DrainBus(p);
+  Reset(p);
   g_object_set(p->pipeline, "uri", uri, nullptr);
   g_free(uri);
-
-  p->url = path;
-  p->opened = false;
-  p->wantPlay = p->autoStart;
-  p->wantPause = false;
-  p->errorReported = false;
+  p->loaded = true;
   p->needsRewind = false;
-  p->pendingSeek = -1;
   p->lastPosition = 0;
   p->duration = 0;
   p->bitrate = 0;
   p->title.clear();
   p->album.clear();
   p->artist.clear();
+  return S_OK;
+}
+
+// The media opens (ASYNC_DONE) or fails (ERROR) on GStreamer's threads.
+void Preroll(void* player) {
+  GstPlayer* p = P(player);
   ++p->generation;
-  p->state = PlayStateTransitioning;
-  MediaRaiseEvent(p->control, DispIdOpenStateChange, 0);
-  MediaRaisePlayStateChange(p->control, PlayStateTransitioning);
-  // Preroll: the media opens (ASYNC_DONE) or fails (ERROR) on GStreamer's threads.
   if (gst_element_set_state(p->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
     PostMessage(p->host, kMediaNotifyMessage, kOpenFailed, static_cast<LPARAM>(p->generation));
   } else {
     SetTimer(p->host, kOpenWatchdogTimer, kOpenWatchdogMs);
   }
-  return S_OK;
 }
 
-void Close(void* player) {
+void Unload(void* player) {
   GstPlayer* p = P(player);
-  KillTimer(p->host, kOpenWatchdogTimer);
-  gst_element_set_state(p->pipeline, GST_STATE_NULL);
-  DrainBus(p);
-  p->closed = true;
-  p->opened = false;
-  p->url.clear();
-  p->state = PlayStateUndefined;
+  Reset(p);
+  p->loaded = false;
 }
-
-int32_t PlayState(void* player) { return P(player)->state; }
 
 void VersionInfo(void*, char16_t* out, size_t capacity) {
   gchar* version = gst_version_string();
@@ -325,59 +273,34 @@ void VersionInfo(void*, char16_t* out, size_t capacity) {
   g_free(version);
 }
 
-void Play(void* player) {
+void Run(void* player) {
   GstPlayer* p = P(player);
-  if (p->url.empty() || p->closed) return;
-  if (!p->opened) {
-    if (p->state == PlayStateTransitioning) {
-      p->wantPlay = true;
-      p->wantPause = false;
-    }
-    return;
-  }
-  if (p->state == PlayStatePlaying) return;
   if (p->needsRewind) {
     Seek(p, 0);
     p->needsRewind = false;
   }
   gst_element_set_state(p->pipeline, GST_STATE_PLAYING);
-  p->state = PlayStatePlaying;
-  MediaRaisePlayStateChange(p->control, PlayStatePlaying);
 }
 
-void Pause(void* player) {
+void Hold(void* player) { gst_element_set_state(P(player)->pipeline, GST_STATE_PAUSED); }
+
+void Rewind(void* player) {
   GstPlayer* p = P(player);
-  if (p->url.empty() || p->closed) return;
-  if (!p->opened) {
-    if (p->state == PlayStateTransitioning) {
-      p->wantPause = true;
-      p->wantPlay = false;
-    }
-    return;
-  }
-  if (p->state == PlayStatePaused) return;
   gst_element_set_state(p->pipeline, GST_STATE_PAUSED);
-  p->state = PlayStatePaused;
-  MediaRaisePlayStateChange(p->control, PlayStatePaused);
+  Seek(p, 0);
+  p->needsRewind = false;
 }
 
-void Stop(void* player) {
+void Finish(void* player) {
   GstPlayer* p = P(player);
-  if (p->url.empty() || p->closed) return;
-  p->wantPlay = p->wantPause = false;
-  if (p->opened) {
-    gst_element_set_state(p->pipeline, GST_STATE_PAUSED);
-    Seek(p, 0);
-    p->needsRewind = false;
-  }
-  if (p->errorReported) return;  // a failed media stays silent
-  p->state = PlayStateStopped;
-  MediaRaisePlayStateChange(p->control, PlayStateStopped);
+  gst_element_set_state(p->pipeline, GST_STATE_PAUSED);
+  p->needsRewind = true;
 }
+
+void Abandon(void* player) { Reset(P(player)); }
 
 double Position(void* player) {
   GstPlayer* p = P(player);
-  if (!p->opened) return p->pendingSeek >= 0 ? p->pendingSeek : 0;
   if (p->needsRewind) return 0;
   gint64 ns = 0;
   if (gst_element_query_position(p->pipeline, GST_FORMAT_TIME, &ns) && ns >= 0) return ns / 1e9;
@@ -386,29 +309,18 @@ double Position(void* player) {
 
 void SetPosition(void* player, double seconds) {
   GstPlayer* p = P(player);
-  if (p->url.empty() || p->closed) return;
-  if (!p->opened) {
-    p->pendingSeek = seconds > 0 ? seconds : 0;
-    return;
-  }
   Seek(p, seconds);
   p->needsRewind = false;
 }
 
-void SetAutoStart(void* player, bool on) { P(player)->autoStart = on; }
-int32_t Volume(void* player) { return P(player)->volume; }
 void SetVolume(void* player, int32_t volume) {
-  GstPlayer* p = P(player);
-  p->volume = std::clamp(volume, 0, 100);
-  g_object_set(p->pipeline, "volume", p->volume / 100.0, nullptr);
+  g_object_set(P(player)->pipeline, "volume", volume / 100.0, nullptr);
 }
-void SetErrorDialogs(void* player, bool on) { P(player)->errorDialogs = on; }
-int32_t ItemCount(void* player) { return P(player)->url.empty() ? 0 : 1; }
 
 double Duration(void* player) {
   GstPlayer* p = P(player);
-  if (p->opened && p->duration <= 0) QueryDuration(p);
-  return p->opened ? p->duration : 0;
+  if (p->duration <= 0) QueryDuration(p);
+  return p->duration;
 }
 
 void ItemInfo(void* player, const char16_t* attribute, char16_t* out, size_t capacity) {
@@ -421,7 +333,7 @@ void ItemInfo(void* player, const char16_t* attribute, char16_t* out, size_t cap
 void Notify(void* player, WPARAM w, LPARAM l) {
   GstPlayer* p = P(player);
   if (w == kOpenFailed) {
-    if (static_cast<uint32_t>(l) == p->generation && !p->closed) ReportError(p);
+    if (static_cast<uint32_t>(l) == p->generation && p->loaded) MediaFailed(p->control);
     return;
   }
   if (w != kBusWake) return;
@@ -435,7 +347,7 @@ void Timer(void* player, uintptr_t id) {
   GstPlayer* p = P(player);
   if (id != kOpenWatchdogTimer) return;
   KillTimer(p->host, kOpenWatchdogTimer);
-  if (!p->opened && !p->closed && !p->url.empty()) ReportError(p);
+  if (!p->prerolled && p->loaded) MediaFailed(p->control);
 }
 
 const MediaBackend kGstBackend = {
@@ -444,24 +356,24 @@ const MediaBackend kGstBackend = {
     .destroy = Destroy,
     .interfaces = Interfaces,
     .adviseAllowed = AdviseAllowed,
-    .open = Open,
-    .close = Close,
-    .playState = PlayState,
+    .eventVariant = EventVariant,
+    .load = Load,
+    .preroll = Preroll,
+    .unload = Unload,
     .versionInfo = VersionInfo,
-    .play = Play,
-    .pause = Pause,
-    .stop = Stop,
+    .run = Run,
+    .hold = Hold,
+    .rewind = Rewind,
+    .finish = Finish,
+    .abandon = Abandon,
     .position = Position,
-    .setPosition = SetPosition,
-    .setAutoStart = SetAutoStart,
-    .volume = Volume,
+    .seek = SetPosition,
     .setVolume = SetVolume,
-    .setErrorDialogs = SetErrorDialogs,
-    .itemCount = ItemCount,
     .duration = Duration,
     .itemInfo = ItemInfo,
     .notify = Notify,
     .timer = Timer,
+    .observe = nullptr,
 };
 
 }  // namespace

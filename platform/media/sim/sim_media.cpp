@@ -14,7 +14,6 @@ namespace {
 
 constexpr uintptr_t kEndTimer = 1;
 constexpr WPARAM kOpenDone = 1;
-constexpr uint32_t kDefaultVolume = 50;
 
 struct SimConfig {
   std::vector<std::pair<std::u16string, SimMediaItem>> items;
@@ -31,27 +30,18 @@ SimConfig& Config() {
 struct SimPlayer {
   MediaControl* control = nullptr;
   HWND host = 0;
-  std::u16string url;
+  std::u16string url;       // the media loaded last
   SimMediaItem item;
-  int32_t state = PlayStateUndefined;
-  bool opened = false;      // the media of url is open
-  bool wantPlay = false;    // play (or autoStart) before the media opened
-  bool wantPause = false;   // pause before the media opened
-  bool closed = false;
-  uint32_t positionMs = 0;  // while playing: the position at startTick
+  bool running = false;     // the position advances
+  uint32_t positionMs = 0;  // while running: the position at startTick
   uint32_t startTick = 0;
-  uint32_t generation = 0;  // of the open in progress
-  int32_t volume = kDefaultVolume;
-  bool autoStart = true;
-  bool errorDialogs = true;
+  uint32_t generation = 0;  // of the load in progress
   std::vector<std::string> calls;
 };
 
 SimPlayer* g_newest = nullptr;
 
 SimPlayer* P(void* player) { return static_cast<SimPlayer*>(player); }
-
-void Call(SimPlayer* p, std::string text) { p->calls.push_back(std::move(text)); }
 
 SimMediaItem ItemFor(const char16_t* path) {
   for (const auto& [name, item] : Config().items) {
@@ -63,23 +53,23 @@ SimMediaItem ItemFor(const char16_t* path) {
 }
 
 uint32_t PositionNow(const SimPlayer* p) {
-  if (p->state != PlayStatePlaying) return p->positionMs;
+  if (!p->running) return p->positionMs;
   const uint64_t now = p->positionMs + static_cast<uint32_t>(GetTickCount() - p->startTick);
   return static_cast<uint32_t>(std::min<uint64_t>(now, p->item.durationMs));
 }
 
 void ScheduleEnd(SimPlayer* p) {
   KillTimer(p->host, kEndTimer);
-  if (p->state != PlayStatePlaying) return;
+  if (!p->running) return;
   const uint32_t at = PositionNow(p);
   SetTimer(p->host, kEndTimer, p->item.durationMs > at ? p->item.durationMs - at : 0);
 }
 
-void StartPlaying(SimPlayer* p) {
-  p->state = PlayStatePlaying;
-  p->startTick = GetTickCount();
-  ScheduleEnd(p);
-  MediaRaisePlayStateChange(p->control, PlayStatePlaying);
+// Holds at the position it has reached (at it, when it is not running).
+void HoldAt(SimPlayer* p, uint32_t positionMs) {
+  p->positionMs = positionMs;
+  p->running = false;
+  KillTimer(p->host, kEndTimer);
 }
 
 bool FileReadable(const char16_t* path) {
@@ -127,161 +117,90 @@ uint32_t Interfaces(void*) {
 
 bool AdviseAllowed(void*) { return !(Config().failures & SimMediaAdviseFails); }
 
-HRESULT Open(void* player, const char16_t* path) {
+MediaEventVariant EventVariant(void*) {
+  return Config().variant == 1 ? MediaEventVariant::Older : MediaEventVariant::Newer;
+}
+
+HRESULT Load(void* player, const char16_t* path) {
   SimPlayer* p = P(player);
-  Call(p, "open " + ToUtf8(path));
-  if (p->closed || !*path) return E_FAIL;
   const SimMediaItem item = ItemFor(path);
   if (item.refused) return E_FAIL;
-  KillTimer(p->host, kEndTimer);
+  HoldAt(p, 0);
   p->url = path;
   p->item = item;
-  p->opened = false;
-  p->wantPlay = p->autoStart;
-  p->wantPause = false;
-  p->positionMs = 0;
-  ++p->generation;
-  if (Config().variant == 1) {
-    p->state = PlayStateStopped;
-    MediaRaisePlayStateChange(p->control, PlayStateStopped);
-  }
-  p->state = PlayStateTransitioning;
-  MediaRaiseEvent(p->control, DispIdOpenStateChange, 0);
-  MediaRaisePlayStateChange(p->control, PlayStateTransitioning);
-  PostMessage(p->host, kMediaNotifyMessage, kOpenDone, static_cast<LPARAM>(p->generation));
   return S_OK;
 }
 
-// The media of the open in progress has opened (or failed to).
-void OpenDone(SimPlayer* p) {
-  if (p->item.undecodable || !FileReadable(p->url.c_str())) {
-    p->state = PlayStateStopped;
-    p->wantPlay = p->wantPause = false;
-    MediaRaiseMediaError(p->control);
-    return;
-  }
-  p->opened = true;
-  p->positionMs = std::min(p->positionMs, p->item.durationMs);
-  if (Config().variant != 1) MediaRaisePlayStateChange(p->control, PlayStateBuffering);
-  if (p->state != PlayStateTransitioning) return;  // stopped while opening
-  if (p->wantPlay) {
-    StartPlaying(p);
-  } else if (p->wantPause) {
-    p->state = PlayStatePaused;
-    MediaRaisePlayStateChange(p->control, PlayStatePaused);
-  } else {
-    p->state = PlayStateReady;
-    MediaRaisePlayStateChange(p->control, PlayStateReady);
-  }
+void Preroll(void* player) {
+  SimPlayer* p = P(player);
+  ++p->generation;
+  PostMessage(p->host, kMediaNotifyMessage, kOpenDone, static_cast<LPARAM>(p->generation));
 }
 
+void Unload(void* player) {
+  SimPlayer* p = P(player);
+  HoldAt(p, 0);
+  p->url.clear();
+}
+
+// The media of the load in progress opens (or fails to).
 void Notify(void* player, WPARAM w, LPARAM l) {
   SimPlayer* p = P(player);
-  if (w == kOpenDone && static_cast<uint32_t>(l) == p->generation && !p->closed && !p->opened) OpenDone(p);
+  if (w != kOpenDone || static_cast<uint32_t>(l) != p->generation || p->url.empty()) return;
+  if (p->item.undecodable || !FileReadable(p->url.c_str())) {
+    MediaFailed(p->control);
+  } else {
+    MediaOpened(p->control);
+  }
 }
 
 void Timer(void* player, uintptr_t id) {
   SimPlayer* p = P(player);
   if (id != kEndTimer) return;
   KillTimer(p->host, kEndTimer);
-  if (p->state != PlayStatePlaying) return;
-  p->state = PlayStateStopped;
-  p->positionMs = 0;
-  MediaRaisePlayStateChange(p->control, PlayStateMediaEnded);
-  MediaRaisePlayStateChange(p->control, PlayStateStopped);
+  if (p->running) MediaEnded(p->control);
 }
-
-void Close(void* player) {
-  SimPlayer* p = P(player);
-  Call(p, "close");
-  KillTimer(p->host, kEndTimer);
-  p->closed = true;
-  p->opened = false;
-  p->url.clear();
-  p->state = PlayStateUndefined;
-}
-
-int32_t PlayState(void* player) { return P(player)->state; }
 
 void VersionInfo(void*, char16_t* out, size_t capacity) { CopyText(out, capacity, u"Simulated player 1.0"); }
 
-void Play(void* player) {
+void Run(void* player) {
   SimPlayer* p = P(player);
-  Call(p, "play");
-  if (p->url.empty() || p->closed) return;
-  if (!p->opened) {
-    if (p->state == PlayStateTransitioning) {
-      p->wantPlay = true;
-      p->wantPause = false;
-    }
-    return;
-  }
-  if (p->state != PlayStatePlaying) StartPlaying(p);
+  p->running = true;
+  p->startTick = GetTickCount();
+  ScheduleEnd(p);
 }
 
-void Pause(void* player) {
-  SimPlayer* p = P(player);
-  Call(p, "pause");
-  if (p->url.empty() || p->closed) return;
-  if (!p->opened) {
-    if (p->state == PlayStateTransitioning) {
-      p->wantPause = true;
-      p->wantPlay = false;
-    }
-    return;
-  }
-  if (p->state == PlayStatePaused) return;
-  p->positionMs = PositionNow(p);
-  p->state = PlayStatePaused;
-  KillTimer(p->host, kEndTimer);
-  MediaRaisePlayStateChange(p->control, PlayStatePaused);
-}
-
-void Stop(void* player) {
-  SimPlayer* p = P(player);
-  Call(p, "stop");
-  if (p->url.empty() || p->closed) return;
-  KillTimer(p->host, kEndTimer);
-  p->wantPlay = p->wantPause = false;
-  p->positionMs = 0;
-  p->state = PlayStateStopped;
-  MediaRaisePlayStateChange(p->control, PlayStateStopped);
-}
+void Hold(void* player) { HoldAt(P(player), PositionNow(P(player))); }
+void Rewind(void* player) { HoldAt(P(player), 0); }
+void Finish(void* player) { HoldAt(P(player), 0); }
+void Abandon(void* player) { HoldAt(P(player), 0); }
 
 double Position(void* player) { return PositionNow(P(player)) / 1000.0; }
 
-void SetPosition(void* player, double seconds) {
+void Seek(void* player, double seconds) {
   SimPlayer* p = P(player);
-  char text[48];
-  std::snprintf(text, sizeof text, "seek %g", seconds);
-  Call(p, text);
-  if (p->url.empty() || p->closed) return;
-  double ms = seconds * 1000.0;
-  if (!(ms > 0)) ms = 0;
-  const uint32_t limit = p->opened ? p->item.durationMs : 0xFFFFFFFFu;
-  p->positionMs = ms >= limit ? limit : static_cast<uint32_t>(ms);
-  if (p->state == PlayStatePlaying) {
+  const double ms = seconds * 1000.0;
+  p->positionMs = ms >= p->item.durationMs ? p->item.durationMs : static_cast<uint32_t>(ms);
+  if (p->running) {
     p->startTick = GetTickCount();
     ScheduleEnd(p);
   }
 }
 
-void SetAutoStart(void* player, bool on) { P(player)->autoStart = on; }
-int32_t Volume(void* player) { return P(player)->volume; }
-void SetVolume(void* player, int32_t volume) { P(player)->volume = std::clamp(volume, 0, 100); }
-void SetErrorDialogs(void* player, bool on) { P(player)->errorDialogs = on; }
-int32_t ItemCount(void* player) { return P(player)->url.empty() ? 0 : 1; }
-double Duration(void* player) { return P(player)->opened ? P(player)->item.durationMs / 1000.0 : 0.0; }
+void SetVolume(void*, int32_t) {}
+double Duration(void* player) { return P(player)->item.durationMs / 1000.0; }
 
 void ItemInfo(void* player, const char16_t* attribute, char16_t* out, size_t capacity) {
   const SimPlayer* p = P(player);
   const std::u16string* text = nullptr;
-  if (!p->opened) return;
+  if (!MediaStatusOf(p->control).opened) return;
   if (EqualsNoCase(attribute, u"Title")) text = &p->item.title;
   if (EqualsNoCase(attribute, u"Album")) text = &p->item.album;
   if (EqualsNoCase(attribute, u"Artist")) text = &p->item.artist;
   if (text) CopyText(out, capacity, *text);
 }
+
+void Observe(void* player, const char* call) { P(player)->calls.emplace_back(call); }
 
 const MediaBackend kSimBackend = {
     .name = u"sim",
@@ -289,29 +208,38 @@ const MediaBackend kSimBackend = {
     .destroy = Destroy,
     .interfaces = Interfaces,
     .adviseAllowed = AdviseAllowed,
-    .open = Open,
-    .close = Close,
-    .playState = PlayState,
+    .eventVariant = EventVariant,
+    .load = Load,
+    .preroll = Preroll,
+    .unload = Unload,
     .versionInfo = VersionInfo,
-    .play = Play,
-    .pause = Pause,
-    .stop = Stop,
+    .run = Run,
+    .hold = Hold,
+    .rewind = Rewind,
+    .finish = Finish,
+    .abandon = Abandon,
     .position = Position,
-    .setPosition = SetPosition,
-    .setAutoStart = SetAutoStart,
-    .volume = Volume,
+    .seek = Seek,
     .setVolume = SetVolume,
-    .setErrorDialogs = SetErrorDialogs,
-    .itemCount = ItemCount,
     .duration = Duration,
     .itemInfo = ItemInfo,
     .notify = Notify,
     .timer = Timer,
+    .observe = Observe,
 };
 
 }  // namespace
 
 const MediaBackend* SimMediaBackend() { return &kSimBackend; }
+
+namespace {
+// A seek asked for before the media opened, in whole milliseconds.
+uint32_t PendingMs(const MediaStatus& status) {
+  if (!(status.pendingSeek > 0)) return 0;
+  const double ms = status.pendingSeek * 1000.0;
+  return ms >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(ms);
+}
+}  // namespace
 
 void SimMediaSetItem(const char16_t* path, const SimMediaItem& item) {
   for (auto& [name, known] : Config().items) {
@@ -331,14 +259,15 @@ SimMediaSnapshot SimMediaCurrent() {
   SimMediaSnapshot s;
   const SimPlayer* p = g_newest;
   if (!p) return s;
+  const MediaStatus& status = MediaStatusOf(p->control);
   s.exists = true;
-  s.url = p->url;
-  s.state = p->state;
-  s.positionMs = PositionNow(p);
-  s.volume = p->volume;
-  s.autoStart = p->autoStart;
-  s.errorDialogs = p->errorDialogs;
-  s.closed = p->closed;
+  s.url = status.url;
+  s.state = status.state;
+  s.positionMs = status.opened ? PositionNow(p) : PendingMs(status);
+  s.volume = status.volume;
+  s.autoStart = status.autoStart;
+  s.errorDialogs = status.errorDialogs;
+  s.closed = status.closed;
   s.calls = p->calls;
   return s;
 }
