@@ -15,6 +15,7 @@
 #include "library/scan.h"
 #include "platform/text.h"
 #include "playback/playback_state.h"
+#include "playback/remote_bridge.h"
 #include "views/kinetic.h"
 #include "views/flip_transition.h"
 #include "views/flow_state.h"
@@ -57,6 +58,7 @@ void ResetProgramState() {
   ResetAppState();
   ResetSettings();
   ResetPlaybackState();
+  ResetRemoteBridge();
   ResetLibraryState();
   ResetViewState();
   ResetStatusBar();

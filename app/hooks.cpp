@@ -4,6 +4,8 @@
 #include "app/dispatch_targets.h"
 #include "app/view_table.h"
 #include "library/library_hooks.h"
+#include "device/power.h"
+#include "playback/remote_bridge.h"
 #include "playback/transport_hooks.h"
 #include "views/album_flow.h"
 #include "views/kinetic.h"
@@ -44,6 +46,8 @@ void InstallProgramHooks() {
   OnLibrary() = {};
   OnLibrary().browseListRebuilt = InvalidateRowTextCacheForBrowseList;
   // The track list's title is left for the view that owns it.
+  OnRemoteBridge() = {};
+  OnRemoteBridge().playerAppMinimised = BacklightWakeCheck;
   OnTransport() = {};
   OnTransport().followPlayingAlbum = FollowPlayingAlbum;
   OnTransport().rebuildAlbumFlow = BuildAlbumFlow;

@@ -68,16 +68,15 @@ void SelectBridge(AppState& app) {
   if (!icons.bluetooth && !icons.headset) return;
   plat::HKEY key = nullptr;
   if (plat::RegOpenKeyEx(plat::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Bluetooth", &key) != plat::ERROR_SUCCESS) {
-    StartRemoteBridge(1);
+    CreateBtPluginWindow();
     return;
   }
   plat::RegCloseKey(key);
   if (app.GSensorPresent) {
-    StartRemoteBridge(2);
-    StartSystemMediaPlayer();
+    LaunchPlayerApp();
     plat::SetTimer(app.MainWindow, PlayerPluginTimer, 2000);
   } else {
-    StartRemoteBridge(3);
+    LoadUiPlugins(app.MainWindow);
   }
 }
 

@@ -39,12 +39,12 @@ void ShutdownApplication() {
   }
 
   if (app.GSensorPresent) {
-    RestorePlayerPluginProcs();
+    UnhookPlayerWindows();
     StopShakeThread();
     const int unsubscribed = SensorUnsubscribe();
     const int closed = SensorClose();
     LogPrintf(u"Close GSensor %d %d", unsubscribed, closed);
-  } else if (const plat::HWND avrcp = plat::FindWindow(u"MPPlugin_AVRCP_CW_ClassName", nullptr)) {
+  } else if (const plat::HWND avrcp = plat::FindWindow(kAvrcpPluginClass, nullptr)) {
     plat::PostMessage(avrcp, plat::WM_CLOSE, 0, 0);
   }
 

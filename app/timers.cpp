@@ -96,7 +96,7 @@ void OnTimer(uintptr_t id) {
       break;
     case PlayerPluginTimer:
       plat::KillTimer(window, id);
-      ReplacePlayerPluginProcs();
+      HookPlayerWindows();
       break;
     case ShakeStartTimer:
       plat::KillTimer(window, id);

@@ -64,8 +64,6 @@ enum : int32_t {
 
 // Result codes of the control and of event sinks.
 enum : HRESULT {
-  E_NOINTERFACE = static_cast<HRESULT>(0x80004002u),
-  E_POINTER = static_cast<HRESULT>(0x80004003u),
   DISP_E_MEMBERNOTFOUND = static_cast<HRESULT>(0x80020003u),
   DISP_E_NONAMEDARGS = static_cast<HRESULT>(0x80020007u),
   CONNECT_E_NOCONNECTION = static_cast<HRESULT>(0x80040200u),

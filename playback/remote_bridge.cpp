@@ -1,9 +1,12 @@
 #include "playback/remote_bridge.h"
 
+#include "playback/dummy_wmp_core.h"
+
 namespace {
 const plat::ComClassEntry kClasses[] = {
     {u"{B6A993E4-BFAA-452C-998F-BB4F6D6E0725}", u"dummy.WMPCore", u"dummy.WMPCore"},
 };
+constexpr const char16_t* kMainWindowName = u"Orvane";
 }  // namespace
 
 const plat::ComClassEntry* ProgramClassObjects(size_t* count) {
@@ -17,8 +20,24 @@ plat::HRESULT CreateWMPCoreClassFactory() {
   return plat::ComRegisterClassObjects(entries, count);
 }
 
-void StartRemoteBridge(int) {}
-void StartSystemMediaPlayer() {}
-void ReplacePlayerPluginProcs() {}
-void RestorePlayerPluginProcs() {}
-bool ReleaseUiPlugins() { return false; }
+RemoteBridgeHooks& OnRemoteBridge() {
+  static RemoteBridgeHooks hooks;
+  return hooks;
+}
+
+RemoteBridgeState& RemoteBridge() {
+  static RemoteBridgeState state;
+  return state;
+}
+
+void ResetRemoteBridge() {
+  RemoteBridgeState& s = RemoteBridge();
+  DeleteDummyWMPCore(s.core);
+  s = RemoteBridgeState{};
+}
+
+void PostRemoteCommand(uint32_t id) {
+  if (const plat::HWND main = plat::FindWindow(kMainWindowName, kMainWindowName)) {
+    plat::PostMessage(main, plat::WM_COMMAND, id, 0);
+  }
+}
