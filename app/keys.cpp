@@ -92,7 +92,9 @@ void OnKeyUp(uint32_t key) {
       WriteSettingDword(u"MusicVolume", static_cast<uint32_t>(AppSettings().MusicVolume));
       return;
     case VK_BACKLIGHT:
-      if (app.BacklightKeyOff) {
+      // A backlight that the timers or the system switched off comes on as one the
+      // key switched off does: the key never leaves a dark screen dark.
+      if (app.BacklightKeyOff || Power().BacklightOff) {
         app.BacklightKeyOff = 0;
         SetBacklight(false);
       } else {

@@ -1,5 +1,6 @@
 // The window-creation message: initialisation, then the workers and the sensor.
 #include "app/app_state.h"
+#include "device/power.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "app/main_window.h"
@@ -30,6 +31,7 @@ void EndFailedStart() {
 plat::LRESULT OnMainWindowCreate(plat::HWND window) {
   AppState& app = App();
   app.MainWindow = window;
+  Power().MainWindow = window;
   plat::SetForeignMessageHook(LogForeignMessage);
   if (!plat::PublishWindow(window) && plat::GetLastError() == kErrorAlreadyExists) {
     // Another instance started at the same moment and published its window

@@ -3,7 +3,6 @@
 
 #include "core/log.h"
 #include "gfx/program_screen.h"
-#include "gfx/skin.h"
 
 namespace {
 PowerStatusRecord g_powerStatus;
@@ -18,7 +17,10 @@ void ResetPowerStatus() {
   g_powerStatus.acStatus.store(0);
   g_powerStatus.batteryPulse.store(kPulseOnBattery);
   g_powerStatus.batteryPercent.store(255);
+  g_powerStatus.batteryColour.store(0);
 }
+
+Brush CurrentBatteryBrush() { return Brush{BrushKind, g_powerStatus.batteryColour.load()}; }
 
 void UpdateBattery(int percent, int lineStatus) {
   LogDebug(u"Battery:%d %d", percent, lineStatus);
@@ -33,5 +35,5 @@ void UpdateBattery(int percent, int lineStatus) {
   } else {
     p.batteryPulse.store(kPulseOnBattery);
   }
-  MakeBrush(Skin().BatteryBrush, MakeColor(Screen().display, colour.r, colour.g, colour.b));
+  p.batteryColour.store(MakeColor(Screen().display, colour.r, colour.g, colour.b));
 }

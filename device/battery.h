@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "gfx/display.h"
+
 // acStatus: 0 on battery, 1 on external power, 2 on external power with the
 // battery at 100 %. batteryPulse: 28 on battery, 32 when external power was
 // reported, then animated by the status bar while charging. batteryPercent:
@@ -14,6 +16,9 @@ struct PowerStatusRecord {
   std::atomic<uint8_t> acStatus{0};
   std::atomic<uint8_t> batteryPulse{28};
   std::atomic<uint8_t> batteryPercent{255};
+  // The gauge colour in the display's format: the power thread writes the word,
+  // the status bar makes the skin's BatteryBrush from it on the window thread.
+  std::atomic<uint16_t> batteryColour{0};
 };
 PowerStatusRecord& PowerStatus();
 void ResetPowerStatus();
@@ -22,6 +27,8 @@ void ResetPowerStatus();
 // not known): the gauge is light grey above 20 %, red at 20 % and below, green on
 // external power. Logs "Battery:%d %d" (optional line).
 void UpdateBattery(int percent, int lineStatus);
+// The gauge brush of the colour UpdateBattery set last.
+Brush CurrentBatteryBrush();
 
 // The gauge colours (red, green, blue).
 struct GaugeColour {

@@ -1,9 +1,8 @@
-#include "device/power.h"
+#include "device/power_internal.h"
 
 #include "core/log.h"
 #include "core/settings.h"
 #include "platform/power_requirement.h"
-#include "platform/thread.h"
 #include "playback/play_status.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
@@ -14,9 +13,15 @@ constexpr uint32_t kDefaultKeepAwakeMs = 59000;
 }  // namespace
 
 PowerState& Power() { return g_power; }
-void ResetPowerState() { g_power = PowerState{}; }
 
-namespace {
+void ResetPowerState() {
+  g_power.BacklightSupported.store(0);
+  g_power.BacklightOff.store(0);
+  g_power.BacklightOnTick.store(0);
+  g_power.AudioPowerHandle = 0;
+  g_power.KeepAwakePeriodMs.store(kDefaultKeepAwakeMs);
+  g_power.MainWindow.store(0);
+}
 
 void ReleaseAudioPower(PowerState& power) {
   if (!power.AudioPowerHandle) return;
@@ -24,8 +29,6 @@ void ReleaseAudioPower(PowerState& power) {
   plat::ReleasePowerRequirement(power.AudioPowerHandle);
   power.AudioPowerHandle = 0;
 }
-
-}  // namespace
 
 void TogglePause() {
   PowerState& power = Power();
@@ -47,23 +50,4 @@ void TogglePause() {
     SetPlayPaused(true);
     LogDebug(u"paused");
   }
-}
-void SetBacklight(bool) {}
-void BacklightWakeCheck() {}
-void RestartBacklightTimers() {}
-void QueryBacklightSupport() {}
-void PowerManagerSetUp(uint32_t* saved) {
-  if (saved) *saved = 0;
-}
-void PowerManagerRestore(uint32_t) { ReleaseAudioPower(Power()); }
-void ComputeKeepAwakePeriod() {}
-uint32_t KeepAwakePeriod() { return kDefaultKeepAwakeMs; }
-void ResetSystemIdleTimer() {}
-void OnBatteryBacklightTimer() {}
-void OnExternalBacklightTimer() {}
-
-// Until power notifications are read, the thread only waits for its stop event.
-uint32_t PowerNotifyThread(void* stopEvent) {
-  plat::WaitForEvent(static_cast<plat::EventHandle>(stopEvent), plat::kInfinite);
-  return 0;
 }

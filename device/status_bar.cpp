@@ -86,6 +86,7 @@ void DrawStatusBar() {
   if (percent <= 100) {
     const int32_t pulse = power.batteryPulse.load(std::memory_order_relaxed);
     const int32_t gaugeX = width - 36;
+    skin.BatteryBrush = CurrentBatteryBrush();
     Fill(display, skin.BatteryBrush, gaugeX, 10, gaugeX + (percent + 2) * 14 / 50, 22,
          std::min({pulse, kFullAlpha, fade}), angle);
   }

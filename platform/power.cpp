@@ -29,6 +29,4 @@ uint8_t BatteryFlagFor(uint8_t percent, bool charging) {
   return flag;
 }
 
-void PowerStatusChanged(const SystemPowerStatus&) {}
-
 }  // namespace plat

@@ -41,9 +41,8 @@ bool GetSystemPowerStatus(SystemPowerStatus* out);
 // below 5 % (with low), charging added; unknown for a percentage above 100.
 uint8_t BatteryFlagFor(uint8_t percent, bool charging);
 
-// A back end's status changed (a power information change). The power
-// notifications the program's power thread reads are not delivered yet: this is
-// where a back end hands them over.
+// A back end's status changed: a power information change goes to the power
+// message queues that asked for it (platform/power_notify.h). Any thread.
 void PowerStatusChanged(const SystemPowerStatus& status);
 
 }  // namespace plat

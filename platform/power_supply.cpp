@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/sysfs.h"
+
 namespace plat {
 
 namespace {
@@ -84,7 +86,7 @@ bool Peripheral(const std::string& dir) {
 }
 
 const PowerBackend kPowerSupplyBackend{
-    [](SystemPowerStatus* out) { return ReadPowerSupplies(kPowerSupplyFolder, out, nullptr); },
+    [](SystemPowerStatus* out) { return ReadPowerSupplies(PowerSupplyFolder(), out, nullptr); },
 };
 
 }  // namespace
@@ -153,10 +155,12 @@ bool ReadPowerSupplies(const std::string& folder, SystemPowerStatus* out, bool* 
   return true;
 }
 
+std::string PowerSupplyFolder() { return SysfsPath("class/power_supply"); }
+
 bool PowerSupplyHasBattery() {
   SystemPowerStatus status{};
   bool battery = false;
-  return ReadPowerSupplies(kPowerSupplyFolder, &status, &battery) && battery;
+  return ReadPowerSupplies(PowerSupplyFolder(), &status, &battery) && battery;
 }
 
 const PowerBackend* PowerSupplyBackend() { return &kPowerSupplyBackend; }

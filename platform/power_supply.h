@@ -16,7 +16,8 @@
 
 namespace plat {
 
-inline constexpr const char* kPowerSupplyFolder = "/sys/class/power_supply";
+// The folder of the supplies: class/power_supply under the sysfs root (platform/sysfs.h).
+std::string PowerSupplyFolder();
 
 // Reads the supplies of folder; false when the folder cannot be read. Without a
 // battery the flag is BATTERY_FLAG_NO_BATTERY and the percentage unknown.
@@ -25,7 +26,7 @@ bool ReadPowerSupplies(const std::string& folder, SystemPowerStatus* out, bool* 
 
 // True when the machine has a battery (the real back end is then the one to use).
 bool PowerSupplyHasBattery();
-// The back end reading kPowerSupplyFolder at every call.
+// The back end reading PowerSupplyFolder() at every call.
 const PowerBackend* PowerSupplyBackend();
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/main/device_backends.h"
 #include "app/main/folders.h"
 #include "app/main/options.h"
 #include "app/main/program_folder.h"
@@ -21,12 +22,8 @@
 #include "platform/media.h"
 #include "platform/media/gstreamer/gst_media.h"
 #include "platform/media/sim/sim_media.h"
-#include "platform/power_requirement.h"
-#include "platform/power_supply.h"
 #include "platform/registry.h"
 #include "platform/sdl/sdl_frontend.h"
-#include "platform/sim/power_manager.h"
-#include "platform/sim/power_status.h"
 #include "platform/system.h"
 #include "platform/text.h"
 
@@ -103,9 +100,8 @@ int main(int argc, char** argv) {
   // The demo library, before the program starts (not for a registration run, nor
   // when another instance will be brought forward instead).
   if (!registration && !plat::FindWindow(kMainWindowClass, nullptr)) DemoPrepareStart(options.demo, stderr);
-  // The power status: the machine's own battery, or the simulated one (orvane-ctl battery).
-  plat::SetPowerBackend(plat::PowerSupplyHasBattery() ? plat::PowerSupplyBackend() : plat::SimPowerInstall());
-  plat::SetPowerRequirementBackend(plat::SimPowerRequirementBackend());
+  // The device services: the machine's own, or the simulated phone (orvane-ctl).
+  InstallDeviceBackends(DeviceChoice{options.device, options.sysfsRoot});
 
   bool sdl = false;
   if (registration) {
@@ -149,7 +145,7 @@ int main(int argc, char** argv) {
   const int exitCode = OrvaneMain(commandLine.c_str());
 
   if (sdl) plat::SdlUninstall();
-  plat::SimPowerUninstall();
+  UninstallDeviceBackends();
   plat::RegistryClose();
   return exitCode;
 }

@@ -41,7 +41,8 @@ bool ProgramSwitch(const std::string& arg) {
 const char* RunUsage() {
   return "usage: orvane [--headless --script FILE] [--clock virtual|real] [--player gstreamer|sim]\n"
          "              [--audio auto|none] [--config-dir DIR] [--device-root DIR] [--program-dir DIR]\n"
-         "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [--demo] [-RegServer | -UnregServer]\n"
+         "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [--demo] [--device sim|linux]\n"
+         "              [--sysfs-root DIR] [-RegServer | -UnregServer]\n"
          "       orvane --help\n"
          "  --headless          no window: an in-memory screen, input from --script FILE\n"
          "  --script FILE       the headless input, one command a line; the run ends at its end\n"
@@ -54,6 +55,10 @@ const char* RunUsage() {
          "  --zoom N            enlarge the desktop window N times (1 to 8)\n"
          "  --rotate DEGREES    the display orientation found at start\n"
          "  --demo              make the demo library anew and start on it\n"
+         "  --device sim|linux  the simulated phone (orvane-ctl) or this machine's services (logind,\n"
+         "                      UPower …) for power, backlight and battery (default: the machine's where\n"
+         "                      they answer)\n"
+         "  --sysfs-root DIR    the folder read as /sys (batteries, backlights, accelerometer)\n"
          "  -RegServer, -UnregServer  record or remove the class registration and end\n"
          "The music folder is the setting LastFolder (a device path); see README.md.\n";
 }
@@ -109,6 +114,20 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
     } else if (arg == "--device-root") {
       if (!value(&v)) return false;
       o->deviceRoot = v;
+    } else if (arg == "--device") {
+      if (!value(&v)) return false;
+      if (std::strcmp(v, "sim") && std::strcmp(v, "linux")) {
+        *error = "--device takes sim or linux";
+        return false;
+      }
+      o->device = v;
+    } else if (arg == "--sysfs-root") {
+      if (!value(&v)) return false;
+      if (!*v) {
+        *error = "--sysfs-root needs a folder";
+        return false;
+      }
+      o->sysfsRoot = v;
     } else if (arg == "--program-dir") {
       if (!value(&v)) return false;
       o->programDir = v;

@@ -22,6 +22,11 @@ struct RunOptions {
   int zoom = 1;
   int orientation = 0;  // 0, 1 (90), 2 (180), 4 (270)
   bool demo = false;    // --demo: make the demo library anew and start on it
+  // --device: the device services' back ends, "sim" (the simulated phone) or
+  // "linux" (the machine's own services); empty: each service chooses (the
+  // machine's where it answers, the simulated one otherwise).
+  std::string device;
+  std::string sysfsRoot = "/sys";  // --sysfs-root: where the sysfs readers look
   std::string programCommandLine;
 };
 

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "platform/sim/power_system.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -39,6 +40,11 @@ bool ValidLine(LPARAM l) {
 }
 
 LRESULT SimPowerProc(HWND window, uint32_t message, WPARAM w, LPARAM l) {
+  if (message == kSimScreenMessage) {
+    if (w > static_cast<WPARAM>(SimScreenEvent::Unattended)) return 0;
+    SimScreenChange(static_cast<SimScreenEvent>(w));
+    return 1;
+  }
   if (message != kSimPowerSetMessage) return DefWindowProc(window, message, w, l);
   if (!ValidPercent(w) || !ValidLine(l)) return 0;
   const uint8_t line = l == kSimPowerLineUnchanged ? State().acLine.load() : static_cast<uint8_t>(l);

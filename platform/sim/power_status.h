@@ -10,6 +10,9 @@
 //   lParam  the line status: 0 on battery, 1 on external power, 255 not known,
 //           -1 leaves it as it is
 // A message with other values changes nothing.
+// orvane-ctl power screen-on|screen-off|unattended posts kSimScreenMessage to
+// the same window: wParam the SimScreenEvent (0 screen on, 1 screen off, 2
+// unattended; platform/sim/power_system.h), lParam 0; other values do nothing.
 #pragma once
 #include <cstdint>
 
@@ -21,6 +24,7 @@ namespace plat {
 inline constexpr const char16_t* kSimPowerWindow = u"OrvaneSimPower";
 inline constexpr uint32_t kSimPowerSetMessage = WM_APP + 1;  // 0x8001
 inline constexpr LPARAM kSimPowerLineUnchanged = -1;
+inline constexpr uint32_t kSimScreenMessage = WM_APP + 2;  // 0x8002
 
 // The back end answering with the simulated status.
 const PowerBackend* SimPowerBackend();

@@ -20,7 +20,12 @@
 #include "platform/headless/script.h"
 #include "platform/media.h"
 #include "platform/media/sim/sim_media.h"
+#include "platform/display_power.h"
+#include "platform/power_manager.h"
+#include "platform/power_notify.h"
+#include "platform/sim/display.h"
 #include "platform/sim/power_manager.h"
+#include "platform/sim/power_system.h"
 #include "platform/sim/power_status.h"
 #include "platform/sim/telephony.h"
 #include "platform/system.h"
@@ -112,6 +117,11 @@ void ResetEverything() {
   plat::SimPowerReset();
   plat::SimTelephonyReset();
   plat::SimPowerManagerReset();
+  plat::SimPowerSystemReset();
+  plat::SimDisplayReset();
+  plat::PowerNotifyReset();
+  plat::SetBacklightListener(nullptr);
+  plat::BacklightSwitched(true);
 }
 
 // Fresh folders, the virtual clock, the registry and the headless screen.
@@ -145,6 +155,8 @@ void Prepare(const Options& options) {
   plat::HeadlessInstall(screen);
   plat::SetPowerBackend(plat::SimPowerBackend());
   plat::SetPowerRequirementBackend(plat::SimPowerRequirementBackend());
+  plat::SetPowerManagerBackend(plat::SimPowerManagerBackend());
+  plat::SetDisplayPowerBackend(plat::SimDisplayBackend());
   if (options.prepare) options.prepare();
 }
 

@@ -37,8 +37,8 @@ TEST_F(Battery, ColourPulseAndLineStatusFollowThePercentageAndThePower) {
     EXPECT_EQ(p.batteryPercent.load(), uint8_t(c.percent)) << what;
     EXPECT_EQ(p.acStatus.load(), c.acStatus) << what;
     EXPECT_EQ(p.batteryPulse.load(), c.pulse) << what;
-    EXPECT_EQ(Skin().BatteryBrush.kind, BrushKind) << what;
-    EXPECT_EQ(Skin().BatteryBrush.colour, MakeColor(d, c.colour.r, c.colour.g, c.colour.b)) << what;
+    EXPECT_EQ(CurrentBatteryBrush().kind, BrushKind) << what;
+    EXPECT_EQ(CurrentBatteryBrush().colour, MakeColor(d, c.colour.r, c.colour.g, c.colour.b)) << what;
   }
 }
 

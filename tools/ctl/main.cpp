@@ -6,6 +6,9 @@
 //              sets the simulated battery of an instance that has no battery of
 //              its own to read (platform/sim/power_status.h); without ac or
 //              battery the power source stays as it is
+//   orvane-ctl [--config-dir DIR] power screen-on|screen-off|unattended
+//              the simulated phone's system switches the screen on or off, or
+//              enters unattended mode (the screen off, programs running on)
 // Exit codes: 0 posted, 1 no such window (or the post failed), 2 usage.
 #include <cctype>
 #include <cerrno>
@@ -17,6 +20,7 @@
 
 #include "app/main/folders.h"
 #include "platform/sim/power_status.h"
+#include "platform/sim/power_system.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -38,7 +42,8 @@ int Usage() {
                "usage: orvane-ctl [--config-dir DIR] post CLASS MSG WPARAM LPARAM\n"
                "       orvane-ctl [--config-dir DIR] play-pause|next|previous|random|ext-play-pause|\n"
                "                  ext-next|ext-previous|save-volume|volume N\n"
-               "       orvane-ctl [--config-dir DIR] battery PERCENT [ac|battery]\n");
+               "       orvane-ctl [--config-dir DIR] battery PERCENT [ac|battery]\n"
+               "       orvane-ctl [--config-dir DIR] power screen-on|screen-off|unattended\n");
   return 2;
 }
 
@@ -71,6 +76,15 @@ int Post(const std::u16string& className, uint32_t message, plat::WPARAM w, plat
     return 1;
   }
   return 0;
+}
+
+// The simulated phone's power window is there (an instance using the machine's
+// own battery and power services has none).
+bool SimulatedPhoneRuns() {
+  if (plat::FindWindow(plat::kSimPowerWindow, plat::kSimPowerWindow)) return true;
+  std::fprintf(stderr, "orvane-ctl: no running instance simulates the phone's power (one that uses the machine's own "
+                       "battery and power services cannot be set)\n");
+  return false;
 }
 
 }  // namespace
@@ -112,6 +126,17 @@ int main(int argc, char** argv) {
     }
     return Post(u"Orvane", plat::WM_COMMAND, kSetVolume, static_cast<plat::LPARAM>(volume));
   }
+  if (verb == "power") {
+    if (words.size() != 2) return Usage();
+    const std::string what = words[1];
+    plat::SimScreenEvent event;
+    if (what == "screen-on") event = plat::SimScreenEvent::ScreenOn;
+    else if (what == "screen-off") event = plat::SimScreenEvent::ScreenOff;
+    else if (what == "unattended") event = plat::SimScreenEvent::Unattended;
+    else return Usage();
+    if (!SimulatedPhoneRuns()) return 1;
+    return Post(plat::kSimPowerWindow, plat::kSimScreenMessage, static_cast<plat::WPARAM>(event), 0);
+  }
   if (verb == "battery") {
     long long percent = 0;
     if (words.size() < 2 || words.size() > 3 || !ParseNumber(words[1], &percent) || percent < 0 || percent > 100) {
@@ -124,11 +149,7 @@ int main(int argc, char** argv) {
       else if (source == "battery") line = plat::AC_LINE_OFFLINE;
       else return Usage();
     }
-    if (!plat::FindWindow(plat::kSimPowerWindow, plat::kSimPowerWindow)) {
-      std::fprintf(stderr, "orvane-ctl: no running instance simulates the battery (one that reads the machine's own "
-                           "battery cannot be set)\n");
-      return 1;
-    }
+    if (!SimulatedPhoneRuns()) return 1;
     return Post(plat::kSimPowerWindow, plat::kSimPowerSetMessage, static_cast<plat::WPARAM>(percent), line);
   }
   for (const Shortcut& s : kShortcuts) {
