@@ -2,6 +2,7 @@
 // them: the one place where a lower layer's event reaches a higher one.
 #include "app/app_state.h"
 #include "app/dispatch_targets.h"
+#include "device/power.h"
 #include "app/view_table.h"
 #include "library/library_hooks.h"
 #include "device/power.h"
@@ -57,4 +58,5 @@ void InstallProgramHooks() {
   OnTransport().trackTextsChanged = LayoutHeader;
   OnTransport().showNowPlaying = ShowNowPlayingView;
   OnTransport().timeTextsShown = TimeTextsShown;
+  OnTransportEvents().playStateChanged.Subscribe(KeepAwakeOnPlayState);
 }

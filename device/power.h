@@ -7,6 +7,7 @@
 
 #include "device/battery.h"
 #include "platform/window.h"
+#include "playback/transport_events.h"
 
 // The power thread writes the backlight fields and reads the window and the
 // period; each is a byte or a word written whole.
@@ -34,6 +35,10 @@ void SetBacklight(bool off);
 void BacklightWakeCheck();
 // Every key-down and touch-up: the backlight-off timers start again.
 void RestartBacklightTimers();
+
+// A play state listener: the machine is kept awake exactly while music plays
+// (on Linux, logind's idle and sleep inhibitor).
+void KeepAwakeOnPlayState(PlayState state);
 
 // Start-up steps.
 void QueryBacklightSupport();

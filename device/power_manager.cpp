@@ -51,3 +51,5 @@ void ComputeKeepAwakePeriod() {
 uint32_t KeepAwakePeriod() { return Power().KeepAwakePeriodMs.load(); }
 
 void ResetSystemIdleTimer() { plat::SystemIdleTimerReset(); }
+
+void KeepAwakeOnPlayState(PlayState state) { plat::KeepAwakeWhilePlaying(state == PlayState::Playing); }
