@@ -31,6 +31,17 @@ enum : int32_t {
 
 void SurfaceInit(Surface& s);
 void SurfaceFree(Surface& s);
+
+// A Surface of one scope (a work copy, a scaled cover, a rendered label): made
+// empty, and freed when the handle goes on whatever path the scope is left. It
+// is a Surface, so every operation takes it; it is neither copied nor moved.
+struct SurfaceHandle : Surface {
+  SurfaceHandle() : Surface{} { SurfaceInit(*this); }
+  ~SurfaceHandle() { SurfaceFree(*this); }
+  SurfaceHandle(const SurfaceHandle&) = delete;
+  SurfaceHandle& operator=(const SurfaceHandle&) = delete;
+};
+
 // width, height, pixelCapacity and alphaSize become 0; the planes are freed only
 // with freeBuffers (without it the next fill reallocates the same blocks).
 void SurfaceReset(Surface& s, bool freeBuffers);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gfx/pixel.h"
@@ -14,14 +15,12 @@
 bool ProduceAliased(Surface& dst, const Surface& src, bool (*produce)(Surface&, const Surface&, const void*),
                     const void* args) {
   if (&dst != &src) return produce(dst, src, args);
-  Surface tmp;
-  SurfaceInit(tmp);
-  bool ok = produce(tmp, src, args);
-  tmp.imagingFactory = dst.imagingFactory;
-  tmp.releaseImagingFactory = dst.releaseImagingFactory;
-  dst.imagingFactory = nullptr;
-  SurfaceFree(dst);
-  dst = tmp;
+  SurfaceHandle tmp;
+  const bool ok = produce(tmp, src, args);
+  // dst takes the new planes and keeps its picture decoder; tmp frees the old planes.
+  std::swap(static_cast<Surface&>(dst), static_cast<Surface&>(tmp));
+  std::swap(dst.imagingFactory, tmp.imagingFactory);
+  std::swap(dst.releaseImagingFactory, tmp.releaseImagingFactory);
   return ok;
 }
 

@@ -7,15 +7,6 @@
 #include "library/cover_cache.h"
 #include "platform/text.h"
 
-AlbumEntry::AlbumEntry() {
-  SurfaceInit(cover);
-  SurfaceInit(projected);
-}
-AlbumEntry::~AlbumEntry() {
-  SurfaceFree(cover);
-  SurfaceFree(projected);
-}
-
 namespace {
 
 // The pixel format of a display, without its buffers: what decoding a cover needs.

@@ -42,19 +42,15 @@ struct AlbumEntry {
   char16_t album[kAlbumTextCapacity] = {};
   char16_t artist[kAlbumTextCapacity] = {};
   std::atomic<uint8_t> state{AlbumNotLoaded};
-  Surface cover;  // fitted into a FlowCoverSize square
+  SurfaceHandle cover;  // fitted into a FlowCoverSize square
   std::mutex loadLock;
   AlbumTable* table = nullptr;  // the table that holds the entry
 
   // The album flow's drawing fields (window thread only).
-  Surface projected;      // the cover as projected now (flat or turned) with its reflection
+  SurfaceHandle projected;  // the cover as projected now (flat or turned) with its reflection
   int32_t x = 0, y = 0;   // screen position of projected
   uint8_t turnSteps = 0;  // turn steps of the last projection: 0 flat, 1 ... 4 turned
 
-  AlbumEntry();
-  ~AlbumEntry();
-  AlbumEntry(const AlbumEntry&) = delete;
-  AlbumEntry& operator=(const AlbumEntry&) = delete;
 };
 
 struct AlbumTable {

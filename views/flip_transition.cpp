@@ -132,9 +132,7 @@ void FlipTransition(const Surface& from, const Surface& to, int32_t fromY, int32
   const Flip f{screen.display, screen.layout, Skin(), flowMode};
   plat::KillTimer(f.display.window, AnimationTimer);
 
-  Surface a, b;
-  SurfaceInit(a);
-  SurfaceInit(b);
+  SurfaceHandle a, b;
   WorkingCopy(a, from, fromY, f.m);
   WorkingCopy(b, to, toY, f.m);
 
@@ -157,7 +155,5 @@ void FlipTransition(const Surface& from, const Surface& to, int32_t fromY, int32
     SizeFrame(f, b, wi + k * (wb / 32), hi + k * (hb / 32), y, toReflection);
   }
 
-  SurfaceFree(a);
-  SurfaceFree(b);
   plat::SetTimer(f.display.window, AnimationTimer, AnimationPeriodMs);
 }

@@ -66,8 +66,7 @@ void ZoomTurn(const Surface& cover, int32_t fromSize, int32_t toSize, int direct
   const double r = fromSize > 0 ? static_cast<double>(toSize) / fromSize : 1.0;
   const int32_t dw = static_cast<int32_t>(std::trunc(w * (r - 1) * 0.2));
   const int32_t dh = static_cast<int32_t>(std::trunc(h * (r - 1) * 0.2));
-  Surface scaled;
-  SurfaceInit(scaled);
+  SurfaceHandle scaled;
   for (int32_t frame = 1; frame <= ZoomFrames; ++frame) {
     const int32_t angle = direction == ZoomIncreasing ? ZoomAngleStep * frame : 360 - ZoomAngleStep * frame;
     Surface& turned = skin.FlowZoomSurface;
@@ -87,7 +86,6 @@ void ZoomTurn(const Surface& cover, int32_t fromSize, int32_t toSize, int direct
     w += dw;
     h += dh;
   }
-  SurfaceFree(scaled);
 }
 
 void EnterAlbumFlow(int angle) {

@@ -65,12 +65,10 @@ void PanelHeader(AlbumEntry& entry) {
   PanelText(album, entry.album, TextLinesOnly, boxWidth, 6, artistHeight + 14, 0, 0);
   if (album) plat::DeleteFont(album);
 
-  Surface small;
-  SurfaceInit(small);
+  SurfaceHandle small;
   if (SurfaceScale(small, FlowCoverOf(entry), SmallCoverBox, SmallCoverBox, true))
     BlitSurfaceTo(skin.FlowInfoPanel, s.display, small, skin.FlowInfoPanel.width - small.width - 1, 1, 0, 0, 0, 0,
                   OpCopy, 32);
-  SurfaceFree(small);
 }
 
 void PanelRows(const std::vector<TrackListRow>& rows) {

@@ -8,11 +8,7 @@
 
 // A Surface that frees itself.
 struct OwnedSurface {
-  Surface s;
-  OwnedSurface() { SurfaceInit(s); }
-  ~OwnedSurface() { SurfaceFree(s); }
-  OwnedSurface(const OwnedSurface&) = delete;
-  OwnedSurface& operator=(const OwnedSurface&) = delete;
+  SurfaceHandle s;
   uint16_t at(int x, int y) const { return s.pixels[y * s.width + x]; }
   uint8_t alphaAt(int x, int y) const { return s.alpha[y * s.width + x]; }
 };

@@ -98,10 +98,19 @@ TEST(SurfaceScale, SamplesNearestWithTruncatedSteps) {
       EXPECT_EQ(dst.at(x, y), Mark(cols[x], y));
       EXPECT_EQ(dst.alphaAt(x, y), 10 * y + cols[x]);
     }
-  // Scaling onto itself.
+  // Scaling onto itself: the new planes replace the old ones, and the Surface's
+  // picture decoder stays with it, released once when the Surface goes.
+  static int released = 0;
+  int decoder = 0;
+  src.s.imagingFactory = &decoder;
+  src.s.releaseImagingFactory = [](void*) { ++released; };
   EXPECT_TRUE(SurfaceScale(src.s, src.s, 6, 6, false));
   EXPECT_EQ(src.s.width, 6);
   EXPECT_EQ(src.at(5, 5), Mark(2, 2));
+  EXPECT_EQ(src.s.imagingFactory, &decoder);
+  EXPECT_EQ(released, 0);
+  SurfaceFree(src.s);
+  EXPECT_EQ(released, 1);
 }
 
 // Every pixel, colour and alpha, is the source pixel at the truncated 8.8 steps

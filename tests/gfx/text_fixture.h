@@ -47,11 +47,7 @@ struct ProgramDisplay {
 };
 
 struct OwnedSurface {
-  Surface s;
-  OwnedSurface() { SurfaceInit(s); }
-  ~OwnedSurface() { SurfaceFree(s); }
-  OwnedSurface(const OwnedSurface&) = delete;
-  OwnedSurface& operator=(const OwnedSurface&) = delete;
+  SurfaceHandle s;
   uint16_t At(int x, int y) const { return s.pixels[size_t(y) * s.width + x]; }
   // Pixels that differ from the background (the top-left pixel).
   int Ink() const {

@@ -56,8 +56,7 @@ int RunImage(const InspectArgs& args) {
   if (!DisplayOpenMemory(display, 1, 1, format == 565 ? plat::PixelFormat::Rgb565 : plat::PixelFormat::Rgb555)) {
     return InspectError("no display");
   }
-  Surface surface;
-  SurfaceInit(surface);
+  SurfaceHandle surface;
   const bool ok = LoadImage(surface, display, path.c_str(), static_cast<int32_t>(fit),
                             static_cast<int32_t>(boxWidth), static_cast<int32_t>(boxHeight));
   const bool alpha = ok && SurfaceHasAlpha(surface);
@@ -71,7 +70,6 @@ int RunImage(const InspectArgs& args) {
   if (!ok) line.Add("error", args.positional[0] + ": not a picture that can be decoded");
   if (ok && !written) line.Add("error", "cannot write " + args.Get("out"));
   line.Print();
-  SurfaceFree(surface);
   DisplayDestroy(display);
   return ok && written ? 0 : 1;
 }

@@ -57,13 +57,11 @@ void Checkerboard(Sheet& s, int32_t x, int32_t y, int32_t w, int32_t h) {
 // A text drawn at (x, y) of the display with the keyed mode; returns its width.
 int32_t Text(Display& d, const std::u16string& text, int32_t x, int32_t y, int32_t height, int32_t weight,
              uint32_t colour, uint32_t background, int32_t* outHeight = nullptr) {
-  Surface t;
-  SurfaceInit(t);
+  SurfaceHandle t;
   RenderText(t, d, height, weight, colour, text.c_str(), TextSingleLine, 0, 0, 0, background);
   BlitSurface(t, d, x, y, 0, 0, 0, 0, OpKeyed, 32);
   const int32_t w = t.width;
   if (outHeight) *outHeight = t.height;
-  SurfaceFree(t);
   return w;
 }
 
@@ -80,11 +78,9 @@ void DrawSampleStatusBar(Display& d, const SkinState& k, const LayoutMetrics& m)
   SelectBrush(d, &grey);
   for (int32_t i = 0; i < 5; ++i)
     FillRect(d, 8 * i + 2, i < 4 ? 20 - 4 * i : 24, 8 * i + 8, 26, 28, 0);
-  Surface clock;
-  SurfaceInit(clock);
+  SurfaceHandle clock;
   RenderText(clock, d, m.TextHeight, 400, WhiteTextColour, u"12:34", TextSingleLine, 0, 0, 0, 0);
   BlitSurface(clock, d, m.ScreenWidth / 2 - clock.width / 2, 1, 0, 0, 0, 0, OpKeyed, 32);
-  SurfaceFree(clock);
   BlitSurface(k.SystemIconsImage, d, m.ScreenWidth - 42, 0, 42, 0, 0, 0, OpKeyed, 28);
   FillRect(d, m.ScreenWidth - 36, 10, m.ScreenWidth - 36 + 72 * 14 / 50, 22, 28, 0);
   const int32_t iconX[4] = {90, 178, 220, 304}, iconW[4] = {36, 26, 42, 34};
@@ -102,9 +98,7 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
   MakeBrush(black, 0);
   const Surface& cover = NowPlayingCover(k);
   BlitSurface(cover, d, m.CoverX, m.CoverTop, 0, 0, 0, 0, OpCopy, 32);
-  Surface reflection, header;
-  SurfaceInit(reflection);
-  SurfaceInit(header);
+  SurfaceHandle reflection, header;
   SurfaceReflect(reflection, cover, 0);
   BlitSurface(reflection, d, m.CoverX, m.ReflectionTop, 0, 0, 0, 0, OpCopy, 32);
   SurfaceScale(header, k.TopBarImage, 1, 86, false);
@@ -114,13 +108,11 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
   const char16_t* lines[3] = {u"The Artist", u"A Title Worth Hearing", u"The Album"};
   const uint32_t colours[3] = {GreyTextColour, WhiteTextColour, GreyTextColour};
   for (int i = 0; i < 3; ++i) {
-    Surface t;
-    SurfaceInit(t);
+    SurfaceHandle t;
     RenderText(t, d, m.TextHeight, 400, colours[i], lines[i], TextSingleLine, 0, 0, 0, 0);
     BlitSurface(t, d, (m.ScreenWidth - t.width) >> 1, y, 0, 0, 0, 0, OpKeyed, 32);
     th = t.height;
     y += th;
-    SurfaceFree(t);
   }
   BlitSurface(k.UpperButtonsImage, d, 0, 42, k.UpperButtonWidth, 0, 0, 0, OpKeyed, 32);
   BlitSurface(k.UpperButtonsImage, d, m.ScreenWidth - k.UpperButtonWidth, 42, k.UpperButtonWidth, 0,
@@ -139,19 +131,16 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
   BlitSurface(k.SmallBarKnobImage, d, m.SeekBarX + seekFill - k.SmallBarKnobImage.width / 2,
               seekY + (k.SmallBarOnImage.height - k.SmallBarKnobImage.height) / 2, 0, 0, 0, 0, OpKeyed, 30);
   int32_t timeHeight = 0;
-  Surface probe;
-  SurfaceInit(probe);
+  SurfaceHandle probe;
   RenderText(probe, d, m.TextHeight, 400, WhiteTextColour, u"1:23", TextSingleLine, 0, 0, 0, 0);
   timeHeight = probe.height;
   BlitSurface(probe, d, m.SeekBarX - probe.width - 12, seekY + (k.SmallBarOnImage.height - timeHeight) / 2, 0, 0, 0,
               0, OpKeyed, 30);
-  SurfaceFree(probe);
   Text(d, u"2:51", m.SeekBarX + k.SmallBarOnImage.width + 12, seekY + (k.SmallBarOnImage.height - timeHeight) / 2,
        m.TextHeight, 400, WhiteTextColour, 0);
 
   // The control bar.
-  Surface controlBar;
-  SurfaceInit(controlBar);
+  SurfaceHandle controlBar;
   SurfaceScale(controlBar, k.TopBarImage, 1, m.ControlBarHeight, false);
   BlitColumn(controlBar, d, 0, m.ControlBarTop, m.ScreenWidth, 0, OpBlend, 15);
   BlitSurface(k.BackwardImage, d, m.BackwardButtonX, m.ControlBarTop, 0, 0, 0, 0, OpCopy, 32);
@@ -166,29 +155,21 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
               OpKeyed, 32);
 
   DrawSampleStatusBar(d, k, m);
-  SurfaceFree(reflection);
-  SurfaceFree(header);
-  SurfaceFree(controlBar);
 }
 
 // The track list screen with its menu bar.
 void DrawListScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
   ClearBackBuffer(d, 255);
-  Surface panel, header, menu;
-  SurfaceInit(panel);
-  SurfaceInit(header);
-  SurfaceInit(menu);
+  SurfaceHandle panel, header, menu;
   SurfaceScale(panel, k.ListBackgroundImage, m.ScreenWidth, m.ScreenHeight, false);
   BlitSurface(panel, d, 0, 0, 0, 0, 0, 0, OpCopy, 32);
   const char16_t* rows[6] = {u"   \\Albums", u"   \\Live Recordings", u"   \\Podcasts", u"   \\Singles",
                              u"   \\Soundtracks", u"   \\Various"};
   for (int i = 0; i < 6; ++i) {
     const int32_t top = 104 + i * m.RowHeight;
-    Surface t;
-    SurfaceInit(t);
+    SurfaceHandle t;
     RenderText(t, d, 28, 500, DarkTextColour, rows[i], TextLinesOnly, 0, 0, 0, 0xFFFFFF);
     BlitSurface(t, d, 16, top + (m.RowHeight / 2 - t.height) / 2, 0, 0, 0, 0, OpKeyed, 32);
-    SurfaceFree(t);
     if (i % 2 == 0)
       BlitSurface(k.SubButtonImage, d, m.ScreenWidth - k.SubButtonImage.width - 16,
                   top + (m.RowHeight / 2 - k.SubButtonImage.height) / 2, 0, 0, 0, 0, OpKeyed, 32);
@@ -196,12 +177,10 @@ void DrawListScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
   SurfaceScale(header, k.TopBarImage, 1, 86, false);
   BlitColumn(header, d, 0, 32, m.ScreenWidth, 72, OpCopy, 32);
   int32_t titleHeight = 0;
-  Surface title;
-  SurfaceInit(title);
+  SurfaceHandle title;
   RenderText(title, d, m.BoldTextHeight, 700, WhiteTextColour, u"\\Music (128)", TextSingleLine, 0, 0, 0, 0);
   titleHeight = title.height;
   BlitSurface(title, d, (m.ScreenWidth - title.width) / 2, (28 - titleHeight) / 2 + 48, 0, 0, 0, 0, OpKeyed, 32);
-  SurfaceFree(title);
   DrawSampleStatusBar(d, k, m);
 
   SurfaceScale(menu, k.TopBarImage, 1, MenuBarHeight, false);
@@ -210,8 +189,7 @@ void DrawListScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
   BlitSurface(k.MenuButtonImage, d, m.MenuLeftButtonX, m.MenuButtonTop, bw, 0, 2 * bw, 0, OpKeyed, 32);
   BlitSurface(k.MenuButtonImage, d, m.MenuMiddleButtonX, m.MenuButtonTop, bw, 0, 0, 0, OpKeyed, 32);
   BlitSurface(k.MenuButtonImage, d, m.MenuRightButtonX, m.MenuButtonTop, bw, 0, 0, 0, OpKeyed, 32);
-  Surface label;
-  SurfaceInit(label);
+  SurfaceHandle label;
   RenderText(label, d, m.BoldTextHeight, 700, DarkTextColour, u"Quit", TextSingleLine, 0, 0, 0,
              ButtonBackgroundColour);
   BlitSurface(label, d, m.ScreenWidth - bw + ((bw - label.width) >> 1) - 20, m.MenuButtonTop + ((bh - label.height) >> 1),
@@ -220,16 +198,10 @@ void DrawListScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
              ButtonBackgroundColour);
   BlitSurface(label, d, m.MenuMiddleButtonX + 4 + ((bw - 8 - label.width) >> 1),
               m.MenuButtonTop + ((bh - label.height) >> 1), 0, 0, 0, 0, OpKeyed, 32);
-  SurfaceFree(label);
-  Surface credits;
-  SurfaceInit(credits);
+  SurfaceHandle credits;
   RenderText(credits, d, m.TextHeight, 400, CreditsTextColour, CreditsLine, TextSingleLine, 0, 0, 0,
              BlackBackgroundColour);
   BlitSurface(credits, d, 30, m.CreditsY, 0, 0, 0, 0, OpKeyed, 32);
-  SurfaceFree(credits);
-  SurfaceFree(panel);
-  SurfaceFree(header);
-  SurfaceFree(menu);
 }
 
 bool WriteSheet(const Display& d, const std::string& hostPath) {
@@ -341,8 +313,7 @@ int RunSkin(const InspectArgs& args) {
       PlacePictures(&sheet, skin, true);
 
       // The two screens, from their own 480 x 640 display.
-      Surface shot;
-      SurfaceInit(shot);
+      SurfaceHandle shot;
       const int32_t top = picturesHeight + LabelHeight + 8;
       Text(d, u"Now playing (480 x 640)", Margin, picturesHeight, LabelHeight, 700, 0xE8E8E8, 0x202328);
       Text(d, u"Track list", Margin + 480 + 2 * Margin, picturesHeight, LabelHeight, 700, 0xE8E8E8, 0x202328);
@@ -351,7 +322,6 @@ int RunSkin(const InspectArgs& args) {
       DrawListScreen(screen, skin, m);
       ok = ok && LoadImage(shot, screen, nullptr, 0, 0, 0) &&
            BlitSurface(shot, d, Margin + 480 + 2 * Margin, top, 0, 0, 0, 0, OpCopy, 32);
-      SurfaceFree(shot);
       ok = ok && WriteSheet(d, args.Get("out"));
     }
     JsonLine().Add("sheet", args.Get("out")).AddBool("ok", ok).Add("width", SheetWidth).Add("height", height).Print();

@@ -66,8 +66,7 @@ int RunText(const InspectArgs& args) {
   if (!DisplayOpenMemory(display, 16, 16, plat::PixelFormat::Rgb565)) {
     return InspectError("no display");
   }
-  Surface surface;
-  SurfaceInit(surface);
+  SurfaceHandle surface;
   const plat::WString text = plat::FromUtf8(args.positional[0]);
   const bool ok = RenderText(surface, display, int32_t(height), int32_t(weight), colour, text.c_str(),
                              uint32_t(flags), int32_t(boxWidth), int32_t(boxHeight), int32_t(adjust), background);
@@ -82,7 +81,6 @@ int RunText(const InspectArgs& args) {
   line.AddBool("alpha", SurfaceHasAlpha(surface));
   if (!written) line.Add("error", "cannot write " + args.Get("out"));
   line.Print();
-  SurfaceFree(surface);
   DisplayDestroy(display);
   return ok && written ? 0 : 1;
 }
