@@ -11,6 +11,7 @@
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "views/album_flow.h"
+#include "views/flow_panel.h"
 #include "views/view_state.h"
 
 namespace {
@@ -33,17 +34,11 @@ Glider FlowPanelArea() {
 void FollowPanelRow(KineticState& k) {
   HighlightBox& box = k.FlowPanelRowHighlight;
   if (!box.on) return;
-  if (!WithinTolerance(k)) {
+  if (!NearTouchDown(k.touchX, k.touchY)) {
     box.on = false;
     return;
   }
-  const int32_t r = RowHeightNow();
-  const int32_t panelWidth = Skin().FlowInfoPanel.width;
-  const int32_t offset = Views().FlowPanelOffset;
-  const int32_t row = (k.touchY - 2 * (r + 10) - offset) / r;
-  const int32_t left = (Screen().layout.ScreenWidth - panelWidth) / 2;
-  const int32_t top = r * (row + 2) + offset + 20;
-  box = {true, left, top, left + panelWidth, top + r};
+  box = {true, FlowPanelRowRect(FlowPanelRowAt(k.touchY))};
 }
 
 void AlbumFlowGestures(KineticState& k) {

@@ -32,7 +32,7 @@ void FollowListRow(KineticState& k) {
   const bool tracks = Views().ViewMode == TrackListView;
   HighlightBox& box = tracks ? in.RowHighlightBox : in.FolderHighlightBox;
   if (!box.on) return;
-  if (!WithinTolerance(k)) {
+  if (!NearTouchDown(k.touchX, k.touchY)) {
     box.on = false;
     return;
   }
@@ -57,7 +57,9 @@ void DrawList(ViewDrawing drawing) {
   static Brush black{BrushKind, 0};  // black is 0 in both native formats
   Brush* previous = SelectBrush(display, &black);
   for (const HighlightBox* box : {&in.FolderHighlightBox, &in.RowHighlightBox}) {
-    if (box->on) FillRect(display, box->left, box->top, box->right, box->bottom, HighlightAlpha, screen.DrawAngle);
+    if (!box->on) continue;
+    const Rect& r = box->rect;
+    FillRect(display, r.left, r.top, r.right, r.bottom, HighlightAlpha, screen.DrawAngle);
   }
   if (previous) SelectBrush(display, previous);
 }

@@ -9,11 +9,10 @@
 #include "gfx/skin.h"
 #include "views/list_views.h"
 #include "views/now_playing.h"
+#include "views/now_playing_regions.h"
 #include "views/view_state.h"
 
 namespace {
-
-constexpr int32_t TrackPanelRowsGap = 64;  // the panel's rows start this far below the header band
 
 void ScrollTrackPanel(int32_t delta) { ScrollBy(ScrollArea::TrackPanel, delta); }
 
@@ -28,19 +27,18 @@ void NowPlayingGestures(KineticState& k) {
   ViewState& v = Views();
   const LayoutMetrics& m = Screen().layout;
   const int32_t h = Skin().HeaderBarColumn.height;
-  const int32_t r = RowHeightNow();
+  const NowPlayingRegions regions = CurrentNowPlayingRegions();
   if (v.TrackPanelShown) {
     if (!v.PressedRowBox.on) return;
-    if (!WithinTolerance(k)) {
+    if (!NearTouchDown(k.touchX, k.touchY)) {
       v.PressedRowBox.on = false;
       return;
     }
-    const int32_t row = (k.touchY - h - v.TrackPanelScroll - TrackPanelRowsGap) / r;
-    const int32_t top = h + r * row + v.TrackPanelScroll + TrackPanelRowsGap;
-    v.PressedRowBox = {true, 0, top, m.ScreenWidth, top + r};
+    const int32_t r = RowHeightOf(m);
+    v.PressedRowBox = {true, TrackPanelRowRect(regions, (k.touchY - regions.panelTop) / r, r)};
     return;
   }
-  if (!(100 < k.touchY && k.touchY < m.ControlBarTop)) return;
+  if (!(regions.middle.top < k.touchY && k.touchY < m.ControlBarTop)) return;
   if (k.touchY > 2 * (h + 16)) {
     if (k.distanceX < -SwipeDistance) {
       Dispatch().PreviousAlbum();

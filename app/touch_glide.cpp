@@ -1,22 +1,10 @@
 #include "app/touch_glide.h"
 
-#include <cstdlib>
-
-#include "gfx/program_screen.h"
 
 namespace {
 constexpr double ListGlideFactor = 150.0;
 constexpr double ListGlideDecay = 0.9;
 }  // namespace
-
-bool WithinTolerance(const KineticState& k) {
-  return std::abs(k.touchX - k.downX) < TapTolerance && std::abs(k.touchY - k.downY) < TapTolerance;
-}
-
-int32_t RowHeightNow() {
-  const int32_t r = Screen().layout.RowHeight;
-  return r > 0 ? r : ListRowHeight;
-}
 
 bool GlideStops(const KineticState& k, double speed, double previous, uint32_t limit, uint32_t rest) {
   return (speed < GlideSpeedMinimum && previous < GlideSpeedMinimum) || k.lastInterval > limit ||

@@ -1,6 +1,6 @@
 // What the views' entries of the view table share under the finger: the glide
-// constants, the tap tolerance of a held row, the test of a release that glides
-// no more, and the glide step of a vertical area.
+// constants, the test of a release that glides no more, and the glide step of a
+// vertical area.
 #pragma once
 #include <cstdint>
 
@@ -11,10 +11,6 @@ constexpr double GlideSpeedMinimum = 60.0;  // pixels per second
 constexpr uint32_t GlideRestMs = 150;       // a longer pause before the release glides no more
 constexpr double SwipeDistance = 100.0;
 
-// The finger is still within the tap tolerance of where it went down.
-bool WithinTolerance(const KineticState& k);
-// The row height of the layout (the list's default before the first layout).
-int32_t RowHeightNow();
 // A release after a slow finger or a pause longer than limit glides no more: a
 // finger resting on the screen sends no moves on these front ends, so the pause
 // before the release (rest) counts like a long last interval.

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kBarHeight = 32;
 constexpr int32_t kBandAlphaMax = 15;
 constexpr int32_t kIconAlphaMax = 28;
 constexpr int32_t kFullAlpha = 32;
@@ -70,7 +69,7 @@ void DrawStatusBar() {
   const int32_t fade = bar.StatusBarFade;
   const int32_t a = std::min(fade, kIconAlphaMax);
 
-  Fill(display, skin.BlackBrush, 0, 0, width, kBarHeight, std::min(fade, kBandAlphaMax), angle);
+  Fill(display, skin.BlackBrush, 0, 0, width, StatusBarHeight, std::min(fade, kBandAlphaMax), angle);
   DrawSystemIcon(display, IconBatteryFrame, width - 42, 0, a);
   BlitSurface(skin.OperatorText, display, bar.operatorX, 2, 0, 0, 0, 0, OpKeyed, fade);
   const int32_t afterOperator = bar.operatorX + skin.OperatorText.width + 2;

@@ -20,6 +20,11 @@ constexpr int32_t ListRowHeight = 56;
 constexpr int32_t ListTextHeight = 28;
 constexpr int32_t RightMargin = 2;
 constexpr int32_t MenuBarHeight = 160;  // height of the menu bar's gradient column
+// The places the views share between their drawing and their touch.
+constexpr int32_t StatusBarHeight = 32;      // the status bar across the top; the views' bands start below it
+constexpr int32_t MinimiseCornerWidth = 60;  // the status bar's right end minimises the window
+constexpr int32_t TrackPanelGap = 64;        // the now-playing track panel's first row: header height + 64 at offset 0
+constexpr int32_t NowPlayingHeaderBand = 100;  // the now-playing header's touch band, also the middle's margins
 
 // Program-wide layout values, named as the views use them (int32 pixels).
 struct LayoutMetrics {
@@ -119,6 +124,10 @@ struct LayoutOptions {
 
 // All fields 0.
 void LayoutMetricsInit(LayoutMetrics& m);
+
+// The row height of the lists and panels: the layout's, or the list's default
+// before the first layout.
+constexpr int32_t RowHeightOf(const LayoutMetrics& m) { return m.RowHeight > 0 ? m.RowHeight : ListRowHeight; }
 
 // The control bar is 120 pixels high for AlbumLayout 2, else 100.
 int32_t ControlBarHeightFor(uint8_t albumLayout);

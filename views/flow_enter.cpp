@@ -25,7 +25,6 @@
 namespace {
 
 constexpr uint32_t FlowPreparePeriodMs = 51;
-constexpr int32_t FlowTopMinimum = 32;  // below the status bar
 constexpr uint32_t ZoomFrameMs = 10;
 constexpr int32_t ZoomFrames = 6;
 constexpr int32_t ZoomAngleStep = 15;
@@ -127,7 +126,8 @@ void EnterAlbumFlow(int angle) {
   const LayoutMetrics& m = s.layout;
   const Surface& cover = FlowCoverOf(centre);
   centre.x = (m.ScreenWidth - cover.width) >> 1;
-  centre.y = std::max(m.ScreenHeight - skin.HeaderBarColumn.height - cover.height, FlowTopMinimum);
+  // The centre cover stands on the bottom band, never above the status bar's bottom.
+  centre.y = std::max(m.ScreenHeight - skin.HeaderBarColumn.height - cover.height, StatusBarHeight);
   f.FlowMinY = centre.y;
 
   plat::SetTimer(Window(), AnimationTimer, AnimationPeriodMs);

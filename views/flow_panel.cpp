@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t PanelTop = 32;          // the panel's y at offset 0
 constexpr int32_t PanelMargin = 40;       // the panel is CoverSize - 40 wide
 constexpr int32_t HeaderRows = 2;         // the header is two rows high
 constexpr int32_t RowTextBand = 28;       // a row's texts are centred in its first 28 pixels
@@ -32,10 +31,7 @@ constexpr int32_t TitleRowsShown = 60;    // pixel rows of a wrapped title that 
 constexpr int32_t ArtistTextHeight = 28;
 constexpr int32_t HeaderTextWeight = 500;
 
-int32_t RowHeight() {
-  const int32_t r = Screen().layout.RowHeight;
-  return r > 0 ? r : ListRowHeight;
-}
+int32_t RowHeight() { return RowHeightOf(Screen().layout); }
 
 // Renders text into ScratchText with font and copies the first maxRows pixel rows
 // (all for 0) into the panel at x, and at y or, with band > 0, centred in the
@@ -89,8 +85,6 @@ void PanelRows(const std::vector<TrackListRow>& rows) {
   plat::DeleteFont(font);
 }
 
-int32_t PanelX() { return (Screen().layout.ScreenWidth - Skin().FlowInfoPanel.width) / 2; }
-
 }  // namespace
 
 void BuildFlowInfoPanel(AlbumEntry& entry) {
@@ -141,7 +135,7 @@ void OpenFlowPanel() {
   ViewState& v = Views();
   AlbumEntry& centre = FlowCentreEntry();
   BuildFlowInfoPanel(centre);
-  FlipTransition(centre.projected, Skin().FlowInfoPanel, centre.y, v.FlowPanelOffset + PanelTop, false, false,
+  FlipTransition(centre.projected, Skin().FlowInfoPanel, centre.y, FlowPanelTop(), false, false,
                  FlipLeftEdgeAway, true);
   v.FlowPanelShown = true;
 }
@@ -150,7 +144,7 @@ void CloseFlowPanel() {
   if (!FlowTable()) return;
   ViewState& v = Views();
   AlbumEntry& centre = FlowCentreEntry();
-  FlipTransition(Skin().FlowInfoPanel, centre.projected, v.FlowPanelOffset + PanelTop, centre.y, false, false,
+  FlipTransition(Skin().FlowInfoPanel, centre.projected, FlowPanelTop(), centre.y, false, false,
                  FlipRightEdgeAway, true);
   v.FlowPanelShown = false;
 }
@@ -158,23 +152,23 @@ void CloseFlowPanel() {
 void DrawFlowPanel() {
   ProgramScreen& s = Screen();
   SkinState& skin = Skin();
-  const ViewState& v = Views();
   const AlbumFlowState& f = AlbumFlow();
-  const HighlightBox& box = Kinetic().FlowPanelRowHighlight;
-  const int32_t px = PanelX(), r = RowHeight();
-  BlitSurface(skin.FlowInfoPanel, s.display, px, v.FlowPanelOffset + PanelTop, 0, 0, 0, 0, OpCopy, 32);
-  if (box.on) {
+  const HighlightBox& row = Kinetic().FlowPanelRowHighlight;
+  const Rect& box = row.rect;
+  const int32_t px = FlowPanelX(), r = RowHeight();
+  BlitSurface(skin.FlowInfoPanel, s.display, px, FlowPanelTop(), 0, 0, 0, 0, OpCopy, 32);
+  if (row.on) {
     Brush* previous = SelectBrush(s.display, &skin.BlueBrush);
     FillRect(s.display, box.left, box.top, box.right, box.bottom, 32, s.DrawAngle);
     if (previous) SelectBrush(s.display, previous);
     // The row's strip again over the blue, its background keyed away.
-    BlitSurface(skin.FlowInfoPanel, s.display, px, box.top, 0, r, 0, box.top - v.FlowPanelOffset - PanelTop,
+    BlitSurface(skin.FlowInfoPanel, s.display, px, box.top, 0, r, 0, box.top - FlowPanelTop(),
                 OpKeyed, 32);
   }
   const int32_t track = Library().TrackIndex;
   if (f.PlayingFlowPosition == f.FlowPosition && track >= 0) {
     const Surface& mark = Playback().PlaybackPaused ? skin.SmallPauseImage : skin.SmallPlayImage;
-    BlitSurface(mark, s.display, px + 36, v.FlowPanelOffset + (track + HeaderRows) * r + PanelTop, 0, 0, 0, 0, OpCopy,
+    BlitSurface(mark, s.display, px + 36, FlowPanelTop() + (track + HeaderRows) * r, 0, 0, 0, 0, OpCopy,
                 32);
   }
 }

@@ -8,7 +8,19 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/rect.h"
+
 struct AlbumEntry;
+
+// Where the panel stands, for its drawing and its touch: centred across the
+// screen, below the status bar at offset 0, a header of two rows, then the
+// track rows, whose hit areas start 20 pixels below the header.
+int32_t FlowPanelX();
+int32_t FlowPanelTop();
+// The track row whose hit area holds y (negative above the rows; not bounded below).
+int32_t FlowPanelRowAt(int32_t y);
+// The pressed-row rectangle of a track row, across the panel.
+Rect FlowPanelRowRect(int32_t row);
 
 // Renders FlowInfoPanel for the entry (the album at FlowPosition) from the
 // folder's orvane2.tag, or by probing its tracks (and writing the file); a panel

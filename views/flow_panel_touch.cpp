@@ -19,16 +19,6 @@
 
 namespace {
 
-constexpr int32_t PanelTop = 32;
-constexpr int32_t RowsGap = 20;  // the rows' hit areas start 20 pixels below the header's two rows
-
-int32_t RowHeight() {
-  const int32_t r = Screen().layout.RowHeight;
-  return r > 0 ? r : ListRowHeight;
-}
-
-int32_t PanelX() { return (Screen().layout.ScreenWidth - Skin().FlowInfoPanel.width) / 2; }
-
 // The queue entry of the track at path: the cursor walks backward or forward
 // from the current entry, wrapping around, at most once around the queue. False
 // (the cursor unchanged) when the track is not in the queue (its folder changed
@@ -85,33 +75,26 @@ void PlayRow(int32_t row) {
 }  // namespace
 
 bool FlowPanelTouchDown(int32_t x, int32_t y) {
-  const ViewState& v = Views();
-  const int32_t r = RowHeight();
   BeginDrag(x, y, true);
-  if (y < v.FlowPanelOffset + 2 * r + PanelTop) return true;
-  const int32_t row = (y - v.FlowPanelOffset - 2 * r - RowsGap) / r;
-  if (row < Library().AlbumTrackCount) {
-    const int32_t left = PanelX(), top = v.FlowPanelOffset + r * (row + 2) + RowsGap;
-    Kinetic().FlowPanelRowHighlight = {true, left, top, left + Skin().FlowInfoPanel.width, top + r};
-  }
+  if (y < FlowPanelTop() + 2 * RowHeightOf(Screen().layout)) return true;
+  const int32_t row = FlowPanelRowAt(y);
+  if (row < Library().AlbumTrackCount) Kinetic().FlowPanelRowHighlight = {true, FlowPanelRowRect(row)};
   return false;
 }
 
 bool FlowPanelTap(int32_t x, int32_t y) {
   const ViewState& v = Views();
   const KineticState& k = Kinetic();
-  const int32_t r = RowHeight();
+  const int32_t r = RowHeightOf(Screen().layout);
   if (k.FlowPanelRowHighlight.on) {
-    if (y < v.FlowPanelOffset + PanelTop) return true;
-    const int32_t row = (y - 2 * r - v.FlowPanelOffset - RowsGap) / r;
+    if (y < FlowPanelTop()) return true;
+    const int32_t row = FlowPanelRowAt(y);
     if (row >= 0 && row < Library().AlbumTrackCount) PlayRow(row);
   }
   if (v.FlowPanelShown) {
-    const int32_t px = PanelX(), width = Screen().layout.ScreenWidth;
-    const int32_t top = v.FlowPanelOffset + 2 * r + PanelTop;
-    const int32_t bottom = v.FlowPanelOffset + Skin().FlowInfoPanel.height + PanelTop;
-    auto inRows = [&](int32_t px2, int32_t py) { return px2 >= px && px2 < width - px && py >= top && py < bottom; };
-    if (inRows(k.downX, k.downY) || inRows(x, y)) return true;
+    const int32_t px = FlowPanelX(), top = FlowPanelTop();
+    const Rect rows{px, top + 2 * r, Screen().layout.ScreenWidth - px, top + Skin().FlowInfoPanel.height};
+    if (rows.Holds(k.downX, k.downY) || rows.Holds(x, y)) return true;
     CloseFlowPanel();
     return true;
   }

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "views/view_state.h"
+
 struct AlbumEntry;
 struct AlbumTable;
 
@@ -21,9 +23,7 @@ struct AlbumFlowState {
   // A fast step left the new centre cover turned (1 after a backward, 2 after a
   // forward step) and no settle has straightened it yet.
   uint8_t turnedCentre = 0;
-  // The previous tap on the bottom band, for double taps.
-  uint32_t lastTapTick = 0;
-  int32_t lastTapX = 0, lastTapY = 0;
+  TapMemory lastTap;  // the previous tap on the bottom band, for double taps
   // The position of the album whose panel FlowInfoPanel holds; -1 none.
   int32_t FlowPanelAlbum = -1;
 };

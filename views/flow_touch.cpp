@@ -1,5 +1,6 @@
 // The album flow under the finger: the buttons, the info panel, drags, taps on
 // the covers and the double tap on the bottom band that leaves the view.
+#include <cstdint>
 #include <cstdlib>
 
 #include "device/power.h"
@@ -16,28 +17,18 @@
 
 namespace {
 
-constexpr int32_t MinimiseCornerHeight = 32;  // the top right corner minimises the window
-constexpr int32_t MinimiseCornerWidth = 60;
 constexpr int32_t BottomBandHeight = 100;
-constexpr uint32_t DoubleTapMs = 250;
-constexpr int32_t DoubleTapDistance = 40;
 constexpr int32_t SettleDistance = 40;
 
-bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  return x >= left && x < right && y >= top && y < bottom;
-}
-
-bool InPlayButton(int32_t x, int32_t y) {
+Rect PlayButtonRect() {
   const LayoutMetrics& m = Screen().layout;
-  return Inside(x, y, 0, m.FlowButtonsY, m.FlowPlayButtonX + Skin().FlowPlayImage.width, m.ScreenHeight);
+  return {0, m.FlowButtonsY, m.FlowPlayButtonX + Skin().FlowPlayImage.width, m.ScreenHeight};
 }
 
-bool InInfoButton(int32_t x, int32_t y) {
+Rect InfoButtonRect() {
   const LayoutMetrics& m = Screen().layout;
-  return Inside(x, y, m.FlowInfoButtonX, m.FlowButtonsY, m.ScreenWidth, m.ScreenHeight);
+  return {m.FlowInfoButtonX, m.FlowButtonsY, m.ScreenWidth, m.ScreenHeight};
 }
-
-int32_t PanelX() { return (Screen().layout.ScreenWidth - Skin().FlowInfoPanel.width) / 2; }
 
 void ClearMotion() {
   KineticState& k = Kinetic();
@@ -52,8 +43,8 @@ void CoverTap(int32_t x, int32_t y) {
   const bool centreShown = FlowTable() && Views().FlowCentre <= AlbumCount();
   const int32_t cx = centreShown ? FlowCentreEntry().x : m.ScreenWidth / 2;
   const int32_t cy = centreShown ? FlowCentreEntry().y : m.ScreenHeight;
-  auto onCover = [&](int32_t px, int32_t py) { return px >= cx && px < m.ScreenWidth - cx && py >= cy; };
-  if (centreShown && onCover(k.downX, k.downY) && onCover(x, y)) {
+  const Rect cover{cx, cy, m.ScreenWidth - cx, INT32_MAX};  // and everything below it
+  if (centreShown && cover.Holds(k.downX, k.downY) && cover.Holds(x, y)) {
     OpenFlowPanel();
     ClearMotion();
   } else if (x < cx) {
@@ -69,15 +60,15 @@ void CoverTap(int32_t x, int32_t y) {
 
 void FlowTouchDown(int x, int y) {
   ViewState& v = Views();
-  if (InPlayButton(x, y)) {
+  if (PlayButtonRect().Holds(x, y)) {
     v.FlowPlayPressed = true;
     return;
   }
-  if (InInfoButton(x, y)) {
+  if (InfoButtonRect().Holds(x, y)) {
     v.FlowInfoPressed = true;
     return;
   }
-  const int32_t px = PanelX();
+  const int32_t px = FlowPanelX();
   if (v.FlowPanelShown && x >= px && x < Screen().layout.ScreenWidth - px && FlowPanelTouchDown(x, y)) return;
   if (Kinetic().flowTurn != 0) FlowSettle();
   BeginDrag(x, y, true);
@@ -88,18 +79,18 @@ void FlowTouchUp(int x, int y) {
   KineticState& k = Kinetic();
   AlbumFlowState& f = AlbumFlow();
   const LayoutMetrics& m = Screen().layout;
-  if (y < MinimiseCornerHeight && x > m.ScreenWidth - MinimiseCornerWidth) {
+  if (InMinimiseCorner(x, y)) {
     MinimiseWindow();
     return;
   }
   if (v.FlowPlayPressed) {
     v.FlowPlayPressed = false;
-    if (InPlayButton(x, y)) TogglePause();
+    if (PlayButtonRect().Holds(x, y)) TogglePause();
     return;
   }
   if (v.FlowInfoPressed) {
     v.FlowInfoPressed = false;
-    if (InInfoButton(x, y)) {
+    if (InfoButtonRect().Holds(x, y)) {
       if (v.FlowPanelShown) {
         CloseFlowPanel();
       } else {
@@ -109,22 +100,14 @@ void FlowTouchUp(int x, int y) {
     }
     return;
   }
-  const uint32_t now = plat::GetTickCount();
   if (y > m.ScreenHeight - BottomBandHeight && !v.FlowPanelShown) {
-    if (now - f.lastTapTick < DoubleTapMs && std::abs(x - f.lastTapX) < DoubleTapDistance &&
-        std::abs(y - f.lastTapY) < DoubleTapDistance) {
+    if (IsSecondTap(f.lastTap, x, y)) {
       LeaveAlbumFlow();
       k.dragging = 0;
-    } else {
-      f.lastTapTick = now;
-      f.lastTapX = x;
-      f.lastTapY = y;
     }
     return;
   }
-  const bool tap = k.dragging && std::abs(x - k.downX) < TapTolerance && std::abs(y - k.downY) < TapTolerance &&
-                   now - k.downTick > TapMinimumMs;
-  if (!tap) return;
+  if (!IsTap(x, y)) return;
   if (FlowPanelTap(x, y)) return;
   CoverTap(x, y);
 }

@@ -1,5 +1,7 @@
 #include "views/kinetic.h"
 
+#include <cstdlib>
+
 #include "platform/clock.h"
 
 KineticState& Kinetic() {
@@ -38,4 +40,24 @@ int32_t GlideStep(double distance, uint32_t time, double factor) {
   if (step >= 2147483647.0) return 2147483647;
   if (step <= -2147483647.0) return -2147483647;
   return static_cast<int32_t>(step);
+}
+
+bool NearTouchDown(int32_t x, int32_t y) {
+  const KineticState& k = Kinetic();
+  return std::abs(x - k.downX) < TapTolerance && std::abs(y - k.downY) < TapTolerance;
+}
+
+bool IsTap(int32_t x, int32_t y) {
+  const KineticState& k = Kinetic();
+  return k.dragging && NearTouchDown(x, y) && plat::GetTickCount() - k.downTick > TapMinimumMs;
+}
+
+bool IsSecondTap(TapMemory& previous, int32_t x, int32_t y) {
+  const uint32_t now = plat::GetTickCount();
+  if (now - previous.tick < DoubleTapMs && std::abs(x - previous.x) < DoubleTapDistance &&
+      std::abs(y - previous.y) < DoubleTapDistance) {
+    return true;
+  }
+  previous = {now, x, y};
+  return false;
 }

@@ -11,6 +11,9 @@
 // row pressed; a release there more than TapMinimumMs later is a tap.
 constexpr int32_t TapTolerance = 20;
 constexpr uint32_t TapMinimumMs = 30;
+// A second tap within 250 ms and 40 pixels of the first on both axes is a double tap.
+constexpr uint32_t DoubleTapMs = 250;
+constexpr int32_t DoubleTapDistance = 40;
 
 struct KineticState {
   uint8_t dragging = 0;  // a drag that scrolls is in progress
@@ -40,6 +43,15 @@ void BeginDrag(int32_t x, int32_t y, bool bothAxes);
 // The content changed under the finger: the accumulated travel and time of both
 // axes are cleared, so nothing glides on.
 void StopFling();
+
+// (x, y) lies within the tap tolerance of where the finger went down.
+bool NearTouchDown(int32_t x, int32_t y);
+// A release at (x, y) is a tap: the finger went down starting a drag, lifts
+// within the tap tolerance and more than TapMinimumMs later.
+bool IsTap(int32_t x, int32_t y);
+// A tap at (x, y) now that completes a double tap with the one remembered;
+// otherwise this tap is remembered for the next.
+bool IsSecondTap(TapMemory& previous, int32_t x, int32_t y);
 
 // The glide step of an accumulated travel: distance x factor / time, truncated
 // toward zero; 0 when no time was accumulated.

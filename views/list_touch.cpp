@@ -1,7 +1,6 @@
 // The finger on the list screens: what a press hits, and what a release means
 // (the menu, the quit prompt, minimising, a tapped track or folder row).
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "core/log.h"
@@ -9,7 +8,6 @@
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "library/scan.h"
-#include "platform/clock.h"
 #include "platform/window.h"
 #include "playback/playback_state.h"
 #include "views/kinetic.h"
@@ -19,8 +17,7 @@
 
 namespace {
 
-constexpr int32_t StatusBarHeight = 32;    // the drag area of the lists starts below it
-constexpr int32_t ListBottomMargin = 100;  // and ends this far above the screen bottom
+constexpr int32_t ListBottomMargin = 100;  // the drag area ends this far above the screen bottom
 constexpr int32_t TrackDragTop = 112;      // the track list's drag area starts below its header band
 constexpr int32_t TrackRowsTop = 100;      // the first track row at offset 0, for hit tests
 constexpr int32_t FolderRowsTop = 50;      // the folder title row at offset 0, for hit tests
@@ -28,36 +25,20 @@ constexpr int32_t RowBoxTop = 40;          // the row boxes are aligned to this 
 constexpr int32_t FolderBoxLeft = 10;
 constexpr int32_t FolderNameRight = 80;    // a folder row press needs x < ScreenWidth - 80
 constexpr int32_t SubfolderMarkWidth = 40; // a tap in the rightmost 40 pixels enters the folder
-constexpr int32_t MinimiseCornerWidth = 60;
-
-bool Inside(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height) {
-  return x >= left && x < left + width && y >= top && y < top + height;
-}
 
 // The menu's and the quit prompt's button rectangles.
 bool OnMenuButton(int32_t x, int32_t y, int32_t left) {
   const SkinState& skin = Skin();
-  return Inside(x, y, left, Screen().layout.MenuButtonTop, skin.MenuButtonWidth, skin.MenuButtonImage.height);
+  return RectSized(left, Screen().layout.MenuButtonTop, skin.MenuButtonWidth, skin.MenuButtonImage.height).Holds(x, y);
 }
 
-int32_t RowHeightNow() {
-  const int32_t r = Screen().layout.RowHeight;
-  return r > 0 ? r : ListRowHeight;
-}
+int32_t RowHeightNow() { return RowHeightOf(Screen().layout); }
 
 // The top of the row box under y: aligned to the rows, one row high.
 int32_t RowBoxTopFor(int32_t y) {
   const int32_t scroll = ListScreen().ListScroll;
   const int32_t r = RowHeightNow();
   return scroll + RowBoxTop + r * ((y - scroll - RowBoxTop) / r);
-}
-
-// A release is a tap when the finger went down on the list (starting the drag),
-// lifts less than 20 pixels away on both axes and more than 30 ms later.
-bool IsTap(int32_t x, int32_t y) {
-  const KineticState& k = Kinetic();
-  return k.dragging && std::abs(x - k.downX) < TapTolerance && std::abs(y - k.downY) < TapTolerance &&
-         plat::GetTickCount() - k.downTick > TapMinimumMs;
 }
 
 // The visible part of the folder panel, copied into a transition Surface.
@@ -188,14 +169,14 @@ void ListTouchDown(int32_t x, int32_t y) {
   }
   const int32_t listBottom = m.ScreenHeight - ListBottomMargin;
   if (Views().ViewMode == FolderView) {
-    if (!Inside(x, y, 0, StatusBarHeight, m.ScreenWidth, listBottom - StatusBarHeight)) return;
+    if (!Rect{0, StatusBarHeight, m.ScreenWidth, listBottom}.Holds(x, y)) return;
     BeginDrag(x, y, false);
     if (y >= in.ListScroll + FolderRowsTop && (y - in.ListScroll - FolderRowsTop) / r < in.FolderCount &&
         x < m.ScreenWidth - FolderNameRight) {
       in.FolderHighlightBox = FolderRowBox(y);
     }
   } else {
-    if (!Inside(x, y, 0, TrackDragTop, m.ScreenWidth, listBottom - TrackDragTop)) return;
+    if (!Rect{0, TrackDragTop, m.ScreenWidth, listBottom}.Holds(x, y)) return;
     BeginDrag(x, y, false);
     if (y >= TrackRowsTop + in.ListScroll && (y - TrackRowsTop - in.ListScroll) / r < Library().LibraryTrackCount) {
       in.RowHighlightBox = TrackRowBox(y);
@@ -206,7 +187,7 @@ void ListTouchDown(int32_t x, int32_t y) {
 int32_t ListTouchUp(int32_t x, int32_t y) {
   ListScreenState& in = ListScreen();
   const LayoutMetrics& m = Screen().layout;
-  if (y < StatusBarHeight && x > m.ScreenWidth - MinimiseCornerWidth) {
+  if (InMinimiseCorner(x, y)) {
     MinimiseWindow();
     return -1;
   }
@@ -252,12 +233,12 @@ int32_t ListTouchUp(int32_t x, int32_t y) {
 
 HighlightBox TrackRowBox(int32_t y) {
   const int32_t t = RowBoxTopFor(y);
-  return {true, 0, t, Screen().layout.ScreenWidth, t + RowHeightNow()};
+  return {true, {0, t, Screen().layout.ScreenWidth, t + RowHeightNow()}};
 }
 
 HighlightBox FolderRowBox(int32_t y) {
   const int32_t t = RowBoxTopFor(y);
-  return {true, FolderBoxLeft, t, Screen().layout.ScreenWidth - Skin().SubButtonImage.width - 16, t + RowHeightNow()};
+  return {true, {FolderBoxLeft, t, Screen().layout.ScreenWidth - Skin().SubButtonImage.width - 16, t + RowHeightNow()}};
 }
 
 void ListClearPresses() {

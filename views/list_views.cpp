@@ -28,10 +28,7 @@ constexpr int32_t ListTitleWeight = 700;
 constexpr int32_t FolderRowTextHeight = 28;
 constexpr int32_t FolderRowTextWeight = 500;
 
-int32_t RowHeightNow() {
-  const int32_t r = Screen().layout.RowHeight;
-  return r > 0 ? r : ListRowHeight;
-}
+int32_t RowHeightNow() { return RowHeightOf(Screen().layout); }
 
 // The resting minimum and the limits of a list of count rows: m = H/2 - count x
 // row height; a list of fewer than H / row height - 3 rows fits and never scrolls.
@@ -174,4 +171,8 @@ void MinimiseWindow() {
   FadeOut(display, 4);
   SuspendDisplay(display);
   plat::ShowWindow(MainWindowOfDisplay(), plat::SW_MINIMIZE);
+}
+
+bool InMinimiseCorner(int32_t x, int32_t y) {
+  return y < StatusBarHeight && x > Screen().layout.ScreenWidth - MinimiseCornerWidth;
 }

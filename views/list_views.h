@@ -45,6 +45,8 @@ void SlideTransition(const Surface& first, const Surface& second, int32_t x1, in
 
 // Fades out, suspends the display and minimises the main window.
 void MinimiseWindow();
+// A release at (x, y) lies on the status bar's right end, which minimises.
+bool InMinimiseCorner(int32_t x, int32_t y);
 // Turns a touch point with the system orientation and the drawing angle.
 void MapTouchPoint(int32_t& x, int32_t& y);
 // Turns an arrow key (37..40) with the system orientation and the drawing angle.

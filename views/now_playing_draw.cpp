@@ -8,14 +8,13 @@
 #include "library/scan.h"
 #include "playback/playback_state.h"
 #include "views/now_playing.h"
+#include "views/now_playing_regions.h"
 #include "views/view_state.h"
 
 namespace {
 
-constexpr int32_t PanelGap = 64;           // the track panel starts H + 64 below its scroll offset
 constexpr int32_t RowMarkX = 36;           // the play/pause mark of the playing row
 constexpr int32_t RowMarkDown = 80;        // its y below H + the row's top offset
-constexpr int32_t BandTop = 32;            // the controls band starts H + 32 down
 constexpr int32_t BandShadeAlpha = 14;     // the band's dark shade at most
 constexpr int32_t BarTrackAlpha = 20;      // the empty seek bar at most
 constexpr uint8_t ControlsFadeStep = 5;
@@ -24,11 +23,11 @@ constexpr uint8_t ControlsFadeFull = 30;
 void DrawTrackPanel(int x, const SkinState& skin, const LayoutMetrics& m, const ViewState& v,
                     Display& display) {
   const int32_t h = skin.HeaderBarColumn.height;
-  const int32_t top = h + v.TrackPanelScroll + PanelGap;
+  const int32_t top = CurrentNowPlayingRegions().panelTop;
   BlitSurface(skin.TrackPanel, display, x, top, 0, 0, 0, 0, OpCopy, AlphaOpaque);
   if (v.PressedRowBox.on) {
     // The pressed row in blue, with its texts keyed on top again.
-    const HighlightBox& box = v.PressedRowBox;
+    const Rect& box = v.PressedRowBox.rect;
     Brush* previous = SelectBrush(display, &Skin().BlueBrush);
     FillRect(display, x + box.left, box.top, x + box.right, box.bottom, AlphaOpaque, Screen().DrawAngle);
     if (previous) SelectBrush(display, previous);
@@ -56,7 +55,8 @@ void DrawControlsBand(int x, const SkinState& skin, const LayoutMetrics& m, View
   const int32_t f = v.ControlsFade;
   const int32_t h = skin.HeaderBarColumn.height;
   Brush* previous = SelectBrush(display, &Skin().BlackBrush);
-  FillRect(display, x, h + BandTop, m.ScreenWidth, 2 * h + BandTop, std::min(f, BandShadeAlpha), Screen().DrawAngle);
+  const Rect band = CurrentNowPlayingRegions().band;
+  FillRect(display, x, band.top, m.ScreenWidth, band.bottom, std::min(f, BandShadeAlpha), Screen().DrawAngle);
   if (previous) SelectBrush(display, previous);
 
   const Settings& settings = AppSettings();
@@ -79,7 +79,7 @@ void DrawControlsBand(int x, const SkinState& skin, const LayoutMetrics& m, View
   if (w > 0) BlitSurface(skin.SmallBarOnImage, display, x + m.SeekBarX, m.SeekBarY, w, 0, 0, 0, OpKeyed, f);
   BlitSurface(skin.SmallBarKnobImage, display, x + v.SeekKnobX, m.SeekKnobY, 0, 0, 0, 0, OpKeyed, f);
 
-  const int32_t timeY = h + (h - skin.ElapsedText.height) / 2 + BandTop;
+  const int32_t timeY = band.top + (h - skin.ElapsedText.height) / 2;
   const int32_t countY = 2 * h - skin.TrackCountText.height + 30;
   BlitSurface(skin.TrackCountText, display, x + m.TrackCountTextX, countY, 0, 0, 0, 0, OpKeyed, f);
   BlitSurface(skin.ElapsedText, display, x + m.ElapsedTextX, timeY, 0, 0, 0, 0, OpKeyed, f);

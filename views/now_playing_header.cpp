@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t HeaderTop = 32;       // below the status bar
 constexpr int32_t HeaderButtonsY = 42;
 constexpr int32_t MinimumHeaderHeight = 86;
 constexpr int32_t HeaderBandAlpha = 20;
@@ -83,8 +82,8 @@ void DrawHeaderPanel(int x) {
   const int32_t g = v.HeaderPanelFade;
   const int32_t h = skin.HeaderBarColumn.height;
 
-  BlitColumn(skin.HeaderBarColumn, display, x, HeaderTop, m.ScreenWidth, 0, OpBlend, std::min(g, HeaderBandAlpha));
-  int32_t t = HeaderTop + std::max(0, (h - skin.ArtistText.height - skin.TitleText.height - skin.AlbumText.height) / 2);
+  BlitColumn(skin.HeaderBarColumn, display, x, StatusBarHeight, m.ScreenWidth, 0, OpBlend, std::min(g, HeaderBandAlpha));
+  int32_t t = StatusBarHeight + std::max(0, (h - skin.ArtistText.height - skin.TitleText.height - skin.AlbumText.height) / 2);
   BlitSurface(skin.ArtistText, display, x + m.ArtistTextX, t, 0, 0, 0, 0, OpKeyed, g);
   t += skin.ArtistText.height;
   BlitSurface(skin.TitleText, display, x + m.TitleTextX, t, 0, 0, 0, 0, OpKeyed, g);

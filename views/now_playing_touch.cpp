@@ -19,72 +19,26 @@
 #include "views/list_screen.h"
 #include "views/list_views.h"
 #include "views/now_playing.h"
+#include "views/now_playing_regions.h"
 #include "views/view_state.h"
 
 namespace {
 
-constexpr int32_t HeaderBottom = 100;     // the header's touch band, also the middle's top margin
-constexpr int32_t CornerButtonWidth = 80;  // the back and the track-panel buttons' touch width
-constexpr int32_t MinimiseHeight = 32;
-constexpr int32_t MinimiseWidth = 60;
-constexpr int32_t PanelGap = 64;
-constexpr int32_t BandTop = 32;
-constexpr uint32_t DoubleTapMs = 250;
-constexpr int32_t DoubleTapDistance = 40;
 constexpr uint32_t SlideDelayMs = 15;
 
-struct Rect {
-  int32_t left, top, right, bottom;
-  bool Holds(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
-};
-
-Rect ButtonRect(const Surface& image, int32_t x, int32_t y) { return {x, y, x + image.width, y + image.height}; }
-
-struct Regions {
-  Rect back, trackPanelButton, seekKnob, volumeKnob, repeat, shuffle, middle, play, forward, backward;
-  int32_t seekBandTop, seekBandBottom;  // the seek release band (exclusive at both ends)
-  int32_t panelTop;                     // y of the track panel's first row
-};
-
-Regions CurrentRegions() {
-  const LayoutMetrics& m = Screen().layout;
-  const SkinState& skin = Skin();
-  const ViewState& v = Views();
-  const int32_t w = m.ScreenWidth, h = skin.HeaderBarColumn.height;
-  const int32_t k = skin.SmallBarKnobImage.width, j = skin.SmallBarKnobImage.height;
-  const int32_t b = skin.BarKnobImage.width;
-  Regions r;
-  r.back = {0, 0, CornerButtonWidth, HeaderBottom};
-  r.trackPanelButton = {w - CornerButtonWidth, 0, w, HeaderBottom};
-  r.seekKnob = {v.SeekKnobX - k, m.SeekKnobY - j, v.SeekKnobX + 2 * k, m.SeekKnobY + 2 * j};
-  r.volumeKnob = {v.VolumeKnobX - b, m.VolumeKnobY, v.VolumeKnobX + 2 * b, m.ScreenHeight};
-  r.repeat = {0, h + BandTop, skin.RepeatIconWidth, 2 * h + BandTop};
-  r.shuffle = {w - skin.RepeatIconWidth, h + BandTop, w, 2 * h + BandTop};
-  r.middle = {0, HeaderBottom, w, m.ScreenHeight - HeaderBottom};
-  r.play = ButtonRect(skin.PlayImage, m.PlayButtonX, m.ControlBarTop);
-  r.forward = ButtonRect(skin.ForwardImage, m.ForwardButtonX, m.ControlBarTop);
-  r.backward = ButtonRect(skin.BackwardImage, m.BackwardButtonX, m.ControlBarTop);
-  r.seekBandTop = m.SeekKnobY - j;
-  r.seekBandBottom = m.SeekKnobY + 2 * j;
-  r.panelTop = h + v.TrackPanelScroll + PanelGap;
-  return r;
-}
-
 // The track-panel row under y, or -1.
-int32_t PanelRow(int32_t y, const Regions& r) {
+int32_t PanelRow(int32_t y, const NowPlayingRegions& r) {
   const int32_t rowHeight = Screen().layout.RowHeight;
   if (rowHeight <= 0 || y < r.panelTop) return -1;
   const int32_t row = (y - r.panelTop) / rowHeight;
   return row < Library().FolderTrackCount ? row : -1;
 }
 
-HighlightBox RowBox(int32_t row, const Regions& r) {
-  const LayoutMetrics& m = Screen().layout;
-  const int32_t top = r.panelTop + row * m.RowHeight;
-  return {true, 0, top, m.ScreenWidth, top + m.RowHeight};
+HighlightBox RowBox(int32_t row, const NowPlayingRegions& r) {
+  return {true, TrackPanelRowRect(r, row, Screen().layout.RowHeight)};
 }
 
-void PressMiddle(int32_t x, int32_t y, const Regions& r) {
+void PressMiddle(int32_t x, int32_t y, const NowPlayingRegions& r) {
   ViewState& v = Views();
   if (v.ControlsShown && !v.TrackPanelShown) {
     if (r.repeat.Holds(x, y)) {
@@ -119,7 +73,7 @@ void BackToTrackList() {
 }
 
 // The cover turns over into the track panel, or the panel back into the cover.
-void FlipTrackPanel(const Regions& r) {
+void FlipTrackPanel(const NowPlayingRegions& r) {
   ViewState& v = Views();
   SkinState& skin = Skin();
   if (!v.TrackPanelValid) {
@@ -136,7 +90,7 @@ void FlipTrackPanel(const Regions& r) {
 }
 
 // A release on the header band; true when the view changed.
-bool ReleaseHeader(int32_t x, int32_t y, const Regions& r) {
+bool ReleaseHeader(int32_t x, int32_t y, const NowPlayingRegions& r) {
   ViewState& v = Views();
   const bool back = v.pressed.back, panel = v.pressed.trackPanelButton;
   v.pressed.back = false;
@@ -149,20 +103,13 @@ bool ReleaseHeader(int32_t x, int32_t y, const Regions& r) {
     FlipTrackPanel(r);
     return true;
   }
-  const uint32_t now = plat::GetTickCount();
-  if (now - v.LastTapTick < DoubleTapMs && std::abs(x - v.LastTapX) < DoubleTapDistance &&
-      std::abs(y - v.LastTapY) < DoubleTapDistance) {
-    EnterAlbumFlow(0);
-    Kinetic().dragging = 0;
-    return true;
-  }
-  v.LastTapTick = now;
-  v.LastTapX = x;
-  v.LastTapY = y;
-  return false;
+  if (!IsSecondTap(v.LastHeaderTap, x, y)) return false;
+  EnterAlbumFlow(0);
+  Kinetic().dragging = 0;
+  return true;
 }
 
-void ReleaseControlBar(int32_t x, int32_t y, const Regions& r) {
+void ReleaseControlBar(int32_t x, int32_t y, const NowPlayingRegions& r) {
   ViewState& v = Views();
   const bool play = v.pressed.play, forward = v.pressed.forward, backward = v.pressed.backward;
   v.pressed.play = v.pressed.forward = v.pressed.backward = false;
@@ -176,7 +123,7 @@ void ReleaseControlBar(int32_t x, int32_t y, const Regions& r) {
 }
 
 // Repeat cycles off, the folder, the track; shuffle toggles; each is stored at once.
-bool ReleaseRepeatOrShuffle(int32_t x, int32_t y, const Regions& r) {
+bool ReleaseRepeatOrShuffle(int32_t x, int32_t y, const NowPlayingRegions& r) {
   ViewState& v = Views();
   Settings& settings = AppSettings();
   const bool repeat = v.pressed.repeat, shuffle = v.pressed.shuffle;
@@ -195,14 +142,8 @@ bool ReleaseRepeatOrShuffle(int32_t x, int32_t y, const Regions& r) {
   return false;
 }
 
-bool IsTap(int32_t x, int32_t y) {
-  const KineticState& k = Kinetic();
-  return k.dragging && std::abs(x - k.downX) < TapTolerance && std::abs(y - k.downY) < TapTolerance &&
-         plat::GetTickCount() - k.downTick > TapMinimumMs;
-}
-
 // A tapped track-panel row plays its track.
-void PlayPanelRow(int32_t row, const Regions& r) {
+void PlayPanelRow(int32_t row, const NowPlayingRegions& r) {
   ViewState& v = Views();
   LibraryState& library = Library();
   PlaybackState& playback = Playback();
@@ -224,7 +165,7 @@ void ToggleControls() {
   UpdateTimeTexts(playback.PlaybackPosition);
 }
 
-void ReleaseMiddle(int32_t x, int32_t y, const Regions& r) {
+void ReleaseMiddle(int32_t x, int32_t y, const NowPlayingRegions& r) {
   const ViewState& v = Views();
   if (v.ControlsShown && !v.TrackPanelShown && ReleaseRepeatOrShuffle(x, y, r)) return;
   if (!IsTap(x, y)) return;
@@ -241,7 +182,7 @@ void ReleaseMiddle(int32_t x, int32_t y, const Regions& r) {
 void NowPlayingTouchDown(int x, int y) {
   ViewState& v = Views();
   const LayoutMetrics& m = Screen().layout;
-  const Regions r = CurrentRegions();
+  const NowPlayingRegions r = CurrentNowPlayingRegions();
   // The knob is held only where it can be seen: the track panel hides the band
   // (and its first row lies where the knob would be).
   if (v.ControlsShown && !v.TrackPanelShown && r.seekKnob.Holds(x, y)) {
@@ -252,7 +193,7 @@ void NowPlayingTouchDown(int x, int y) {
     Playback().SeekTarget = Playback().PlaybackPosition;
     return;
   }
-  if (y < HeaderBottom) {
+  if (y < NowPlayingHeaderBand) {
     if (r.back.Holds(x, y)) {
       v.pressed.back = true;
     } else if (r.trackPanelButton.Holds(x, y)) {
@@ -280,11 +221,11 @@ void NowPlayingTouchDown(int x, int y) {
 void NowPlayingTouchUp(int x, int y) {
   ViewState& v = Views();
   const LayoutMetrics& m = Screen().layout;
-  if (y < MinimiseHeight && x > m.ScreenWidth - MinimiseWidth) {
+  if (InMinimiseCorner(x, y)) {
     MinimiseWindow();
     return;
   }
-  const Regions r = CurrentRegions();
+  const NowPlayingRegions r = CurrentNowPlayingRegions();
   if (v.SeekDragging) {
     v.SeekDragging = false;
     if (y > r.seekBandTop && y < r.seekBandBottom) {
@@ -295,7 +236,7 @@ void NowPlayingTouchUp(int x, int y) {
     }
     return;
   }
-  if (y < HeaderBottom && ReleaseHeader(x, y, r)) return;
+  if (y < NowPlayingHeaderBand && ReleaseHeader(x, y, r)) return;
   if (v.VolumeDragging) {
     v.VolumeDragging = false;
     WriteSettingDword(u"MusicVolume", static_cast<uint32_t>(AppSettings().MusicVolume));

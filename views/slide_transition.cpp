@@ -56,10 +56,10 @@ void SlideTransition(const Surface& first, const Surface& second, int32_t x1, in
       if (!arrived) BlitSurface(first, display, x1, y1, 0, 0, 0, 0, OpCopy, 32);
       BlitSurface(second, display, x2, y2, 0, 0, 0, 0, OpCopy, 32);
       if (moveHighlight) {
-        box.left -= r;
-        box.right -= r;
+        box.rect.left -= r;
+        box.rect.right -= r;
         Brush* previous = SelectBrush(display, &skin.BlackBrush);
-        FillRect(display, box.left, box.top, box.right, box.bottom, HighlightAlpha, screen.DrawAngle);
+        FillRect(display, box.rect.left, box.rect.top, box.rect.right, box.rect.bottom, HighlightAlpha, screen.DrawAngle);
         if (previous) SelectBrush(display, previous);
       }
     } else {

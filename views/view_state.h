@@ -3,13 +3,20 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/rect.h"
+
 enum : uint8_t { FolderView = 0, TrackListView = 1, NowPlayingView = 2, AlbumFlowView = 3 };
 
-// A pressed row: the flag and its rectangle (left and top inclusive, right and
-// bottom exclusive).
+// A pressed row: the flag and its rectangle.
 struct HighlightBox {
   bool on = false;
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Rect rect;
+};
+
+// The previous tap of a double tap (views/kinetic.h).
+struct TapMemory {
+  uint32_t tick = 0;
+  int32_t x = 0, y = 0;
 };
 
 // The now-playing view's held buttons (the track-panel row is PressedRowBox).
@@ -40,9 +47,7 @@ struct ViewState {
   int32_t LastSeekDragX = 0;  // seek bar offset of the previous seek drag step (-1: none yet)
   HighlightBox PressedRowBox;  // the pressed track-panel row
   NowPlayingPresses pressed;
-  // The previous tap on the now-playing header, for the double tap.
-  uint32_t LastTapTick = 0;
-  int32_t LastTapX = 0, LastTapY = 0;
+  TapMemory LastHeaderTap;  // the previous tap on the now-playing header, for the double tap
 
   // The track panel's scrolling: its offset (0 at the top, negative scrolled
   // down), its lowest resting offset (0 when the folder fits), the limits while

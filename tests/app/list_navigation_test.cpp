@@ -87,9 +87,9 @@ TEST_F(ListNavigation, OnlyATapOfMoreThan30MsThatLiftsWithin20PixelsStartsTheRow
       ASSERT_EQ(Started(), std::vector<int>{c.started});
       // The tapped row is highlighted for the slide: (0, 264) - (480, 320).
       const HighlightBox& box = ListScreen().RowHighlightBox;
-      EXPECT_EQ(box.top, 40 + 56 * 4);
-      EXPECT_EQ(box.bottom, 40 + 56 * 5);
-      EXPECT_EQ(box.right, 480);
+      EXPECT_EQ(box.rect.top, 40 + 56 * 4);
+      EXPECT_EQ(box.rect.bottom, 40 + 56 * 5);
+      EXPECT_EQ(box.rect.right, 480);
     }
     ListScreen().ListScroll = 0;
     harness::RunFor(500);
@@ -108,7 +108,7 @@ TEST_F(ListNavigation, PressedRowFollowsTheFingerUntilItLeavesTheTapTolerance) {
   finger::Move(210, TrackRowY(3) + 12, 30);  // the list moves 12 pixels down, the box with its row
   EXPECT_TRUE(ListScreen().RowHighlightBox.on);
   EXPECT_EQ(ListScreen().ListScroll, 12);
-  EXPECT_EQ(ListScreen().RowHighlightBox.top, pressed.top + 12);
+  EXPECT_EQ(ListScreen().RowHighlightBox.rect.top, pressed.rect.top + 12);
   finger::Move(200, TrackRowY(3) + 40, 30);  // a row further down, 40 pixels away
   EXPECT_FALSE(ListScreen().RowHighlightBox.on);
   finger::Up(200, TrackRowY(3) + 2, 30);  // back near the press: the press was cancelled

@@ -238,10 +238,10 @@ TEST_F(NowPlayingScenario, DoubleTapOnTheHeaderAndTheBackButton) {
   ViewState& np = Views();
   harness::RunFor(1000);
   Tap(200, 60);
-  const uint32_t first = np.LastTapTick;
+  const uint32_t first = np.LastHeaderTap.tick;
   harness::RunFor(100);
   Tap(210, 70);  // within 250 ms and 40 pixels: the album flow, not a new first tap
-  EXPECT_EQ(np.LastTapTick, first);
+  EXPECT_EQ(np.LastHeaderTap.tick, first);
   EXPECT_EQ(Views().ViewMode, AlbumFlowView);
   LeaveAlbumFlow();
   harness::RunFor(300);
@@ -250,7 +250,7 @@ TEST_F(NowPlayingScenario, DoubleTapOnTheHeaderAndTheBackButton) {
   EXPECT_EQ(Views().ViewMode, TrackListView);
   Views().ViewMode = NowPlayingView;
   Tap(100, 60);
-  EXPECT_EQ(np.LastTapX, 100);
+  EXPECT_EQ(np.LastHeaderTap.x, 100);
 }
 
 TEST_F(NowPlayingScenario, PressedPanelRowIsBlueAndTheFlipsDrawEighteenFramesEach) {

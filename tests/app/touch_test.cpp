@@ -203,9 +203,9 @@ TEST_F(Touch, TrackPanelRowFollowsTheFingerWithinTheTolerance) {
   Down(100, h + 64 - 10 + 56 * 2 + 5);
   v.PressedRowBox.on = true;  // as the view's press does
   Move(100, h + 64 - 10 + 56 * 2 + 15, 20);
-  EXPECT_EQ(v.PressedRowBox.top, h + 64 - 10 + 56 * 2);
-  EXPECT_EQ(v.PressedRowBox.bottom, h + 64 - 10 + 56 * 3);
-  EXPECT_EQ(v.PressedRowBox.right, 480);
+  EXPECT_EQ(v.PressedRowBox.rect.top, h + 64 - 10 + 56 * 2);
+  EXPECT_EQ(v.PressedRowBox.rect.bottom, h + 64 - 10 + 56 * 3);
+  EXPECT_EQ(v.PressedRowBox.rect.right, 480);
   EXPECT_TRUE(v.PressedRowBox.on);
   Move(100, h + 64 - 10 + 56 * 2 + 25, 20);  // 20 pixels from the press
   EXPECT_FALSE(v.PressedRowBox.on);

@@ -125,7 +125,7 @@ TEST_F(NowPlayingDraw, PressedPanelRowIsBlueWithItsTextOnTopAndThePlayingRowIsMa
     np.TrackPanelScroll = c.scroll;
     Playback().PlaybackPaused = c.paused;
     const int top = H() + c.scroll + 64;  // the panel's first row
-    np.PressedRowBox = {true, 0, top + 2 * row, 480, top + 3 * row};
+    np.PressedRowBox = {true, {0, top + 2 * row, 480, top + 3 * row}};
     Frame();
     EXPECT_EQ(At(300, top + 2 * row + 5), blue) << c.scroll;
     EXPECT_EQ(At(100, top + 2 * row + 20), kPanelText) << c.scroll;

@@ -149,8 +149,8 @@ TEST_F(NowPlayingTouch, DoubleTapOnTheHeaderIsConsumedAndTheBackButtonIsNeverIts
   ViewState& np = Views();
   plat::ClockAdvance(1000);
   Tap(200, 50);
-  const uint32_t first = np.LastTapTick;
-  EXPECT_EQ(np.LastTapX, 200);
+  const uint32_t first = np.LastHeaderTap.tick;
+  EXPECT_EQ(np.LastHeaderTap.x, 200);
   // The second tap, 50 ms later and 39 pixels away: the album flow opens, the
   // drag ends and the tap is not remembered.
   Kinetic().dragging = 1;
@@ -158,14 +158,14 @@ TEST_F(NowPlayingTouch, DoubleTapOnTheHeaderIsConsumedAndTheBackButtonIsNeverIts
   plat::ClockAdvance(50);
   NowPlayingTouchUp(239, 89);
   EXPECT_EQ(Kinetic().dragging, 0);
-  EXPECT_EQ(np.LastTapTick, first);
-  EXPECT_EQ(np.LastTapX, 200);
+  EXPECT_EQ(np.LastHeaderTap.tick, first);
+  EXPECT_EQ(np.LastHeaderTap.x, 200);
   // Too far or too late: a new first tap.
   plat::ClockAdvance(300);
   Tap(200, 50);
-  EXPECT_EQ(np.LastTapTick, plat::GetTickCount());
+  EXPECT_EQ(np.LastHeaderTap.tick, plat::GetTickCount());
   Tap(241, 50);
-  EXPECT_EQ(np.LastTapX, 241);
+  EXPECT_EQ(np.LastHeaderTap.x, 241);
 
   // The back button goes back to the track list and is not remembered.
   plat::ClockAdvance(300);
@@ -175,19 +175,19 @@ TEST_F(NowPlayingTouch, DoubleTapOnTheHeaderIsConsumedAndTheBackButtonIsNeverIts
   EXPECT_EQ(Views().ViewMode, TrackListView);
   EXPECT_EQ(Kinetic().distanceY, 0);
   EXPECT_EQ(Kinetic().timeY, 0u);
-  EXPECT_EQ(np.LastTapX, 241);
+  EXPECT_EQ(np.LastHeaderTap.x, 241);
   // The list screen was drawn on white and kept for the slide.
   EXPECT_EQ(Skin().ScreenSnapshot.width, 480);
   EXPECT_EQ(Skin().ScreenSnapshot.pixels[300 * 480 + 10], 0xFFFF);
   Views().ViewMode = NowPlayingView;
   Tap(90, 50);  // 30 pixels from the back tap, at once: only a first tap
-  EXPECT_EQ(np.LastTapX, 90);
+  EXPECT_EQ(np.LastHeaderTap.x, 90);
   EXPECT_EQ(Views().ViewMode, NowPlayingView);
   // Pressed on back, released beside it: no back, an ordinary header tap.
   plat::ClockAdvance(300);
   Touch(60, 50, 50, 120, 50);
   EXPECT_EQ(Views().ViewMode, NowPlayingView);
-  EXPECT_EQ(np.LastTapX, 120);
+  EXPECT_EQ(np.LastHeaderTap.x, 120);
 }
 
 TEST_F(NowPlayingTouch, TransportButtonsAreHeldUntilTheReleaseAndTheVolumeKnobStoresTheVolume) {
@@ -229,9 +229,9 @@ TEST_F(NowPlayingTouch, PanelRowsArePressedAndATapPlaysTheRow) {
   const int top = H() - 20 + 64;
   NowPlayingTouchDown(200, top + 2 * 56 + 3);
   EXPECT_TRUE(np.PressedRowBox.on);
-  EXPECT_EQ(np.PressedRowBox.top, top + 2 * 56);
-  EXPECT_EQ(np.PressedRowBox.bottom, top + 3 * 56);
-  EXPECT_EQ(np.PressedRowBox.right, 480);
+  EXPECT_EQ(np.PressedRowBox.rect.top, top + 2 * 56);
+  EXPECT_EQ(np.PressedRowBox.rect.bottom, top + 3 * 56);
+  EXPECT_EQ(np.PressedRowBox.rect.right, 480);
   EXPECT_TRUE(Kinetic().dragging);
   Playback().PlaybackPaused = 1;
   Playback().PendingSeek = true;
