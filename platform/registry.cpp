@@ -173,13 +173,33 @@ bool FlushLocked(RegistryState& s, int hive) {
   if (s.configDir.empty()) return true;
   detail::HiveFolderLock lock(s.configDir);
   std::string target;
-  if (!detail::HiveWriteTarget(s.configDir, hive, &target)) return false;
+  switch (detail::HiveWriteTarget(s.configDir, hive, &target)) {
+    case detail::HiveTarget::Refuse:
+      return false;
+    case detail::HiveTarget::SetAsideFirst:
+      detail::SetAside(target);
+      break;
+    case detail::HiveTarget::Write:
+      break;
+  }
   detail::RegNode fresh;
   detail::HiveStamp freshStamp;
-  if (detail::ReadChangedHive(target, hive, HiveLimit(s), s.file[hive], &fresh, &freshStamp)) {
-    for (const detail::RegChange& change : s.changes[hive]) detail::ApplyChange(&fresh, change);
-    s.roots[hive] = std::move(fresh);
-    s.file[hive] = freshStamp;
+  switch (detail::ReadChangedHive(target, hive, HiveLimit(s), s.file[hive], &fresh, &freshStamp)) {
+    case detail::HiveChange::Changed:
+      for (const detail::RegChange& change : s.changes[hive]) detail::ApplyChange(&fresh, change);
+      s.roots[hive] = std::move(fresh);
+      s.file[hive] = freshStamp;
+      break;
+    case detail::HiveChange::NotHive:
+      // Never written over: what stands there now (through a link, the link itself)
+      // is set aside as at load, and the hive goes into a file of its own.
+      target = detail::HivePath(s.configDir, hive);
+      detail::SetAside(target);
+      break;
+    case detail::HiveChange::Unreadable:
+      return false;
+    case detail::HiveChange::Unchanged:
+      break;
   }
   const std::string text = detail::WriteHive(s.roots[hive], hive);
   s.textSize[hive] = text.size();

@@ -1,6 +1,8 @@
-// The hive files of a config folder: loading (a file that is no hive, or one over
-// the size limit, is set aside as "<name>.bad"), where a flush writes (through a
-// link to the regular file it names, never replacing the link), the atomic write
+// The hive files of a config folder: loading (a file that is no hive, one over
+// the size limit, or a link that is not this user's, is set aside as
+// "<name>.bad"), where a flush writes (through a link of this user's to a regular
+// file of this user's, never replacing the link; anything else that is no hive
+// is set aside first, never written over), the atomic write
 // (temporary file, fsync, rename, fsync of the folder), the check whether another
 // process wrote the hive since, the lock that keeps two processes' flushes apart,
 // and the removal of temporary files that killed processes left behind.
@@ -49,9 +51,43 @@ std::string NameOf(const std::string& path) {
 // "." + file name + ".tmp-": the temporary files of a flush of that file.
 std::string TemporaryPrefix(const std::string& fileName) { return "." + fileName + ".tmp-"; }
 
-void SetAside(const std::string& path) { rename(path.c_str(), (path + ".bad").c_str()); }
+bool OwnedByUser(const struct stat& st) { return st.st_uid == geteuid(); }
+
+OwnerCheck gOwnerCheck = nullptr;  // null: OwnedByUser
+
+bool Owned(const struct stat& st) { return gOwnerCheck ? gOwnerCheck(st) : OwnedByUser(st); }
+
+// What stands at a hive's path.
+enum class HiveEntry { Missing, Regular, OwnLink, ForeignLink, DeadLink, Folder, Other };
+
+// A link counts as the user's own only when the link and the file it names both
+// belong to the user: a link someone else planted (or one of the user's naming
+// another user's file) is never followed, neither to read nor to write.
+HiveEntry Inspect(const std::string& path, std::string* resolvedTarget) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? HiveEntry::Missing : HiveEntry::Other;
+  if (S_ISDIR(st.st_mode)) return HiveEntry::Folder;
+  if (S_ISREG(st.st_mode)) return HiveEntry::Regular;
+  if (!S_ISLNK(st.st_mode)) return HiveEntry::Other;
+  if (!Owned(st)) return HiveEntry::ForeignLink;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return errno == ENOENT ? HiveEntry::DeadLink : HiveEntry::Other;
+  const std::string target = resolved;
+  free(resolved);
+  struct stat named;
+  if (stat(target.c_str(), &named) != 0) return HiveEntry::DeadLink;
+  if (S_ISDIR(named.st_mode)) return HiveEntry::Folder;
+  if (!S_ISREG(named.st_mode)) return HiveEntry::Other;
+  if (!Owned(named)) return HiveEntry::ForeignLink;
+  if (resolvedTarget) *resolvedTarget = target;
+  return HiveEntry::OwnLink;
+}
 
 }  // namespace
+
+void SetAside(const std::string& path) { rename(path.c_str(), (path + ".bad").c_str()); }
+
+void RegistrySetOwnerCheck(OwnerCheck check) { gOwnerCheck = check; }
 
 std::string HivePath(const std::string& dir, int hive) { return dir + "/" + HiveName(hive) + ".reg"; }
 
@@ -74,6 +110,10 @@ HiveLoad LoadHiveFile(const std::string& dir, int hive, size_t limit, RegNode* r
   *root = RegNode{};
   *stamp = HiveStamp{};
   const std::string path = HivePath(dir, hive);
+  if (Inspect(path, nullptr) == HiveEntry::ForeignLink) {  // the link is renamed, what it names is left alone
+    SetAside(path);
+    return HiveLoad::SetAside;
+  }
   std::string text;
   struct stat st;
   switch (ReadRegularFile(path, limit, &text, &st)) {
@@ -104,26 +144,23 @@ HiveLoad LoadHiveFile(const std::string& dir, int hive, size_t limit, RegNode* r
   return HiveLoad::Loaded;
 }
 
-bool HiveWriteTarget(const std::string& dir, int hive, std::string* target) {
+HiveTarget HiveWriteTarget(const std::string& dir, int hive, std::string* target) {
   const std::string path = HivePath(dir, hive);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) {
-    *target = path;
-    return errno == ENOENT;
+  *target = path;
+  switch (Inspect(path, target)) {
+    case HiveEntry::Missing:
+    case HiveEntry::Regular:
+    case HiveEntry::OwnLink:  // say into a folder of kept settings: rewritten in its own folder, the link stays
+      return HiveTarget::Write;
+    case HiveEntry::ForeignLink:
+      *target = path;
+      return HiveTarget::SetAsideFirst;
+    case HiveEntry::DeadLink:
+    case HiveEntry::Folder:
+    case HiveEntry::Other:
+      break;
   }
-  if (S_ISREG(st.st_mode)) {
-    *target = path;
-    return true;
-  }
-  if (!S_ISLNK(st.st_mode)) return false;
-  // A link (say into a folder of kept settings): the file it names is rewritten in
-  // its own folder, so the link stays a link. A link to nothing or to something
-  // that is no regular file is not written at all.
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return false;
-  *target = resolved;
-  free(resolved);
-  return stat(target->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return HiveTarget::Refuse;
 }
 
 bool WriteHiveText(const std::string& target, const std::string& text, long fault, HiveStamp* stamp) {
@@ -161,17 +198,28 @@ bool WriteHiveText(const std::string& target, const std::string& text, long faul
   return true;
 }
 
-bool ReadChangedHive(const std::string& target, int hive, size_t limit, const HiveStamp& stamp, RegNode* fresh,
-                     HiveStamp* freshStamp) {
+HiveChange ReadChangedHive(const std::string& target, int hive, size_t limit, const HiveStamp& stamp, RegNode* fresh,
+                           HiveStamp* freshStamp) {
   struct stat st;
-  if (stat(target.c_str(), &st) != 0 || SameStamp(StampOf(st), stamp)) return false;
+  if (stat(target.c_str(), &st) != 0) return HiveChange::Unchanged;  // gone: written anew
+  if (SameStamp(StampOf(st), stamp)) return HiveChange::Unchanged;
   std::string text;
-  if (ReadRegularFile(target, limit, &text, &st) != HostRead::Ok) return false;
+  switch (ReadRegularFile(target, limit, &text, &st)) {
+    case HostRead::Ok:
+      break;
+    case HostRead::Missing:
+      return HiveChange::Unchanged;
+    case HostRead::Failed:
+      return HiveChange::Unreadable;
+    case HostRead::NotRegular:
+    case HostRead::TooLarge:
+      return HiveChange::NotHive;
+  }
   RegNode parsed;
-  if (!ParseHive(text, hive, &parsed)) return false;
+  if (!ParseHive(text, hive, &parsed)) return HiveChange::NotHive;
   *fresh = std::move(parsed);
   *freshStamp = StampOf(st);
-  return true;
+  return HiveChange::Changed;
 }
 
 HiveFolderLock::HiveFolderLock(const std::string& dir) {

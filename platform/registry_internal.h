@@ -2,6 +2,8 @@
 // Not for the program: only platform/registry*.cpp, sysvalues.cpp, the fuzz
 // target and the tests include this.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -79,19 +81,29 @@ struct HiveStamp {  // which file a hive was read from or written to, and its st
 std::string HivePath(const std::string& dir, int hive);
 enum class HiveLoad { Loaded, Missing, SetAside, Failed };
 // Reads "<dir>/<ROOT>.reg" (non-blocking, regular files only, at most limit bytes):
-// a file that is no hive or is too large is renamed "<ROOT>.reg.bad" (SetAside);
-// Failed only for a folder in the hive's place or a file that cannot be read.
+// a file that is no hive or is too large, or a link that is not the user's own
+// (the link or the file it names belongs to someone else), is renamed
+// "<ROOT>.reg.bad" (SetAside; a link is renamed, never what it names); Failed
+// only for a folder in the hive's place or a file that cannot be read.
 HiveLoad LoadHiveFile(const std::string& dir, int hive, size_t limit, RegNode* root, HiveStamp* stamp);
-// Where a flush writes: the hive file, or the regular file a link in its place
-// names (the link stays). False for a link to nothing or a hive path that is no
-// regular file: that hive is not written.
-bool HiveWriteTarget(const std::string& dir, int hive, std::string* target);
+// Renames path to "<path>.bad" (a link is renamed itself).
+void SetAside(const std::string& path);
+// Where a flush writes. Write: the hive file, or the regular file that a link of
+// the user's own in its place names (the link stays). SetAsideFirst: a link that
+// is not the user's own stands there; it is set aside and the hive written in
+// its place (target is the hive path). Refuse: a link to nothing, a folder or
+// another kind of file: that hive is not written.
+enum class HiveTarget { Write, SetAsideFirst, Refuse };
+HiveTarget HiveWriteTarget(const std::string& dir, int hive, std::string* target);
 // Temporary file beside target, fsync, rename over target, fsync of the folder.
 bool WriteHiveText(const std::string& target, const std::string& text, long fault, HiveStamp* stamp);
-// When target is no longer the file of stamp (another process wrote it), its tree
-// and stamp; false when it is unchanged, gone, too large or no hive.
-bool ReadChangedHive(const std::string& target, int hive, size_t limit, const HiveStamp& stamp, RegNode* fresh,
-                     HiveStamp* freshStamp);
+// What became of target since stamp. Changed: another process wrote it, *fresh
+// and *freshStamp hold its tree. NotHive: something that does not parse as a hive
+// (or is too large) stands there now: it must not be written over. Unreadable: it
+// cannot be read. Unchanged also when it is gone.
+enum class HiveChange { Unchanged, Changed, NotHive, Unreadable };
+HiveChange ReadChangedHive(const std::string& target, int hive, size_t limit, const HiveStamp& stamp, RegNode* fresh,
+                           HiveStamp* freshStamp);
 // Held while a process reads a changed hive, merges and writes it, so that two
 // processes' flushes never cross. Waits about 2 s at most, then goes on unlocked.
 class HiveFolderLock {
@@ -128,5 +140,9 @@ void RegistrySetHiveLimit(size_t bytes);
 // Replaces plat::PostMessage for value-change notifications (null restores it).
 using NotifyPoster = bool (*)(HWND window, uint32_t message, WPARAM w, LPARAM l);
 void RegistrySetNotifyPoster(NotifyPoster poster);
+// Replaces the rule that a hive link and the file it names belong to the user
+// (st_uid == geteuid()), so a test can play another user's link (null restores it).
+using OwnerCheck = bool (*)(const struct stat& st);
+void RegistrySetOwnerCheck(OwnerCheck check);
 
 }  // namespace plat::detail

@@ -384,6 +384,20 @@ bool MakePrivateFolder(const std::string& dir, std::string* problem) {
   return why.empty();
 }
 
+bool MakeUserFolder(const std::string& dir, std::string* problem) {
+  std::string why;
+  if (!MakeFolders(dir, &why)) {
+    if (problem) *problem = why;
+    return false;
+  }
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) why = std::string("cannot be read (") + std::strerror(errno) + ")";
+  else if (st.st_uid != geteuid()) why = "belongs to another user";
+  else if ((st.st_mode & 022) != 0) why = "can be written by other users";
+  if (problem) *problem = why;
+  return why.empty();
+}
+
 void SystemSetFolders(const SystemFolders& folders) { g_system.folders = folders; }
 
 const SystemFolders& SystemGetFolders() { return g_system.folders; }

@@ -69,5 +69,9 @@ bool MakeFolders(const std::string& dir, std::string* problem);
 // when it is a folder itself (not a link), owned by this user, closed to everyone
 // else and writable.
 bool MakePrivateFolder(const std::string& dir, std::string* problem);
+// The same for a folder of this user's settings (the config folder): it may be a
+// link and others may read it, but it must be this user's and nobody else may
+// write in it (or they could swap its files for links or plant values).
+bool MakeUserFolder(const std::string& dir, std::string* problem);
 
 }  // namespace plat

@@ -76,13 +76,17 @@ int main(int argc, char** argv) {
   folders.runtimeDir = orvane_main::RuntimeDirFor(folders.configDir, options.configGiven);
   folders.programDir = options.programDir.empty() ? ExecutableFolder() : orvane_main::AbsoluteDir(options.programDir);
   // Several instances may start at once on a folder that does not exist yet: a
-  // folder another one made meanwhile is fine. The fallback in the shared
-  // temporary folder must be this user's own, or someone else could plant values.
+  // folder another one made meanwhile is fine. The folder must be this user's and
+  // closed to others' writes (the fallback in the shared temporary folder closed
+  // to them entirely), or someone else could plant values or swap hives for links.
   std::string problem;
   const bool shared = !options.configGiven && orvane_main::DefaultConfigDirShared();
-  if (shared ? !plat::MakePrivateFolder(folders.configDir, &problem) : !plat::MakeFolders(folders.configDir, &problem)) {
-    std::fprintf(stderr, "orvane: cannot create the config folder %s: it %s\n", folders.configDir.c_str(),
-                 problem.c_str());
+  if (shared ? !plat::MakePrivateFolder(folders.configDir, &problem)
+             : !plat::MakeUserFolder(folders.configDir, &problem)) {
+    std::fprintf(stderr,
+                 "orvane: cannot create the config folder %s: it %s; choose another config folder with "
+                 "--config-dir DIR (or set $XDG_CONFIG_HOME)\n",
+                 folders.configDir.c_str(), problem.c_str());
     return 2;
   }
   plat::SystemSetFolders(folders);

@@ -221,12 +221,58 @@ TEST(HostileMachine, WithoutAHomeTheConfigFolderIsPrivate) {
       EXPECT_EQ(code, 2) << said;
       EXPECT_TRUE(Contains(said, "cannot create the config folder " + planted + ": it is open to other users"))
           << said;
+      EXPECT_TRUE(Contains(said, "choose another config folder with --config-dir DIR")) << said;
       EXPECT_EQ(e2e::ReadFile(planted + "/HKEY_CURRENT_USER.reg"), "REGEDIT4\n");
     } else {
       EXPECT_EQ(code, 0) << said;
       EXPECT_EQ(st.st_mode & 0777, 0700u);
       EXPECT_EQ(st.st_uid, geteuid());
       EXPECT_TRUE(Contains(e2e::ReadFile(planted + "/HKEY_CURRENT_USER.reg"), "\"SaveLastMusic\""));
+    }
+  }
+}
+
+// A config folder of the user's that others may write (given, or the default
+// under $XDG_CONFIG_HOME) is refused as the shared fallback is, before any hive in
+// it is read or written; one that others may only read is used.
+TEST(HostileMachine, AConfigFolderOthersCanWriteIsRefused) {
+  RunFolders f;
+  e2e::WriteFile(f.dir.path + "/s.txt", "quit\n");
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool given;  // --config-dir, else $XDG_CONFIG_HOME/orvane
+    bool refused;
+  } cases[] = {
+      {"given-0777", 0777, true, true},
+      {"given-0770", 0770, true, true},
+      {"default-0722", 0722, false, true},
+      {"given-0755", 0755, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string home = f.dir.path + "/" + c.name;
+    mkdir(home.c_str(), 0700);
+    const std::string config = home + "/orvane";
+    mkdir(config.c_str(), 0700);
+    chmod(config.c_str(), c.mode);
+    e2e::WriteFile(config + "/HKEY_CURRENT_USER.reg", "REGEDIT4\n");
+    std::vector<std::string> args = {"-u", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME=" + home, e2e::Binary("orvane"),
+                                     "--headless", "--program-dir", f.program(), "--device-root", f.dir.path,
+                                     "--script", f.dir.path + "/s.txt"};
+    if (c.given) args.insert(args.begin() + 4, {"--config-dir", config});
+    const std::string output = f.dir.path + "/out-" + c.name;
+    const int code = e2e::Run("/usr/bin/env", args, 20000, {}, output);
+    const std::string said = e2e::ReadFile(output);
+    if (c.refused) {
+      EXPECT_EQ(code, 2) << said;
+      EXPECT_TRUE(Contains(said, "cannot create the config folder " + config + ": it can be written by other users"))
+          << said;
+      EXPECT_TRUE(Contains(said, "--config-dir DIR")) << said;
+      EXPECT_EQ(e2e::ReadFile(config + "/HKEY_CURRENT_USER.reg"), "REGEDIT4\n");
+    } else {
+      EXPECT_EQ(code, 0) << said;
+      EXPECT_TRUE(Contains(e2e::ReadFile(config + "/HKEY_CURRENT_USER.reg"), "\"SaveLastMusic\"")) << said;
     }
   }
 }

@@ -1,5 +1,6 @@
 // The hive files against other processes and hostile config folders: another
-// process's changes survive this one's flush, a linked hive is written through,
+// process's changes survive this one's flush, a linked hive is written through
+// (only a link of the user's own to a hive; never into a file that is no hive),
 // temporary files of killed processes go, a hive over the size limit is set aside
 // and no change grows one past it, a FIFO in a hive's place is no hive, and
 // changes that cannot be saved at the end are reported.
@@ -106,6 +107,7 @@ class HiveFiles : public ::testing::Test {
   void TearDown() override {
     detail::RegistrySetWriteFault(-1);
     detail::RegistrySetHiveLimit(0);
+    detail::RegistrySetOwnerCheck(nullptr);
     testing::internal::CaptureStderr();
     RegistryClose();
     testing::internal::GetCapturedStderr();
@@ -203,6 +205,62 @@ TEST_F(HiveFiles, ALinkedHiveIsWrittenThroughOrLeftAlone) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_NE(lstat((kept / "gone.reg").c_str(), &st), 0);
   ASSERT_TRUE(RegistryOpen(config.path));
+}
+
+// The inode of the file that plays another user's in the next test (0: none).
+ino_t gForeignInode = 0;
+bool ForeignLinks(const struct stat& st) { return !S_ISLNK(st.st_mode); }
+bool ForeignVictim(const struct stat& st) { return st.st_ino != gForeignInode; }
+
+// Someone swaps a hive for a link into a file of the user's (notes that are no
+// hive) or plants one of their own: neither a load nor a flush ever writes into
+// what the link names. A foreign link (the link or its target someone else's) is
+// set aside as ".bad" at load or flush, and so is a link of the user's naming a
+// file that does not parse as a hive; the hive then goes into a plain file.
+TEST_F(HiveFiles, AHiveLinkNeverWritesIntoAnotherFile) {
+  const std::string notes = "my notes, not a hive\n";
+  struct Case {
+    const char* what;
+    detail::OwnerCheck owner;
+    bool beforeLoad;  // the link is there when the registry opens (else it replaces the hive later)
+  } cases[] = {
+      {"own link to own notes, swapped in", nullptr, false},
+      {"foreign link, swapped in", ForeignLinks, false},
+      {"own link to a foreign file, swapped in", ForeignVictim, false},
+      {"foreign link, there at load", ForeignLinks, true},
+      {"own link to a foreign file, there at load", ForeignVictim, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegistryClose();
+    TempFolder elsewhere;
+    const std::string victim = elsewhere / "notes.txt";
+    WriteHostFile(victim, notes);
+    struct stat st;
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    gForeignInode = st.st_ino;
+    ASSERT_TRUE(RegistryOpen(config.path));
+    ASSERT_EQ(Set(kKey, u"Kept", Dword(7)), ERROR_SUCCESS);
+    ASSERT_EQ(Flush(), ERROR_SUCCESS);
+    detail::RegistrySetOwnerCheck(c.owner);
+    if (c.beforeLoad) RegistryClose();
+    unlink((HiveFile() + ".bad").c_str());
+    ASSERT_EQ(unlink(HiveFile().c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), HiveFile().c_str()), 0);
+    if (c.beforeLoad) {
+      ASSERT_TRUE(RegistryOpen(config.path));
+    }
+    ASSERT_EQ(Set(kKey, u"After", Dword(8)), ERROR_SUCCESS);
+    EXPECT_EQ(Flush(), ERROR_SUCCESS);
+
+    EXPECT_EQ(ReadHostFile(victim), notes);
+    ASSERT_EQ(lstat(HiveFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(DwInFile(HiveFile(), kKey, u"After"), 8);
+    ASSERT_EQ(lstat((HiveFile() + ".bad").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    detail::RegistrySetOwnerCheck(nullptr);
+  }
 }
 
 // A flush killed between its temporary file and the rename leaves that file; the
