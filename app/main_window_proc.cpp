@@ -14,6 +14,8 @@ plat::LRESULT MainWindowProc(plat::HWND window, uint32_t message, plat::WPARAM w
   }
   switch (message) {
     case plat::WM_CREATE:
+      // Creation runs once: a WM_CREATE posted to the made window does nothing.
+      if (App().MainWindow) return 0;
       return OnMainWindowCreate(window);
     case plat::WM_CLOSE:
     case plat::WM_DESTROY:

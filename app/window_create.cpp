@@ -17,6 +17,15 @@ void LogForeignMessage(const char* description) {
   LogPrintf(u"Dropped foreign message: %S", description ? description : "");
 }
 
+// What the program's peers post to the main window from outside: the command ids
+// (remote controls, bridges, orvane-ctl), the state notifications, and WM_CLOSE
+// (with which a newer bridge closes an older one). The window system's own
+// messages (WM_CREATE, WM_DESTROY, WM_TIMER, input ...) are never taken from outside.
+bool TakenFromOutside(uint32_t message) {
+  return message == plat::WM_COMMAND || message == plat::WM_CLOSE ||
+         (message >= kFirstStateMessage && message <= kLastStateMessage);
+}
+
 // A failed start ends at once: only the media library goes back. The program
 // counts as shut down, so a close request already queued (the user, a signal)
 // releases and restores nothing that was never set up.
@@ -33,6 +42,7 @@ plat::LRESULT OnMainWindowCreate(plat::HWND window) {
   app.MainWindow = window;
   Power().MainWindow = window;
   plat::SetForeignMessageHook(LogForeignMessage);
+  plat::SetRemoteMessageFilter(window, TakenFromOutside);
   if (!plat::PublishWindow(window) && plat::GetLastError() == kErrorAlreadyExists) {
     // Another instance started at the same moment and published its window
     // first: this one leaves as a second instance does, touching nothing.

@@ -89,7 +89,10 @@ FileHandle CreateFile(const char16_t* path, uint32_t access, uint32_t share, uin
   }
   if (fd < 0) return kInvalidFile;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // Without following links a truncating open must not empty a file that has
+  // another name too (a hard link planted in the place of this one).
+  const bool noLinks = (attributes & FILE_FLAG_OPEN_REPARSE_POINT) && truncate;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (noLinks && st.st_nlink > 1)) {
     close(fd);
     return kInvalidFile;
   }

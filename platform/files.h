@@ -21,7 +21,8 @@ enum : uint32_t {
   FILE_ATTRIBUTE_NORMAL = 0x80,
   // CreateFile flag (with the attributes): a link as the last component of the
   // path is not followed; the open fails instead, so a file created anew can never
-  // be made to truncate or write the file a link points to.
+  // be made to truncate or write the file a link points to. A truncating open
+  // also fails for a file that has another name (a hard link).
   FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000,
   kInvalidAttributes = 0xFFFFFFFFu,
 };

@@ -370,6 +370,16 @@ void SetForeignMessageHook(void (*hook)(const char* description)) {
   WindowState& s = Windows();
   std::lock_guard<std::mutex> guard(s.lock);
   s.foreignHook = hook;
+  s.foreignDropped = 0;
+}
+
+bool SetRemoteMessageFilter(HWND window, RemoteMessageFilter accept) {
+  WindowState& s = Windows();
+  std::lock_guard<std::mutex> guard(s.lock);
+  auto it = s.windows.find(window);
+  if (it == s.windows.end() || it->second.remote) return false;
+  it->second.remoteFilter = accept;
+  return true;
 }
 
 void WindowSystemReset() {
@@ -388,6 +398,7 @@ void WindowSystemReset() {
   s.foreground = 0;
   s.focus = 0;
   s.foreignHook = nullptr;
+  s.foreignDropped = 0;
 }
 
 }  // namespace plat

@@ -87,8 +87,18 @@ HWND FindWindow(const char16_t* className, const char16_t* title);
 // Messages from other processes arrive as posted messages (read by GetMessage and
 // PeekMessage, which wake for them); those from another user, and malformed ones,
 // are dropped and reported through the hook below (on the UI thread).
+// Only the first dropped message is described; after it the hook hears the count
+// when it reaches 10, 100, 1000 ... (setting the hook starts the count again), so a
+// flood of datagrams cannot grow a log without bound.
 bool PublishWindow(HWND window);
 void SetForeignMessageHook(void (*hook)(const char* description));
+// Which messages a published window takes from other processes. Without a filter
+// the window system refuses its own messages from outside (below WM_USER:
+// WM_CREATE, WM_DESTROY, WM_TIMER, input, focus ...) except WM_COMMAND and
+// WM_CLOSE; a filter replaces that rule for its window. Refused messages are
+// dropped and reported like those of another user.
+using RemoteMessageFilter = bool (*)(uint32_t message);
+bool SetRemoteMessageFilter(HWND window, RemoteMessageFilter accept);
 
 // Posted messages: safe from every thread and for windows of other processes
 // (false when the other process no longer reads its socket or its queue is full).

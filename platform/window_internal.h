@@ -27,9 +27,11 @@ struct WindowEntry {
   // A window another process published: messages go to its socket.
   bool remote = false;
   std::string remotePath;
-  // A window of this process that other processes can reach.
+  // A window of this process that other processes can reach, and which of their
+  // messages it takes (null: the window system's rule, see SetRemoteMessageFilter).
   int publishFd = -1;
   std::string publishPath;
+  RemoteMessageFilter remoteFilter = nullptr;
 };
 
 struct TimerEntry {
@@ -53,6 +55,7 @@ struct WindowState {
   HWND foreground = 0;
   HWND focus = 0;
   void (*foreignHook)(const char* description) = nullptr;
+  uint64_t foreignDropped = 0;  // messages from outside dropped since the hook was set
   int wakeFd = -1;  // eventfd that wakes a blocking GetMessage
   int wakePid = 0;  // the process that made it
 };

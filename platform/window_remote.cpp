@@ -1,7 +1,8 @@
 // Windows other programs find by class and title: each published window owns a
 // Unix datagram socket in the runtime folder. The folder must be ours and closed
 // to everyone else (mode 0700); every received datagram carries the sender's
-// credentials (SO_PASSCRED), and one of another user is dropped and reported.
+// credentials (SO_PASSCRED), and one of another user is dropped and reported, as
+// is a message the window does not take from outside (WM_CREATE and the like).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,14 +35,45 @@ constexpr uint32_t kErrorAlreadyExists = 183;  // the phone's "already exists" l
 
 pid_t g_publisherPid = 0;  // the process whose sockets the exit hook removes
 
+// Reports a dropped message: the first with its description, then only the count
+// at each power of ten.
 void Report(const char* description) {
   WindowState& s = Windows();
   void (*hook)(const char*) = nullptr;
+  uint64_t dropped = 0;
   {
     std::lock_guard<std::mutex> guard(s.lock);
     hook = s.foreignHook;
+    dropped = ++s.foreignDropped;
   }
-  if (hook) hook(description);
+  if (!hook) return;
+  if (dropped == 1) {
+    hook(description);
+    return;
+  }
+  uint64_t power = 10;
+  while (power < dropped && power <= UINT64_MAX / 10) power *= 10;
+  if (power != dropped) return;
+  char count[96];
+  std::snprintf(count, sizeof count, "%llu messages from outside dropped so far (only the first is described)",
+                static_cast<unsigned long long>(dropped));
+  hook(count);
+}
+
+// The window system's rule for a published window without a filter of its own.
+bool SystemAcceptsFromOutside(uint32_t message) {
+  return message >= WM_USER || message == WM_COMMAND || message == WM_CLOSE;
+}
+
+bool AcceptsFromOutside(HWND target, uint32_t message) {
+  WindowState& s = Windows();
+  RemoteMessageFilter filter = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.windows.find(target);
+    if (it != s.windows.end()) filter = it->second.remoteFilter;
+  }
+  return filter ? filter(message) : SystemAcceptsFromOutside(message);
 }
 
 // Creates the folder (and missing parents) with mode 0700 when asked, then
@@ -323,6 +356,12 @@ bool RemoteAccept(HWND target, const void* data, size_t size, const PeerCredenti
     return false;
   }
   if (d.kind == kRemoteForeground) return SetForegroundWindow(target);
+  if (!AcceptsFromOutside(target, d.message)) {
+    std::snprintf(description, sizeof description, "message 0x%X from process %d refused (not taken from outside)",
+                  d.message, sender->pid);
+    Report(description);
+    return false;
+  }
   return PostMessage(target, d.message, static_cast<WPARAM>(d.wParam), static_cast<LPARAM>(d.lParam));
 }
 

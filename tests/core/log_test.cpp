@@ -195,7 +195,7 @@ TEST_F(LogTest, SecondProcessCannotTakeOverTheLog) {
   EXPECT_EQ(Message(lines[2]), u"quit");
 }
 
-// A link named like the log (planted, or left by a tool) is not written through:
+// A link named like the log (planted, or left by a tool; soft or hard) is not written through:
 // the log is off for that run, and the file the link points to stays as it was.
 TEST_F(LogTest, ALinkInTheLogsPlaceIsNotFollowed) {
   WriteHostFile(root / "victim", "precious");
@@ -207,6 +207,12 @@ TEST_F(LogTest, ALinkInTheLogsPlaceIsNotFollowed) {
     EXPECT_EQ(handle, plat::kInvalidFile) << target;
     LogWrite(handle, u"goes nowhere");
   }
+  // A hard link is no better: the start would empty the file of the other name.
+  unlink((root / "prog/orvane.log").c_str());
+  ASSERT_EQ(link((root / "victim").c_str(), (root / "prog/orvane.log").c_str()), 0);
+  plat::FileHandle handle = nullptr;
+  LogOpen(&handle, u"orvane.log");
+  EXPECT_EQ(handle, plat::kInvalidFile);
   EXPECT_EQ(ReadHostFile(root / "victim"), "precious");
   struct stat st;
   EXPECT_NE(lstat((root / "planted").c_str(), &st), 0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "platform/clock.h"
 #include "platform/system.h"
@@ -131,6 +132,59 @@ TEST(Headless, TerminationSignalClosesLikeAClosedWindow) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "quit");
   }
+}
+
+int ThreadCount(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// Another program posts the window system's own messages through the published
+// window (WM_CREATE once reran the whole window creation, two threads more each
+// time): they are refused, the first is logged and after it only the count, and
+// the program runs on and closes normally when asked.
+TEST(Headless, SystemMessagesPostedFromOutsideAreRefused) {
+  RunFolders f;
+  f.PresetSettings(1);
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 120000\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
+  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args);
+  e2e::SleepMs(1500);
+  ASSERT_TRUE(e2e::Running(p));
+  const int threads = ThreadCount(p.pid);
+  const std::string ctl = e2e::Binary("orvane-ctl");
+  // WM_CREATE, WM_DESTROY, WM_SETFOCUS, WM_KEYDOWN, WM_TIMER (the animation timer), WM_LBUTTONDOWN, WM_USER
+  const char* refused[] = {"1", "2", "7", "0x100", "0x113", "0x201", "0x400"};
+  int posts = 0;
+  for (int round = 0; round < 5; ++round) {
+    for (const char* message : refused) {
+      EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", message, "1029", "0"}), 0);
+      ++posts;
+    }
+  }
+  e2e::SleepMs(500);
+  ASSERT_TRUE(e2e::Running(p)) << "a posted WM_DESTROY closed the program";
+  EXPECT_EQ(ThreadCount(p.pid), threads);
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", "0x111", "999", "0"}), 0);
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", "0x8020", "2", "0"}), 0);
+  EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", "0x10", "0", "0"}), 0);  // WM_CLOSE
+  EXPECT_EQ(e2e::Wait(p, 20000), 0);
+
+  const std::vector<std::string> lines = e2e::LogMessages(f.log());
+  std::vector<std::string> dropped;
+  for (const std::string& line : lines)
+    if (line.rfind("Dropped foreign message: ", 0) == 0) dropped.push_back(line);
+  ASSERT_EQ(dropped.size(), 2u) << posts << " posts";
+  EXPECT_EQ(dropped[0].find("Dropped foreign message: message 0x1 from process"), 0u) << dropped[0];
+  EXPECT_EQ(dropped[1], "Dropped foreign message: 10 messages from outside dropped so far (only the first is described)");
+  EXPECT_TRUE(Has(lines, "WM_COMMAND 999"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("Closing 10")), 1);
+  EXPECT_EQ(lines.back(), "quit");
 }
 
 // The companion lock screen, played by this test process.

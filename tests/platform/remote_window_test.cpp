@@ -290,6 +290,7 @@ TEST_F(RemoteWindows, MessagesOfAnotherUserAreDroppedAndReported) {
   };
   for (const Case& c : cases) {
     g_reports.clear();
+    SetForeignMessageHook(Hook);  // each case's drop is the first one described
     unsigned char bytes[sizeof d + 8] = {};
     d.magic = c.magic;
     d.kind = c.kind;
@@ -304,10 +305,56 @@ TEST_F(RemoteWindows, MessagesOfAnotherUserAreDroppedAndReported) {
   }
   EXPECT_EQ(0u, GetForegroundWindow()) << "a stranger cannot bring the window forward";
   g_reports.clear();
+  SetForeignMessageHook(Hook);
   detail::RemoteAccept(main, &d, sizeof d, &stranger);
   ASSERT_EQ(1u, g_reports.size());
   EXPECT_NE(std::string::npos, g_reports[0].find(std::to_string(geteuid() + 1)))
       << "the report names the foreign user: " << g_reports[0];
+}
+
+bool OnlyCommands(uint32_t message) { return message == WM_COMMAND; }
+
+// From outside a window takes only what its filter lets through, or without one
+// no message of the window system's own but WM_COMMAND and WM_CLOSE.
+TEST_F(RemoteWindows, SystemMessagesFromOutsideAreRefused) {
+  const HWND plain = CreateWindow(u"Orvane", u"Plain", 0, 0, 0, 1, 1, 0);
+  const HWND narrow = CreateWindow(u"Orvane", u"Narrow", 0, 0, 0, 1, 1, 0);
+  ASSERT_TRUE(SetRemoteMessageFilter(narrow, OnlyCommands));
+  const detail::PeerCredentials own{getpid(), geteuid(), getegid()};
+  struct Case {
+    uint32_t message;
+    bool plain, narrow;
+  } cases[] = {
+      {WM_CREATE, false, false}, {WM_DESTROY, false, false}, {WM_TIMER, false, false},
+      {WM_SETFOCUS, false, false}, {WM_KEYDOWN, false, false},     {WM_LBUTTONDOWN, false, false},
+      {WM_COMMAND, true, true},   {WM_CLOSE, true, false},        {WM_USER, true, false},
+      {0x8027, true, false},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [window, taken] : {std::pair{plain, c.plain}, std::pair{narrow, c.narrow}}) {
+      g_reports.clear();
+      SetForeignMessageHook(Hook);
+      const detail::RemoteDatagram d{detail::kRemoteMagic, detail::kRemotePost, c.message, 0, 5, 0};
+      EXPECT_EQ(detail::RemoteAccept(window, &d, sizeof d, &own), taken) << std::hex << c.message;
+      Msg m{};
+      EXPECT_EQ(PeekMessage(&m, true), taken) << std::hex << c.message;
+      EXPECT_EQ(g_reports.size(), taken ? 0u : 1u) << std::hex << c.message;
+    }
+  }
+}
+
+// A flood of dropped datagrams: the first is described, then only the count at
+// 10, 100, 1000 ...
+TEST_F(RemoteWindows, AFloodOfDroppedMessagesIsReportedByCount) {
+  const HWND main = CreateWindow(u"Orvane", u"Orvane", 0, 0, 0, 1, 1, 0);
+  const detail::PeerCredentials stranger{4242, geteuid() + 1, getegid()};
+  const detail::RemoteDatagram d{detail::kRemoteMagic, detail::kRemotePost, WM_COMMAND, 0, 102, 0};
+  for (int i = 0; i < 2500; ++i) detail::RemoteAccept(main, &d, sizeof d, &stranger);
+  ASSERT_EQ(g_reports.size(), 4u);
+  EXPECT_NE(g_reports[0].find("4242"), std::string::npos) << g_reports[0];
+  EXPECT_EQ(g_reports[1], "10 messages from outside dropped so far (only the first is described)");
+  EXPECT_EQ(g_reports[2].rfind("100 messages", 0), 0u) << g_reports[2];
+  EXPECT_EQ(g_reports[3].rfind("1000 messages", 0), 0u) << g_reports[3];
 }
 
 TEST_F(RemoteWindows, DatagramFromAnotherUserThroughTheSocketIsDroppedAndReported) {
