@@ -45,6 +45,12 @@ void LogOpen(plat::FileHandle* handle, const char16_t* fileName) {
                              plat::FILE_ATTRIBUTE_NORMAL | plat::FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
+namespace {
+
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
+
 void LogWrite(plat::FileHandle handle, const char16_t* message) {
   if (!handle) return;
   const plat::LocalTime now = plat::GetLocalTime();
@@ -53,14 +59,25 @@ void LogWrite(plat::FileHandle handle, const char16_t* message) {
   // must not log a negative amount.
   int length = plat::FormatText(line, sizeof line / sizeof line[0], u"%02d:%02d:%02d \t%u \t", now.hour, now.minute,
                                 now.second, plat::GetAvailablePhysicalMemory());
-  // Cut the message so the whole line, CR LF included, stays within the limit,
-  // never splitting a surrogate pair.
-  int room = kLogLineMax - 2 - length;
-  int take = 0;
-  if (message)
-    while (take < room && message[take]) ++take;
-  if (take > 0 && take == room && message[take] && message[take - 1] >= 0xD800 && message[take - 1] <= 0xDBFF) --take;
-  for (int i = 0; i < take; ++i) line[length++] = message[i];
+  // Cut the message so the whole line, CR LF included, stays within the limit.
+  // Control characters (a file name may hold any) are written as \xHH, so a name
+  // can neither break the line nor send a terminal escape to whoever reads the log.
+  const int end = kLogLineMax - 2;
+  for (int i = 0; message && message[i] && length < end; ++i) {
+    const char16_t c = message[i];
+    if (IsControl(c)) {
+      if (length + 4 > end) break;
+      static const char16_t kHex[] = u"0123456789ABCDEF";
+      line[length++] = u'\\';
+      line[length++] = u'x';
+      line[length++] = kHex[(c >> 4) & 15];
+      line[length++] = kHex[c & 15];
+      continue;
+    }
+    const bool lead = c >= 0xD800 && c <= 0xDBFF;
+    if (lead && length + 1 == end && message[i + 1]) break;  // never split a surrogate pair
+    line[length++] = c;
+  }
   line[length++] = u'\r';
   line[length++] = u'\n';
   uint8_t bytes[2 * (kLogLineMax + 1)];

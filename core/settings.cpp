@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/log.h"
@@ -49,18 +50,23 @@ bool ReadNumber(plat::HKEY key, const char16_t* name, uint32_t* value) {
   return true;
 }
 
+constexpr int kTextUnreadable = -1;
+constexpr int kTextTooLong = -2;
+
 // A text of at most capacity characters including its terminator. Returns the
-// stored byte count, or -1 when the read fails or the text does not fit (a stored
-// text without a terminator in the field counts as not fitting).
+// stored byte count, kTextUnreadable when it is absent or cannot be read, or
+// kTextTooLong when it does not fit (a stored text without a terminator in the
+// field counts as not fitting).
 int ReadText(plat::HKEY key, const char16_t* name, char16_t* out, int capacity) {
   char16_t buffer[kSettingsPathChars + 1] = {};
   uint32_t size = static_cast<uint32_t>(capacity) * 2;
-  if (plat::RegQueryValueEx(key, name, nullptr, reinterpret_cast<uint8_t*>(buffer), &size) != plat::ERROR_SUCCESS)
-    return -1;
+  const long result = plat::RegQueryValueEx(key, name, nullptr, reinterpret_cast<uint8_t*>(buffer), &size);
+  if (result == plat::ERROR_MORE_DATA) return kTextTooLong;
+  if (result != plat::ERROR_SUCCESS) return kTextUnreadable;
   const uint32_t units = size / 2;
   uint32_t end = 0;
   while (end < units && buffer[end]) ++end;
-  if (end >= static_cast<uint32_t>(capacity)) return -1;
+  if (end >= static_cast<uint32_t>(capacity)) return kTextTooLong;
   std::memcpy(out, buffer, end * sizeof(char16_t));
   out[end] = 0;
   return static_cast<int>(size);
@@ -120,8 +126,12 @@ void LoadRow(plat::HKEY key, Settings& s, const SettingRow& row) {
       if (row.textField == &Settings::LastFolder) {
         // Accepted when it holds at least one character; otherwise the default
         // music root, without rewriting the stored value.
-        if (ReadText(key, row.name, s.LastFolder, kSettingsPathChars) < 3 || !s.LastFolder[0])
-          DefaultMusicRoot(s.LastFolder);
+        const int read = ReadText(key, row.name, s.LastFolder, kSettingsPathChars);
+        if (read < 3 || !s.LastFolder[0]) DefaultMusicRoot(s.LastFolder);
+        // A stored folder that does not fit is not chosen silently away.
+        if (read == kTextTooLong)
+          std::fprintf(stderr, "orvane: the LastFolder setting is longer than %d characters; %s is used instead\n",
+                       kSettingsPathChars - 1, plat::ToUtf8(s.LastFolder).c_str());
       } else if (ReadText(key, row.name, s.*row.textField, kSettingsPathChars) < 0) {
         (s.*row.textField)[0] = 0;
       }

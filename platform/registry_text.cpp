@@ -10,6 +10,8 @@
 // hex(1) so every value keeps its type and exact data length.
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 
 #include "platform/registry_internal.h"
 #include "platform/text.h"
@@ -156,7 +158,44 @@ bool ParseHexBytes(Cursor* c, std::vector<uint8_t>* out) {
   }
 }
 
-bool ParseValueLine(std::string_view line, RegNode* node) {
+// The keys and values met so far, by their parent and case-folded name, so that
+// a hive of many keys or values loads in time linear in its size (a search of the
+// siblings for every section would make it quadratic).
+class ParseIndex {
+ public:
+  RegNode* Child(RegNode* parent, std::u16string_view name) {
+    auto [it, made] = children_.try_emplace(Key(parent, name), nullptr);
+    if (made) it->second = AddChild(parent, name);
+    return it->second;
+  }
+  // The slot of a value of a node (an existing one of that name, or a new one).
+  RegValue* Value(RegNode* node, std::u16string_view name) {
+    auto [it, made] = values_.try_emplace(Key(node, name), node->values.size());
+    if (made) node->values.emplace_back();
+    return &node->values[it->second];
+  }
+
+ private:
+  struct NameKey {
+    const void* parent;
+    std::u16string folded;
+    bool operator==(const NameKey&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const NameKey& k) const {
+      return std::hash<std::u16string>()(k.folded) ^ (std::hash<const void*>()(k.parent) * 31);
+    }
+  };
+  static NameKey Key(const void* parent, std::u16string_view name) {
+    NameKey key{parent, std::u16string(name)};
+    for (char16_t& c : key.folded) c = FoldCase(c);
+    return key;
+  }
+  std::unordered_map<NameKey, RegNode*, Hash> children_;
+  std::unordered_map<NameKey, size_t, Hash> values_;
+};
+
+bool ParseValueLine(std::string_view line, RegNode* node, ParseIndex* index) {
   Cursor c{line};
   std::u16string name;
   if (c.Eat('@')) {
@@ -201,13 +240,12 @@ bool ParseValueLine(std::string_view line, RegNode* node) {
   }
   c.SkipBlanks();
   if (!c.rest.empty()) return false;
-  if (RegValue* existing = FindValue(node, value.name)) *existing = std::move(value);
-  else node->values.push_back(std::move(value));
+  *index->Value(node, value.name) = std::move(value);
   return true;
 }
 
 // "[ROOT\a\b]": the node of that path (created), or null for another root or a bad name.
-RegNode* ParseSection(std::string_view line, int hive, RegNode* root) {
+RegNode* ParseSection(std::string_view line, int hive, RegNode* root, ParseIndex* index) {
   size_t close = line.rfind(']');
   if (close == std::string_view::npos || close < 1) return nullptr;
   std::u16string path = FromUtf8(line.substr(1, close - 1));
@@ -222,8 +260,7 @@ RegNode* ParseSection(std::string_view line, int hive, RegNode* root) {
     slash = rest.find(u'\\');
     std::u16string_view name = rest.substr(0, slash);
     if (!ValidKeyName(name) || ++depth > kMaxKeyDepth) return nullptr;
-    RegNode* child = FindChild(node, name);
-    node = child ? child : AddChild(node, name);
+    node = index->Child(node, name);
   }
   return node;
 }
@@ -263,6 +300,8 @@ bool ParseHive(std::string_view text, int hive, RegNode* root) {
   bool sawText = false;
   RegNode* current = nullptr;
   std::string joined;
+  ParseIndex index;
+  *root = RegNode{};
   while (!text.empty()) {
     size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -292,10 +331,10 @@ bool ParseHive(std::string_view text, int hive, RegNode* root) {
       continue;
     }
     if (line[0] == '[') {
-      current = ParseSection(line, hive, root);
+      current = ParseSection(line, hive, root, &index);
       continue;
     }
-    if (current) ParseValueLine(line, current);
+    if (current) ParseValueLine(line, current, &index);
   }
   // A file with nothing in it (not even the header) is an empty hive.
   return header || !sawText;

@@ -195,6 +195,30 @@ TEST_F(LogTest, SecondProcessCannotTakeOverTheLog) {
   EXPECT_EQ(Message(lines[2]), u"quit");
 }
 
+// A file name may hold any character: control characters never reach the log raw
+// (a line break would forge a line, an escape would reach the terminal of whoever
+// reads it), and an escape is never cut in two at the end of a long line.
+TEST_F(LogTest, ControlCharactersAreEscaped) {
+  struct Case {
+    std::u16string message, logged;
+  } cases[] = {
+      {u"Playing \\Music\\a\r\n12:00:00 \tforged", u"Playing \\Music\\a\\x0D\\x0A12:00:00 \\x09forged"},
+      {u"\x1b]0;title\x07\x7f\u009b\u00e9", u"\\x1B]0;title\\x07\\x7F\\x9B\u00e9"},
+  };
+  LogOpen(&DiagnosticLog().Log, u"orvane.log");
+  for (const Case& c : cases) LogPrintf(u"%s", c.message.c_str());
+  LogPrintf(u"%s", std::u16string(120, u'\x1b').c_str());  // more escapes than the line holds
+  LogClose();
+  std::vector<std::u16string> lines = Lines(root / "prog/orvane.log");
+  ASSERT_EQ(lines.size(), std::size(cases) + 2);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Message(lines[i]), cases[i].logged) << i;
+  const std::u16string cut = Message(lines[std::size(cases)]);
+  EXPECT_LE(lines[std::size(cases)].size() + 2, size_t{kLogLineMax});
+  ASSERT_GT(cut.size(), 200u);
+  EXPECT_EQ(cut.size() % 4, 0u) << "an escape cut in two";
+  for (size_t i = 0; i + 4 <= cut.size(); i += 4) EXPECT_EQ(cut.substr(i, 4), u"\\x1B") << i;
+}
+
 // A link named like the log (planted, or left by a tool; soft or hard) is not written through:
 // the log is off for that run, and the file the link points to stays as it was.
 TEST_F(LogTest, ALinkInTheLogsPlaceIsNotFollowed) {

@@ -270,18 +270,27 @@ TEST_F(SettingsTest, LastFolderFallsBackWithoutRewriting) {
   struct Case {
     Bytes stored;
     std::u16string loaded;
+    bool said;  // the replacement of a folder that does not fit is told on standard error
   } cases[] = {
-      {Utf16(u"\\Music\\Rock"), u"\\Music\\Rock"},
-      {Utf16(u"\\"), u"\\"},
-      {Utf16(u""), u"\\home\\Music"},
-      {Bytes{0, 0, 0, 0}, u"\\home\\Music"},
-      {Utf16(std::u16string(260, u'f')), u"\\home\\Music"},
+      {Utf16(u"\\Music\\Rock"), u"\\Music\\Rock", false},
+      {Utf16(u"\\"), u"\\", false},
+      {Utf16(u""), u"\\home\\Music", false},
+      {Bytes{0, 0, 0, 0}, u"\\home\\Music", false},
+      {Utf16(u"\\" + std::u16string(258, u'f')), u"\\" + std::u16string(258, u'f'), false},
+      {Utf16(u"\\" + std::u16string(259, u'f')), u"\\home\\Music", true},
+      {Utf16(std::u16string(260, u'f')), u"\\home\\Music", true},
   };
   for (const Case& c : cases) {
     Store(u"LastFolder", plat::REG_SZ, c.stored);
+    testing::internal::CaptureStderr();
     Start();
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::u16string(AppSettings().LastFolder), c.loaded);
     EXPECT_EQ(Stored(u"LastFolder").second, c.stored);
+    EXPECT_EQ(said.find("the LastFolder setting is longer than 259 characters; \\home\\Music is used instead") !=
+                  std::string::npos,
+              c.said)
+        << said;
   }
 }
 
