@@ -23,26 +23,35 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// A harmless command id through the published window: the instance of this config
+// folder runs its message loop.
+bool Answers(RunFolders& f) {
+  return e2e::Run(e2e::Binary("orvane-ctl"), {"--config-dir", f.config(), "post", "Orvane", "0x111", "999", "0"}) == 0;
+}
+bool CloseWindow(RunFolders& f) {
+  return e2e::Run(e2e::Binary("orvane-ctl"), {"--config-dir", f.config(), "post", "Orvane", "0x10", "0", "0"}) == 0;
+}
+
 TEST(Headless, WaitAndQuitLogsTheAlwaysWrittenLinesAndASecondInstanceLeavesAtOnce) {
   RunFolders f;
   f.PresetSettings(0);
-  e2e::WriteFile(f.dir.path + "/s.txt", "wait 2500\nquit\n");
+  // The first runs until it is closed below, however slowly a loaded machine runs the second.
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 120000\nquit\n");
   std::vector<std::string> args = f.Args(true);
   args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
   e2e::Process first = e2e::Spawn(e2e::Binary("orvane"), args);
-  e2e::SleepMs(1000);
-  ASSERT_TRUE(e2e::Running(first));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return Answers(f); }, 30000));
 
   const std::string hive = e2e::ReadFile(f.config() + "/HKEY_CURRENT_USER.reg");
   e2e::WriteFile(f.dir.path + "/second.txt", "wait 60000\n");
   std::vector<std::string> second = f.Args(true);
   second.insert(second.end(), {"--script", f.dir.path + "/second.txt"});
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), second, 5000), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  // It leaves at once: its own script would run for a minute.
+  EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), second, 20000), 0);
   EXPECT_EQ(e2e::ReadFile(f.config() + "/HKEY_CURRENT_USER.reg"), hive);  // settings untouched
 
-  EXPECT_EQ(e2e::Wait(first, 10000), 0);
+  EXPECT_TRUE(CloseWindow(f));
+  EXPECT_EQ(e2e::Wait(first, 20000), 0);
   std::vector<std::string> expected = e2e::AlwaysWrittenStartLines();
   expected.push_back("quit");
   EXPECT_EQ(e2e::LogMessages(f.log()), expected);
@@ -57,8 +66,7 @@ TEST(Headless, SignalToASecondInstanceLeavesTheFirstRunning) {
   std::vector<std::string> args = f.Args(true);
   args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
   e2e::Process first = e2e::Spawn(e2e::Binary("orvane"), args);
-  e2e::SleepMs(1000);
-  ASSERT_TRUE(e2e::Running(first));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return Answers(f); }, 30000));
 
   // The second instance waits for its script (a pipe) before it looks for the
   // first; a termination signal arriving then is its own.
@@ -67,16 +75,15 @@ TEST(Headless, SignalToASecondInstanceLeavesTheFirstRunning) {
   std::vector<std::string> second = f.Args(true);
   second.insert(second.end(), {"--script", pipe});
   e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), second);
-  e2e::SleepMs(300);
-  ASSERT_TRUE(e2e::Running(p));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::TakesSignal(p, SIGTERM); }, 30000));
   kill(p.pid, SIGTERM);
   e2e::SleepMs(500);
   // The first still runs: its published window answers.
   const std::string ctl = e2e::Binary("orvane-ctl");
   const std::vector<std::string> ping = {"--config-dir", f.config(), "post", "Orvane", "0x111", "999", "0"};
   EXPECT_EQ(e2e::Run(ctl, ping), 0);
-  e2e::WriteFile(pipe, "quit\n");
-  EXPECT_EQ(e2e::Wait(p, 5000), 0);
+  EXPECT_TRUE(e2e::WriteFifo(pipe, "quit\n", 20000));
+  EXPECT_EQ(e2e::Wait(p, 20000), 0);
   EXPECT_EQ(e2e::Run(ctl, ping), 0);
 
   EXPECT_EQ(e2e::Run(ctl, {"--config-dir", f.config(), "post", "Orvane", "0x10", "0", "0"}), 0);  // WM_CLOSE
@@ -123,8 +130,7 @@ TEST(Headless, TerminationSignalClosesLikeAClosedWindow) {
     std::vector<std::string> args = f.Args(true);
     args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
     e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args);
-    e2e::SleepMs(800);
-    ASSERT_TRUE(e2e::Running(p));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Answers(f); }, 30000));
     kill(p.pid, signal);
     EXPECT_EQ(e2e::Wait(p, 10000), 0) << signal;
     const std::vector<std::string> lines = e2e::LogMessages(f.log());

@@ -109,4 +109,33 @@ std::vector<std::string> LogMessages(const std::string& file) { return ReadLogMe
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+bool WaitUntil(const std::function<bool()>& ready, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    SleepMs(20);
+  }
+}
+
+bool TakesSignal(const Process& p, int signal) {
+  std::ifstream status("/proc/" + std::to_string(p.pid) + "/status");
+  std::string line;
+  unsigned long long mask = 0;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0 || line.rfind("SigBlk:", 0) == 0)
+      mask |= std::stoull(line.substr(7), nullptr, 16);
+  }
+  return (mask >> (signal - 1)) & 1u;
+}
+
+bool WriteFifo(const std::string& fifo, const std::string& text, int timeoutMs) {
+  int fd = -1;
+  WaitUntil([&] { return (fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }, timeoutMs);
+  if (fd < 0) return false;
+  const bool whole = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return whole;
+}
+
 }  // namespace e2e

@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,13 @@ std::vector<std::string> LogMessages(const std::string& file);
 std::string ReadFile(const std::string& file);
 void WriteFile(const std::string& file, const std::string& text);
 void SleepMs(int ms);
+// Polls ready every 20 ms until it answers true or timeoutMs passed; its last answer.
+bool WaitUntil(const std::function<bool()>& ready, int timeoutMs);
+// The process takes the signal itself: it has a handler for it, or blocks it for a
+// thread that waits for it (its caught and blocked masks in /proc).
+bool TakesSignal(const Process& p, int signal);
+// Writes text to a FIFO once a reader has it open; false when none opened it
+// within timeoutMs (never blocks for longer).
+bool WriteFifo(const std::string& fifo, const std::string& text, int timeoutMs);
 
 }  // namespace e2e
