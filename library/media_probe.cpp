@@ -11,8 +11,7 @@ void ResetMediaProbe() { ProbeClose(); }
 void ProbeLock() { Probe().probeLock.lock(); }
 void ProbeUnlock() { Probe().probeLock.unlock(); }
 
-void ProbeClose() {
-  MediaProbe& p = Probe();
+void ProbeCloseOf(MediaProbe& p) {
   std::lock_guard<std::recursive_mutex> hold(p.probeLock);
   LockedFileClose(p.file);
   CodecCloseStream(&p.codecStream);
@@ -25,10 +24,13 @@ void ProbeClose() {
   p.path.clear();
 }
 
-bool ProbeOpen(const char16_t* path) {
-  MediaProbe& p = Probe();
+void ProbeClose() { ProbeCloseOf(Probe()); }
+
+bool ProbeOpen(const char16_t* path) { return ProbeOpenOf(Probe(), path); }
+
+bool ProbeOpenOf(MediaProbe& p, const char16_t* path) {
   std::lock_guard<std::recursive_mutex> hold(p.probeLock);
-  ProbeClose();
+  ProbeCloseOf(p);
   // One open serves the sniff and both stream paths.
   if (!LockedFileOpen(p.file, path)) return false;
   p.path = path;
@@ -42,18 +44,26 @@ bool ProbeOpen(const char16_t* path) {
     p.type = kProbeWave;
     return true;
   }
-  ProbeClose();
+  ProbeCloseOf(p);
   return false;
 }
 
-uint32_t ProbeDurationMs() {
-  MediaProbe& p = Probe();
+uint32_t ProbeDurationMs() { return ProbeDurationOf(Probe()); }
+
+uint32_t ProbeDurationOf(MediaProbe& p) {
   std::lock_guard<std::recursive_mutex> hold(p.probeLock);
   if (p.type == kProbeNone || p.sampleRate == 0) return 0;
   // A tiny sample rate from a hostile header can give more milliseconds than the
   // result holds: those stay at the largest value rather than wrapping.
   const double ms = double(p.totalSamples) / double(p.sampleRate) * 1000.0;
   return ms >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(ms);
+}
+
+uint32_t MediaFileDurationMs(const char16_t* path) {
+  MediaProbe own;
+  const uint32_t ms = ProbeOpenOf(own, path) ? ProbeDurationOf(own) : 0;
+  ProbeCloseOf(own);
+  return ms;
 }
 
 bool ProbeReadTags(TagInfo* info, bool fastPicture, const char16_t* picturePath) {

@@ -39,6 +39,13 @@ bool ProbeOpen(const char16_t* path);
 void ProbeClose();
 uint32_t ProbeDurationMs();
 bool ProbeReadTags(TagInfo* info, bool fastPicture, const char16_t* picturePath);
+// The same on a probe of the caller's own.
+bool ProbeOpenOf(MediaProbe& probe, const char16_t* path);
+void ProbeCloseOf(MediaProbe& probe);
+uint32_t ProbeDurationOf(MediaProbe& probe);
+// A file's duration by a probe of its own (the shared one is not touched); 0
+// when the file is no media the probe knows.
+uint32_t MediaFileDurationMs(const char16_t* path);
 
 bool SniffMpegAudio(const char16_t* path);
 // The sniff over the first bytes of a file (at most kSniffBytes are looked at),

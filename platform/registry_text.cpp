@@ -281,7 +281,10 @@ size_t SectionTextSize(int hive, std::u16string_view path) {
 size_t NodeTextSize(const RegNode& node, int hive, std::u16string_view path) {
   std::string text;
   std::string full = HiveName(hive);
-  if (!path.empty()) full += "\\" + ToUtf8(path);
+  if (!path.empty()) {
+    full += '\\';
+    full += ToUtf8(path);
+  }
   AppendNode(&text, node, full, path.empty());
   return text.size();
 }

@@ -74,6 +74,17 @@ void SetFullScreen(uint32_t flags) {
   if (b && b->setFullScreen) b->setFullScreen(flags);
 }
 
+void PhysicalToSystemPoint(int orientation, int width, int height, int* x, int* y) {
+  const int px = *x, py = *y;
+  if (orientation == 1) {
+    *x = height - py;
+    *y = px;
+  } else if (orientation == 4) {
+    *x = py;
+    *y = width - px;
+  }
+}
+
 void SetPhoneTurnHandler(PhoneTurnHandler handler) { g_turn.store(handler); }
 
 void PhoneTurned(int orientation) {

@@ -50,6 +50,14 @@ void SetFullScreen(uint32_t flags);
 // degrees): the simulated phone is held that way. A front end whose window turns
 // with the phone installs a handler, which shows the frame buffer turned so the
 // program's picture stands upright; without one nothing happens.
+// A point of the physical screen as the system reports a touch there while its
+// display is turned to orientation (1 = 90, 4 = 270 degrees; any other value
+// leaves the point as it is). Turned, the system's screen is as wide as the
+// physical one is high. The point is the one the program's rotation mapping of
+// touch points takes back to exactly the physical point: (height - y, x) for 90
+// degrees, (y, width - x) for 270, width and height being the physical size.
+void PhysicalToSystemPoint(int orientation, int width, int height, int* x, int* y);
+
 using PhoneTurnHandler = void (*)(int orientation);
 void SetPhoneTurnHandler(PhoneTurnHandler handler);
 void PhoneTurned(int orientation);

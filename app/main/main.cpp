@@ -15,6 +15,7 @@
 #include "app/main/start_notes.h"
 #include "app/startup.h"
 #include "demo/demo_start.h"
+#include "library/media_probe.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/headless/headless_screen.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   // The media back end, once: the simulated player or GStreamer (without sound for --audio none).
   plat::SetMediaBackend(options.player == "sim" ? plat::SimMediaBackend()
                                                 : plat::GstMediaBackend(options.audio != "none"));
+  // The simulated player knows each file's length, as a real one does.
+  if (options.player == "sim") plat::SimMediaSetLengthSource(MediaFileDurationMs);
 
   plat::SystemFolders folders;
   folders.configDir = orvane_main::AbsoluteDir(options.configGiven ? options.configDir : orvane_main::DefaultConfigDir());

@@ -15,6 +15,16 @@ bool ParseInt(const char* text, int lo, int hi, int* out) {
   return true;
 }
 
+// A zoom: a decimal number from 0.1 to 8 ("0.5", "1.25", "2").
+bool ParseZoom(const char* text, double* out) {
+  if (!text || !*text || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (*end || !(v >= 0.1 && v <= 8.0)) return false;
+  *out = v;
+  return true;
+}
+
 bool ParseSize(const char* text, int* w, int* h) {
   const char* x = text ? std::strchr(text, 'x') : nullptr;
   if (!x) return false;
@@ -52,7 +62,8 @@ const char* RunUsage() {
          "  --device-root DIR   the host folder the device path \\ stands for (default /)\n"
          "  --program-dir DIR   the folder of orvane.log, lang.ini and gfx/ (default: the executable's folder)\n"
          "  --screen WxH        the device screen size (default 480x640)\n"
-         "  --zoom N            enlarge the desktop window N times (1 to 8)\n"
+         "  --zoom N            scale the desktop window N times (0.1 to 8, fractions too; by default 1,\n"
+         "                      or smaller so that the window fits the display)\n"
          "  --rotate DEGREES    the display orientation found at start\n"
          "  --demo              make the demo library anew and start on it\n"
          "  --device sim|linux  the simulated phone (orvane-ctl) or this machine's services (logind,\n"
@@ -139,8 +150,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
       }
     } else if (arg == "--zoom") {
       if (!value(&v)) return false;
-      if (!ParseInt(v, 1, 8, &o->zoom)) {
-        *error = "--zoom takes 1 to 8";
+      if (!ParseZoom(v, &o->zoom)) {
+        *error = "--zoom takes a number from 0.1 to 8";
         return false;
       }
     } else if (arg == "--rotate") {

@@ -19,7 +19,7 @@ struct RunOptions {
   std::string programDir;
   int width = 480;
   int height = 640;
-  int zoom = 1;
+  double zoom = 0;  // --zoom: 0 when not given (1, or smaller where the window would not fit)
   int orientation = 0;  // 0, 1 (90), 2 (180), 4 (270)
   bool demo = false;    // --demo: make the demo library anew and start on it
   // --device: the device services' back ends, "sim" (the simulated phone) or

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/script.h"
+#include "platform/screen.h"
 
 namespace plat {
 
@@ -136,10 +137,23 @@ HWND Target(ScriptState& s) {
   return target ? target() : GetForegroundWindow();
 }
 
+// The script's points are the physical screen's; the system reports a touch in
+// the coordinates of its display orientation at the time (a "post" line is sent as written).
+LPARAM SystemPoint(LPARAM physical) {
+  int x = LowWordSigned(physical), y = HighWordSigned(physical);
+  PhysicalToSystemPoint(ScreenOrientation(), ScreenWidth(), ScreenHeight(), &x, &y);
+  return MakeLParam(x, y);
+}
+
+bool IsFingerMessage(uint32_t message) {
+  return message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP;
+}
+
 void Run(ScriptState& s, const ScriptEvent& e, const std::string& shotFile) {
   const HWND window = Target(s);
   if (e.shotIndex == SIZE_MAX || (e.message != kShot && e.message != kQuit)) {
-    if (window) PostMessage(window, e.message, e.w, e.l);
+    const bool scripted = e.shotIndex != SIZE_MAX;
+    if (window) PostMessage(window, e.message, e.w, scripted && IsFingerMessage(e.message) ? SystemPoint(e.l) : e.l);
     return;
   }
   if (e.message == kShot) {

@@ -129,7 +129,13 @@ DialogEnd RunSdlDialog(const SdlDialogTarget& t, const std::u16string& title, co
   if (t.trace)
     std::fprintf(stderr, "dialog ok %d %d %d %d\n", layout.ok.left, layout.ok.top, layout.ok.right, layout.ok.bottom);
 
-  const int zoom = std::max(1, t.zoom);
+  // A click's window point as the screen's point: the picture fills the window.
+  auto screenPoint = [&t](int wx, int wy, int* x, int* y) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(t.window, &ww, &wh);
+    *x = ww > 0 ? static_cast<int>(static_cast<int64_t>(wx) * t.width / ww) : wx;
+    *y = wh > 0 ? static_cast<int>(static_cast<int64_t>(wy) * t.height / wh) : wy;
+  };
   bool pressed = false;  // the press began on OK
   int32_t keyDown = 0;   // the answering key pressed while the box is up
   DialogEnd end = DialogEnd::Ok;
@@ -164,8 +170,7 @@ DialogEnd RunSdlDialog(const SdlDialogTarget& t, const std::u16string& title, co
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
-        x = e.button.x / zoom;
-        y = e.button.y / zoom;
+        screenPoint(e.button.x, e.button.y, &x, &y);
         if (e.type == SDL_MOUSEBUTTONDOWN) pressed = Inside(layout.ok, x, y);
         else if (pressed && Inside(layout.ok, x, y)) open = false;
         else pressed = false;

@@ -18,7 +18,7 @@ struct SdlDialogTarget {
   SDL_Renderer* renderer;
   SDL_Texture* texture;          // RGB565 streaming texture of the screen size
   const std::vector<uint16_t>* frame;  // the program's current frame, screen size
-  int width, height, zoom;
+  int width, height;  // the screen; the box fills the whole window whatever its size
   bool trace;  // print "dialog ok L T R B" (the OK button in screen pixels) on standard error
 };
 

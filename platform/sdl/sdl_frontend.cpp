@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +24,22 @@ namespace {
 
 constexpr uint32_t kPollMs = 10;  // SDL events cannot wake the message loop: poll
 constexpr WPARAM kButtonDown = 1;
+// A minimise that the desktop has not carried out by then (an X server without a
+// window manager cannot) is undone, so the window does not stay black.
+constexpr uint32_t kMinimiseTimeoutMs = 1000;
+
+// The finger's press and release as the program gets them: a release that comes
+// too soon after its press is held back (kSdlShortestPressMs).
+struct PressTiming {
+  bool pressPosted = false;   // a press is posted and its release not yet
+  bool pressHandled = false;  // the press was taken from the queue by handledBy
+  uint32_t handledBy = 0;
+  bool releaseHeld = false;
+  LPARAM releasePoint = 0;
+};
 
 struct SdlState {
-  SdlOptions options;
+  SdlOptions options;  // options.zoom: the zoom the window opened with
   std::u16string mainClass;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -38,6 +55,9 @@ struct SdlState {
   SDL_FingerID finger = 0;       // the touch finger that is the finger
   bool fingerDown = false;
   bool closing = false;          // the window was closed during a message box
+  PressTiming timing;
+  bool minimiseAsked = false;    // the program minimised its window at minimiseTick
+  uint32_t minimiseTick = 0;
 };
 
 SdlState* g_sdl = nullptr;
@@ -90,13 +110,18 @@ void Present() {
   SDL_RenderPresent(g_sdl->renderer);
 }
 
+// One side of the window: screen pixels times the zoom, at least one pixel.
+int WindowSide(int screenPixels) {
+  return std::max(1, static_cast<int>(std::lround(screenPixels * g_sdl->options.zoom)));
+}
+
 // The simulated phone was turned: the window turns with it (its width and height
 // swap) and shows the picture upright from the next frame on.
 void Turn(int orientation) {
   if (!g_sdl) return;
   const int turn = orientation == 1 || orientation == 4 ? orientation : 0;
   if (turn == g_sdl->turn) return;
-  const int w = g_sdl->options.width, h = g_sdl->options.height, zoom = g_sdl->options.zoom;
+  const int w = g_sdl->options.width, h = g_sdl->options.height;
   if (turn != 0 && !g_sdl->turnedTexture) {
     g_sdl->turnedTexture =
         SDL_CreateTexture(g_sdl->renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, h, w);
@@ -105,7 +130,7 @@ void Turn(int orientation) {
   }
   const bool sideways = (turn != 0) != (g_sdl->turn != 0);
   g_sdl->turn = turn;
-  if (sideways) SDL_SetWindowSize(g_sdl->window, (turn != 0 ? h : w) * zoom, (turn != 0 ? w : h) * zoom);
+  if (sideways) SDL_SetWindowSize(g_sdl->window, WindowSide(turn != 0 ? h : w), WindowSide(turn != 0 ? w : h));
   Trace("turn", turn, 0);
   Present();
 }
@@ -113,9 +138,9 @@ void Turn(int orientation) {
 int Box(HWND, const char16_t* text, const char16_t* title, uint32_t flags) {
   if (!g_sdl) return IDOK;
   if (g_sdl->closing) return IDOK;  // the window was closed while an earlier box was open
-  const SdlDialogTarget target{g_sdl->window,        g_sdl->renderer,       g_sdl->texture,
-                               &g_sdl->frameBuffer,  g_sdl->options.width,  g_sdl->options.height,
-                               g_sdl->options.zoom,  g_sdl->options.traceInput};
+  const SdlDialogTarget target{g_sdl->window,       g_sdl->renderer,      g_sdl->texture,
+                               &g_sdl->frameBuffer, g_sdl->options.width, g_sdl->options.height,
+                               g_sdl->options.traceInput};
   const DialogEnd end = RunSdlDialog(target, title ? title : u"", text ? text : u"");
   if (end == DialogEnd::Failed) {
     std::fprintf(stderr, "%s: %s\n", ToUtf8(title ? title : u"").c_str(), ToUtf8(text ? text : u"").c_str());
@@ -149,7 +174,11 @@ void WindowChanged(HWND window) {
   if (!visible) return;
   const uint32_t flags = SDL_GetWindowFlags(g_sdl->window);
   if (IsWindowMinimized(window)) {
-    if (!(flags & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(g_sdl->window);
+    if (!(flags & SDL_WINDOW_MINIMIZED)) {
+      SDL_MinimizeWindow(g_sdl->window);
+      g_sdl->minimiseAsked = true;
+      g_sdl->minimiseTick = GetTickCount();
+    }
   } else if (GetForegroundWindow() == window) {
     if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(g_sdl->window);
     SDL_RaiseWindow(g_sdl->window);
@@ -158,30 +187,86 @@ void WindowChanged(HWND window) {
 
 const ScreenBackend kBackend = {Width, Height, Orientation, Acquire, Present, Box, WaitCursor, FullScreen, WindowChanged};
 
-// A point of the window's picture (shown width x height screen pixels) as the
-// frame buffer's point.
+// The window's picture: the frame buffer as shown, turned or not, in screen pixels.
+int ShownWidth() { return g_sdl->turn != 0 ? g_sdl->options.height : g_sdl->options.width; }
+int ShownHeight() { return g_sdl->turn != 0 ? g_sdl->options.width : g_sdl->options.height; }
+
+// A point of the window's picture as the point the system reports: the frame
+// buffer's point, in the coordinates of the system's display orientation.
 LPARAM PicturePoint(int x, int y) {
-  const bool turned = g_sdl->turn != 0;
-  const int shownWidth = turned ? g_sdl->options.height : g_sdl->options.width;
-  const int shownHeight = turned ? g_sdl->options.width : g_sdl->options.height;
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  if (x >= shownWidth) x = shownWidth - 1;
-  if (y >= shownHeight) y = shownHeight - 1;
-  if (turned) TurnedPointToFrame(g_sdl->turn, g_sdl->options.width, g_sdl->options.height, &x, &y);
+  const int w = g_sdl->options.width, h = g_sdl->options.height;
+  x = std::clamp(x, 0, ShownWidth() - 1);
+  y = std::clamp(y, 0, ShownHeight() - 1);
+  if (g_sdl->turn != 0) TurnedPointToFrame(g_sdl->turn, w, h, &x, &y);
+  PhysicalToSystemPoint(g_sdl->options.orientation, w, h, &x, &y);
   return MakeLParam(x, y);
 }
 
+// The picture fills the whole window, whatever the zoom (or a window manager) made its size.
 LPARAM ScreenPoint(int windowX, int windowY) {
-  const int zoom = g_sdl->options.zoom;
-  return PicturePoint(windowX / zoom, windowY / zoom);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(g_sdl->window, &ww, &wh);
+  if (ww < 1 || wh < 1) return PicturePoint(windowX, windowY);
+  return PicturePoint(static_cast<int>(static_cast<int64_t>(windowX) * ShownWidth() / ww),
+                      static_cast<int>(static_cast<int64_t>(windowY) * ShownHeight() / wh));
 }
 
 LPARAM FingerPoint(float fx, float fy) {
-  const bool turned = g_sdl->turn != 0;
-  const float shownWidth = static_cast<float>(turned ? g_sdl->options.height : g_sdl->options.width);
-  const float shownHeight = static_cast<float>(turned ? g_sdl->options.width : g_sdl->options.height);
-  return PicturePoint(static_cast<int>(fx * shownWidth), static_cast<int>(fy * shownHeight));
+  return PicturePoint(static_cast<int>(fx * static_cast<float>(ShownWidth())),
+                      static_cast<int>(fy * static_cast<float>(ShownHeight())));
+}
+
+void PostRelease(LPARAM point) {
+  g_sdl->timing = PressTiming{};
+  Post(WM_LBUTTONUP, 0, point);
+}
+
+void Press(LPARAM point) {
+  if (g_sdl->timing.releaseHeld) PostRelease(g_sdl->timing.releasePoint);  // the earlier tap ends first
+  Post(WM_LBUTTONDOWN, kButtonDown, point);
+  g_sdl->timing = PressTiming{};
+  g_sdl->timing.pressPosted = true;
+}
+
+// A release reaches the program at once when its press was taken from the queue
+// kSdlShortestPressMs ago or more, else it waits for that (HeldRelease).
+void Release(LPARAM point) {
+  PressTiming& t = g_sdl->timing;
+  if (t.pressPosted && (!t.pressHandled || GetTickCount() - t.handledBy < kSdlShortestPressMs)) {
+    t.releaseHeld = true;
+    t.releasePoint = point;
+    return;
+  }
+  PostRelease(point);
+}
+
+// Run at each pump, which the message loop calls only with its queue empty: a
+// posted press has been handled by now. Returns when the held release is due
+// (kInfinite: nothing held).
+uint32_t HeldRelease(uint32_t now) {
+  PressTiming& t = g_sdl->timing;
+  if (t.pressPosted && !t.pressHandled) {
+    t.pressHandled = true;
+    t.handledBy = now;
+  }
+  if (!t.releaseHeld) return kInfinite;
+  const uint32_t due = t.handledBy + kSdlShortestPressMs;
+  if (static_cast<int32_t>(now - due) < 0) return due;
+  PostRelease(t.releasePoint);
+  return kInfinite;
+}
+
+// A minimise the desktop did not carry out is undone: the program comes back to
+// the foreground and draws again.
+void CheckMinimise(uint32_t now) {
+  if (!g_sdl->minimiseAsked || now - g_sdl->minimiseTick < kMinimiseTimeoutMs) return;
+  g_sdl->minimiseAsked = false;
+  const HWND window = MainWindow();
+  if (SDL_GetWindowFlags(g_sdl->window) & SDL_WINDOW_MINIMIZED) return;
+  if (window && IsWindowMinimized(window)) {
+    Trace("minimise undone", 0, 0);
+    SetForegroundWindow(window);
+  }
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -195,8 +280,11 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       if (GetForegroundWindow() != window) SetForegroundWindow(window);
       break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
+      g_sdl->minimiseAsked = false;
+      if (GetForegroundWindow() == window) SetForegroundWindow(0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
       if (GetForegroundWindow() == window) SetForegroundWindow(0);
       break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -221,8 +309,8 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
       g_sdl->pressed = true;
-      Trace("down", e.button.x / g_sdl->options.zoom, e.button.y / g_sdl->options.zoom);
-      Post(WM_LBUTTONDOWN, kButtonDown, ScreenPoint(e.button.x, e.button.y));
+      Trace("down", e.button.x, e.button.y);
+      Press(ScreenPoint(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
       if (!g_sdl->pressed || e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -231,14 +319,14 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID || !g_sdl->pressed) break;
       g_sdl->pressed = false;
-      Trace("up", e.button.x / g_sdl->options.zoom, e.button.y / g_sdl->options.zoom);
-      Post(WM_LBUTTONUP, 0, ScreenPoint(e.button.x, e.button.y));
+      Trace("up", e.button.x, e.button.y);
+      Release(ScreenPoint(e.button.x, e.button.y));
       break;
     case SDL_FINGERDOWN:
       if (g_sdl->fingerDown || g_sdl->pressed) break;  // one finger at a time
       g_sdl->fingerDown = true;
       g_sdl->finger = e.tfinger.fingerId;
-      Post(WM_LBUTTONDOWN, kButtonDown, FingerPoint(e.tfinger.x, e.tfinger.y));
+      Press(FingerPoint(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION:
       if (!g_sdl->fingerDown || e.tfinger.fingerId != g_sdl->finger) break;
@@ -247,7 +335,7 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_FINGERUP:
       if (!g_sdl->fingerDown || e.tfinger.fingerId != g_sdl->finger) break;
       g_sdl->fingerDown = false;
-      Post(WM_LBUTTONUP, 0, FingerPoint(e.tfinger.x, e.tfinger.y));
+      Release(FingerPoint(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_KEYDOWN: {
       const int32_t key = e.key.keysym.sym;
@@ -277,12 +365,51 @@ void HandleEvent(const SDL_Event& e) {
 
 uint32_t Pump(uint32_t now) {
   if (!g_sdl) return kInfinite;
+  CheckMinimise(now);
+  const uint32_t held = HeldRelease(now);
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
-  return now + kPollMs;
+  const uint32_t poll = now + kPollMs;
+  if (held != kInfinite && static_cast<int32_t>(held - poll) < 0) return held;
+  return poll;
+}
+
+// Wayland cannot be reached without a runtime folder; SDL's attempt would only
+// print libwayland's complaint before the program's own message. The other
+// drivers are tried in SDL's order. Only when no driver is asked for by name.
+void SkipUnreachableWayland() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return;
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland == '/') return;  // a socket path of its own
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat st {};
+  if (runtime && *runtime == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || !std::strcmp(name, "wayland")) continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// The zoom that fits the window on the display it opens on (the first one).
+double DisplayZoom(const SdlOptions& o) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return o.zoom > 0 ? o.zoom : 1.0;
+  const double zoom = SdlFitZoom(o.width, o.height, o.zoom, usable.w, usable.h);
+  if (o.zoom > 0 && zoom < o.zoom) {
+    std::fprintf(stderr, "orvane: --zoom %g would make the window larger than the display (%dx%d); it opens at %.3g\n",
+                 o.zoom, usable.w, usable.h, zoom);
+  }
+  return zoom;
 }
 
 }  // namespace
+
+double SdlZoom() { return g_sdl ? g_sdl->options.zoom : 0.0; }
 
 void SdlWindowSize(int* width, int* height) {
   *width = *height = 0;
@@ -298,6 +425,7 @@ bool SdlInstall(const SdlOptions& options, std::string* error) {
     if (error) *error = why;
     return false;
   };
+  SkipUnreachableWayland();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(std::string("SDL: ") + SDL_GetError());
   // Without a screen SDL falls back to drivers that show nothing; a window there
   // would run invisibly. They count only when asked for by name (SDL_VIDEODRIVER).
@@ -311,12 +439,13 @@ bool SdlInstall(const SdlOptions& options, std::string* error) {
   s->options = options;
   if (s->options.width < 1) s->options.width = 480;
   if (s->options.height < 1) s->options.height = 640;
-  if (s->options.zoom < 1) s->options.zoom = 1;
+  s->options.zoom = DisplayZoom(s->options);
   s->mainClass = options.mainWindowClass ? options.mainWindowClass : u"";
   const std::string title = ToUtf8(s->mainClass.empty() ? u"Orvane" : s->mainClass);
-  s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               s->options.width * s->options.zoom, s->options.height * s->options.zoom,
-                               SDL_WINDOW_HIDDEN);
+  const int windowWidth = std::max(1, static_cast<int>(std::lround(s->options.width * s->options.zoom)));
+  const int windowHeight = std::max(1, static_cast<int>(std::lround(s->options.height * s->options.zoom)));
+  s->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                               windowWidth, windowHeight, SDL_WINDOW_HIDDEN);
   if (s->window) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
   if (s->renderer) {
     s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,

@@ -14,7 +14,7 @@ namespace plat {
 struct SdlOptions {
   int width = 480;
   int height = 640;
-  int zoom = 1;         // window pixels per screen pixel
+  double zoom = 0;      // window pixels per screen pixel; 0: 1, or less where that does not fit
   int orientation = 0;  // the system orientation reported to the program
   const char16_t* mainWindowClass = u"";  // the window the SDL window stands for
   bool traceInput = false;  // print every input event on standard error
@@ -42,5 +42,19 @@ void TurnFrame(const uint16_t* frame, int width, int height, int orientation, ui
 void TurnedPointToFrame(int orientation, int width, int height, int* x, int* y);
 // The window's size in window pixels (zoom included); 0 x 0 when not installed.
 void SdlWindowSize(int* width, int* height);
+// The zoom the window opens with (after fitting it to the display).
+double SdlZoom();
+
+// The zoom of a width x height screen on a display whose usable area is
+// usableWidth x usableHeight: the one asked for (0: 1), made smaller when the
+// window, upright or turned, would not fit inside that area with room for a
+// window manager's frame (kSdlFrameRoom pixels each way).
+constexpr int kSdlFrameRoom = 48;
+double SdlFitZoom(int width, int height, double asked, int usableWidth, int usableHeight);
+
+// A release that comes less than this after its press reaches the program this
+// long after the press (a tap-to-click sends both at once); the program counts a
+// tap only when the finger stayed down more than 30 ms.
+constexpr uint32_t kSdlShortestPressMs = 31;
 
 }  // namespace plat

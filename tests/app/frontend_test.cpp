@@ -133,6 +133,27 @@ TEST_F(ScriptRun, InputArrivesAtItsScriptTimeAndQuitClosesTheTarget) {
   EXPECT_TRUE(plat::ScriptFinished());
 }
 
+// The script's points are physical; on a display turned at the time they come
+// as the system reports them there (a "post" line goes as written).
+TEST_F(ScriptRun, FingerPointsFollowTheDisplayOrientationAtTheirTime) {
+  plat::HeadlessOptions screen;  // 480 x 640
+  screen.orientation = 1;
+  plat::HeadlessInstall(screen);
+  plat::ScriptLoadText("down 10 20\nwait 10\nup 10 20\npost 0x0202 0 0x00140010\n");
+  plat::HeadlessSetOrientation(4);  // turned again before the script runs
+  Loop();
+  ASSERT_GE(g_seen.size(), 3u);
+  EXPECT_EQ(g_seen[0].l, plat::MakeLParam(20, 480 - 10));  // 270 degrees: (y, width - x)
+  EXPECT_EQ(g_seen[1].l, plat::MakeLParam(20, 480 - 10));
+  EXPECT_EQ(g_seen[2].l, 0x00140010);
+  g_seen.clear();
+  plat::HeadlessSetOrientation(1);
+  plat::ScriptLoadText("tap 10 20\n");
+  Loop();
+  ASSERT_GE(g_seen.size(), 2u);
+  EXPECT_EQ(g_seen[0].l, plat::MakeLParam(640 - 20, 10));  // 90 degrees: (height - y, x)
+}
+
 TEST_F(ScriptRun, AScriptWithoutQuitClosesTheTargetAtItsEnd) {
   for (const char* text : {"wait 100\ntap 5 6\nwait 40\n", "", "# only a comment\n"}) {
     g_seen.clear();

@@ -7,12 +7,15 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/display.h"
 #include "gfx/surface.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "platform/clock.h"
 #include "platform/window.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -71,71 +74,163 @@ TEST(WindowTurn, TheTurnedFrameShowsTheLandscapePictureUpright) {
   }
 }
 
-plat::LPARAM g_down = -1;
+plat::LPARAM g_down = -1, g_up = -1;
+uint32_t g_downTick = 0, g_upTick = 0;
 plat::LRESULT Record(plat::HWND window, uint32_t message, plat::WPARAM w, plat::LPARAM l) {
-  if (message == plat::WM_LBUTTONDOWN) g_down = l;
+  if (message == plat::WM_LBUTTONDOWN) {
+    g_down = l;
+    g_downTick = plat::GetTickCount();
+  } else if (message == plat::WM_LBUTTONUP) {
+    g_up = l;
+    g_upTick = plat::GetTickCount();
+  }
   return plat::DefWindowProc(window, message, w, l);
 }
 
-TEST(WindowTurn, TheDesktopWindowTurnsWithThePhoneAndMapsClicksBack) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  plat::SdlOptions options;
-  options.width = 480;
-  options.height = 640;
-  options.zoom = 2;
-  options.mainWindowClass = u"OrvaneTurnTest";
-  ASSERT_TRUE(plat::RegisterWindowClass(u"OrvaneTurnTest", Record));
-  const plat::HWND window = plat::CreateWindow(u"OrvaneTurnTest", u"", 0, 0, 0, 480, 640, 0);
-  std::string error;
-  SdlAllocations ignored;
-  if (!plat::SdlInstall(options, &error)) {
-    plat::DestroyWindow(window);
+// The desktop window on SDL's offscreen driver (a 1024 x 768 display), standing
+// for the program's window of class "OrvaneTurnTest".
+class DesktopWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(plat::RegisterWindowClass(u"OrvaneTurnTest", Record));
+    window_ = plat::CreateWindow(u"OrvaneTurnTest", u"", 0, 0, 0, 480, 640, 0);
+  }
+  void TearDown() override {
+    plat::SdlUninstall();
+    plat::DestroyWindow(window_);
     plat::UnregisterWindowClass(u"OrvaneTurnTest");
     unsetenv("SDL_VIDEODRIVER");
-    GTEST_SKIP() << error;
   }
-  int w = 0, h = 0;
-  plat::SdlWindowSize(&w, &h);
-  EXPECT_EQ(w, 960);
-  EXPECT_EQ(h, 1280);
+  // False (the test skips) when SDL cannot open even the offscreen driver.
+  bool Install(int width, int height, double zoom, int orientation) {
+    plat::SdlUninstall();
+    plat::SdlOptions options;
+    options.width = width;
+    options.height = height;
+    options.zoom = zoom;
+    options.orientation = orientation;
+    options.mainWindowClass = u"OrvaneTurnTest";
+    return plat::SdlInstall(options, &error_);
+  }
+  // A left-button press and release at a window point, as SDL reports them
+  // together (a tap-to-click); waits for the program's window to get the release.
+  void Click(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    g_down = g_up = -1;
+    plat::Msg msg;
+    for (int i = 0; i < 500 && g_up == -1; ++i) {
+      if (plat::PeekMessage(&msg, true)) plat::DispatchMessage(&msg);
+      else SDL_Delay(1);
+    }
+  }
+  static std::pair<int, int> Size() {
+    int w = 0, h = 0;
+    plat::SdlWindowSize(&w, &h);
+    return {w, h};
+  }
+  plat::HWND window_ = 0;
+  std::string error_;
+  SdlAllocations ignored_;
+};
 
+TEST_F(DesktopWindow, TurnsWithThePhoneAndMapsClicksBack) {
+  if (!Install(240, 320, 2, 0)) GTEST_SKIP() << error_;
+  EXPECT_EQ(Size(), std::make_pair(480, 640));
   const struct {
     int angle, width, height;
     int clickX, clickY;  // window pixels
     int frameX, frameY;  // the frame buffer's point the program gets
   } cases[] = {
-      {1, 1280, 960, 20, 40, 20, 639 - 10},
-      {4, 1280, 960, 20, 40, 479 - 20, 10},
-      {0, 960, 1280, 20, 40, 10, 20},
+      {1, 640, 480, 20, 40, 20, 319 - 10},
+      {4, 640, 480, 20, 40, 239 - 20, 10},
+      {0, 480, 640, 20, 40, 10, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
     plat::PhoneTurned(c.angle);
-    plat::SdlWindowSize(&w, &h);
-    EXPECT_EQ(w, c.width);
-    EXPECT_EQ(h, c.height);
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.which = 0;
-    e.button.x = c.clickX;
-    e.button.y = c.clickY;
-    SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    SDL_PushEvent(&e);
-    g_down = -1;
-    plat::Msg msg;
-    for (int i = 0; i < 50 && g_down == -1; ++i) {
-      if (plat::PeekMessage(&msg, true)) plat::DispatchMessage(&msg);
-      else SDL_Delay(1);
-    }
+    EXPECT_EQ(Size(), std::make_pair(c.width, c.height));
+    Click(c.clickX, c.clickY);
     EXPECT_EQ(g_down, plat::MakeLParam(c.frameX, c.frameY));
+    EXPECT_EQ(g_up, g_down);
   }
+}
 
-  plat::SdlUninstall();
-  plat::DestroyWindow(window);
-  plat::UnregisterWindowClass(u"OrvaneTurnTest");
-  unsetenv("SDL_VIDEODRIVER");
+// Started on a display turned to 90 or 270 degrees, the system reports a click
+// in its turned coordinates: the point the program maps back to the pixel clicked.
+TEST_F(DesktopWindow, ClicksComeInTheSystemOrientationsCoordinates) {
+  const struct {
+    int orientation;
+    int systemX, systemY;  // of the click at window (20, 40), screen pixel (10, 20)
+  } cases[] = {{0, 10, 20}, {2, 10, 20}, {1, 320 - 20, 10}, {4, 20, 240 - 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    if (!Install(240, 320, 2, c.orientation)) GTEST_SKIP() << error_;
+    EXPECT_EQ(Size(), std::make_pair(480, 640)) << "the window stays an upright portrait";
+    Click(20, 40);
+    EXPECT_EQ(g_down, plat::MakeLParam(c.systemX, c.systemY));
+  }
+}
+
+// A screen larger than the display opens smaller than 1:1 (so that it fits
+// upright and turned); a fractional zoom maps clicks by the window's real size.
+TEST_F(DesktopWindow, FitsTheDisplayAndMapsClicksAtAFractionalZoom) {
+  if (!Install(1080, 1920, 0, 0)) GTEST_SKIP() << error_;
+  const auto [w, h] = Size();
+  EXPECT_LE(w, 1024 - plat::kSdlFrameRoom);
+  EXPECT_LE(h, 768 - plat::kSdlFrameRoom);
+  EXPECT_LT(plat::SdlZoom(), 1.0);
+  EXPECT_NEAR(static_cast<double>(w) / h, 1080.0 / 1920.0, 0.01);
+  Click(w - 1, h / 2);
+  EXPECT_NEAR(plat::LowWordSigned(g_down), 1079, 2);
+  EXPECT_NEAR(plat::HighWordSigned(g_down), 960, 2);
+
+  if (!Install(480, 640, 0.5, 0)) GTEST_SKIP() << error_;
+  EXPECT_EQ(Size(), std::make_pair(240, 320));
+  Click(100, 200);
+  EXPECT_EQ(g_down, plat::MakeLParam(200, 400));
+}
+
+TEST(WindowFit, TheZoomAskedForUnlessTheWindowWouldNotFit) {
+  const int room = plat::kSdlFrameRoom;
+  const struct {
+    int width, height;
+    double asked;
+    int usableWidth, usableHeight;
+    double zoom;
+  } cases[] = {
+      {480, 640, 0, 1280, 1024, 1.0},                              // fits: 1
+      {480, 640, 1.5, 1280, 1024, 1.5},                            // fits: as asked
+      {1080, 1920, 0, 1280, 1024, (1024.0 - room) / 1920},         // too high
+      {1080, 1920, 2, 1280, 1024, (1024.0 - room) / 1920},         // asked, but too high
+      {640, 480, 0, 1280, 560 + room, 560.0 / 640},                // fits upright, not turned
+      {480, 640, 0.5, 200 + room, 1024, 200.0 / 640},              // too wide turned
+      {480, 640, 0, 0, 0, 1.0},                                    // no display size known
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " on " << c.usableWidth << "x" << c.usableHeight);
+    EXPECT_DOUBLE_EQ(plat::SdlFitZoom(c.width, c.height, c.asked, c.usableWidth, c.usableHeight), c.zoom);
+  }
+}
+
+// A press and release that come together reach the program with the release at
+// least kSdlShortestPressMs after the press was handled: a tap the program takes.
+TEST_F(DesktopWindow, AQuickClickIsReleasedNoSoonerThanTheShortestPress) {
+  if (!Install(240, 320, 1, 0)) GTEST_SKIP() << error_;
+  for (int i = 0; i < 3; ++i) {
+    Click(30, 40);
+    ASSERT_NE(g_up, -1) << "the release never came";
+    EXPECT_EQ(g_up, plat::MakeLParam(30, 40));
+    EXPECT_GE(g_upTick - g_downTick, plat::kSdlShortestPressMs);
+    EXPECT_LT(g_upTick - g_downTick, 200u);
+  }
 }
 
 }  // namespace

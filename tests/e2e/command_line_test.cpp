@@ -40,13 +40,15 @@ TEST(CommandLine, HelpUnknownOptionsAndAHeadlessRunWithoutScript) {
 TEST(CommandLine, WithoutADisplayTheWindowIsRefusedAndRegistrationStillRuns) {
   // A machine with a DRM device may give SDL a real screen without X or Wayland.
   if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a DRM screen";
-  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  // Without a runtime folder either: nothing but the program's own message is
+  // said (no library's complaint about the folder before it).
+  const std::vector<std::string> noDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"};
   e2e::RunFolders f;
   f.PresetSettings(0);
   const std::string output = f.dir.path + "/out.txt";
   EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), f.Args(false), 10000, noDisplay, output), 1);
-  EXPECT_NE(e2e::ReadFile(output).find("orvane: no display for the desktop window"), std::string::npos)
-      << e2e::ReadFile(output);
+  EXPECT_EQ(e2e::ReadFile(output).rfind("orvane: no display for the desktop window", 0), 0u) << e2e::ReadFile(output);
+  EXPECT_EQ(e2e::NoteLines(e2e::ReadFile(output)).size(), 1u) << e2e::ReadFile(output);
 
   std::vector<std::string> args = f.Args(false);
   args.push_back("-RegServer");

@@ -1,5 +1,6 @@
 // The real orvane binary on the headless front end, with orvane-ctl and a
 // companion window in another process.
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include "platform/window.h"
 #include "tests/e2e/process.h"
 #include "tests/e2e/run_setup.h"
+#include "tests/support/gst_tone.h"
 
 namespace {
 
@@ -134,6 +136,7 @@ TEST(Headless, TerminationSignalClosesLikeAClosedWindow) {
     kill(p.pid, signal);
     EXPECT_EQ(e2e::Wait(p, 10000), 0) << signal;
     const std::vector<std::string> lines = e2e::LogMessages(f.log());
+    for (const auto& l : lines) std::fprintf(stderr, "LOG %s\n", l.c_str());
     EXPECT_TRUE(Has(lines, "Closing 10")) << signal;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "quit");
@@ -265,6 +268,25 @@ TEST(Headless, BadOptionsAndRegistrationRuns) {
   args.back() = "-UnregServer";
   EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args), 0);
   EXPECT_EQ(e2e::ReadFile(f.config() + "/HKEY_CLASSES_ROOT.reg").find("dummy.WMPCore"), std::string::npos);
+}
+
+// The simulated player plays a file as long as the file is: a 6 s track ends
+// after 6 s of the program's clock and the next one follows (with the player's
+// 180 s default it would still be playing).
+TEST(Headless, TheSimulatedPlayerPlaysAFileForItsOwnLength) {
+  ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
+  e2e::RunFolders f;
+  mkdir((f.dir.path + "/Music").c_str(), 0700);
+  ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/01.mp3", 60));
+  ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/02.mp3", 60));
+  f.PresetSettings(0);
+  f.SetTextSetting(u"LastFolder", u"\\Music");
+  f.SetTextSetting(u"LastMusic", u"\\Music\\01.mp3");
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 8000\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--clock", "virtual", "--script", f.dir.path + "/s.txt"});
+  ASSERT_EQ(e2e::Run(e2e::Binary("orvane"), args, 30000), 0);
+  EXPECT_EQ(e2e::HiveValue(f.config() + "/HKEY_CURRENT_USER.reg", "LastMusic"), "\"\\\\Music\\\\02.mp3\"");
 }
 
 }  // namespace

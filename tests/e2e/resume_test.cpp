@@ -21,17 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 
-// The text after "name"= in the program's settings key of the hive file.
-std::string HiveValue(const std::string& hive, const std::string& name) {
-  const std::string text = e2e::ReadFile(hive);
-  const size_t key = text.find("[HKEY_CURRENT_USER\\Software\\Vantrel\\Orvane]");
-  if (key == std::string::npos) return "";
-  const size_t at = text.find("\n\"" + name + "\"=", key);
-  if (at == std::string::npos) return "";
-  const size_t start = at + name.size() + 4;
-  return text.substr(start, text.find('\n', start) - start);
-}
-
 bool WaitFor(const std::function<bool()>& done, int ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
@@ -74,14 +63,14 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   // The first run resumes 01 at 1 s, plays its last 2 s, then 02.
   const auto start = Clock::now();
   e2e::Process first = e2e::Spawn(e2e::Binary("orvane"), args, {}, f.dir.path + "/out1.txt");
-  ASSERT_TRUE(WaitFor([&] { return HiveValue(hive, "CurrentTitle") == "\"01\""; }, 10000)) << e2e::ReadFile(f.dir.path + "/out1.txt");
-  EXPECT_EQ(HiveValue(hive, "Status"), "dword:00000000");
-  ASSERT_TRUE(WaitFor([&] { return HiveValue(hive, "CurrentTitle") == "\"02\""; }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"01\""; }, 10000)) << e2e::ReadFile(f.dir.path + "/out1.txt");
+  EXPECT_EQ(e2e::HiveValue(hive, "Status"), "dword:00000000");
+  ASSERT_TRUE(WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"02\""; }, 10000));
   const auto second = Clock::now();
   EXPECT_GE(second - start, std::chrono::milliseconds(1500));  // the rest of 01 was played, not skipped
   // Saved with the track change, right after the title.
-  EXPECT_TRUE(WaitFor([&] { return HiveValue(hive, "LastMusic") == "\"\\\\Music\\\\02.mp3\""; }, 2000));
-  EXPECT_EQ(HiveValue(hive, "Status"), "dword:00000000");
+  EXPECT_TRUE(WaitFor([&] { return e2e::HiveValue(hive, "LastMusic") == "\"\\\\Music\\\\02.mp3\""; }, 2000));
+  EXPECT_EQ(e2e::HiveValue(hive, "Status"), "dword:00000000");
 
   // Killed in the middle of 02: nothing runs at exit, the track change saved it.
   e2e::SleepMs(1500);
@@ -94,8 +83,8 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   };
   EXPECT_TRUE(has(firstLog, "Play:\\Music\\01.mp3 1"));
   EXPECT_TRUE(has(firstLog, "Play:\\Music\\02.mp3 0"));
-  EXPECT_EQ(HiveValue(hive, "LastMusic"), "\"\\\\Music\\\\02.mp3\"");
-  const std::string saved = HiveValue(hive, "LastDuration");
+  EXPECT_EQ(e2e::HiveValue(hive, "LastMusic"), "\"\\\\Music\\\\02.mp3\"");
+  const std::string saved = e2e::HiveValue(hive, "LastDuration");
   ASSERT_EQ(saved.rfind("dword:", 0), 0u);
   EXPECT_LE(std::stoul(saved.substr(6), nullptr, 16), 2u);  // within 30 s of where it was
 
@@ -103,9 +92,9 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   e2e::WriteFile(f.dir.path + "/s.txt", "wait 6500\nquit\n");
   e2e::Process again = e2e::Spawn(e2e::Binary("orvane"), args, {}, f.dir.path + "/out2.txt");
   ASSERT_TRUE(WaitFor([&] { return has(e2e::LogMessages(f.log()), "Play:\\Music\\02.mp3 " + std::to_string(std::stoul(saved.substr(6), nullptr, 16))); }, 10000));
-  ASSERT_TRUE(WaitFor([&] { return HiveValue(hive, "CurrentTitle") == "\"03\""; }, 12000));
+  ASSERT_TRUE(WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"03\""; }, 12000));
   EXPECT_EQ(e2e::Wait(again, 15000), 0) << e2e::ReadFile(f.dir.path + "/out2.txt");
-  EXPECT_EQ(HiveValue(hive, "CurrentTitle"), "\"\"");  // emptied at exit
+  EXPECT_EQ(e2e::HiveValue(hive, "CurrentTitle"), "\"\"");  // emptied at exit
 }
 
 }  // namespace

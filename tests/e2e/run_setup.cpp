@@ -51,6 +51,16 @@ void RunFolders::SetTextSetting(const char16_t* name, const std::u16string& valu
 
 void RunFolders::LinkSkin() const { symlink((AbsoluteBuildDir() + "/gfx").c_str(), (program() + "/gfx").c_str()); }
 
+std::string HiveValue(const std::string& hive, const std::string& name) {
+  const std::string text = ReadFile(hive);
+  const size_t key = text.find("[HKEY_CURRENT_USER\\Software\\Vantrel\\Orvane]");
+  if (key == std::string::npos) return "";
+  const size_t at = text.find("\n\"" + name + "\"=", key);
+  if (at == std::string::npos) return "";
+  const size_t start = at + name.size() + 4;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
 std::vector<std::string> NoteLines(const std::string& output) {
   std::vector<std::string> lines;
   size_t pos = 0;

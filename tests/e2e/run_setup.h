@@ -24,6 +24,10 @@ struct RunFolders {
   void LinkSkin() const;
 };
 
+// The text after "name"= in the program's settings key of a hive file, as
+// written there ("dword:00000001", "\"01\""); "" when missing.
+std::string HiveValue(const std::string& hive, const std::string& name);
+
 // The lines of a program's output that start with "orvane: ".
 std::vector<std::string> NoteLines(const std::string& output);
 

@@ -2,7 +2,10 @@
 // display orientation and the drawing angle.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gfx/program_screen.h"
+#include "platform/screen.h"
 #include "views/list_views.h"
 
 namespace {
@@ -50,6 +53,28 @@ TEST_F(TouchMappingTest, TouchPointsFollowTheTable) {
     MapTouchPoint(x, y);
     EXPECT_EQ(x, c.ex);
     EXPECT_EQ(y, c.ey);
+  }
+}
+
+// A front end reports a click on the physical screen as the system would with
+// its display turned; the program's mapping takes it back to the very pixel
+// clicked, the portrait it draws upright at any start-up orientation.
+TEST_F(TouchMappingTest, ASystemPointOfAPhysicalPixelMapsBackToThatPixel) {
+  const int physical[][2] = {{0, 0}, {479, 0}, {0, 639}, {479, 639}, {240, 572}, {68, 240}, {30, 65}};
+  for (const int s : {0, 1, 2, 4}) {
+    Angles(s, 0);
+    for (const auto& p : physical) {
+      SCOPED_TRACE(testing::Message() << "s=" << s << " (" << p[0] << ", " << p[1] << ")");
+      int x = p[0], y = p[1];
+      plat::PhysicalToSystemPoint(s, 480, 640, &x, &y);
+      if (s == 1 || s == 4) {
+        EXPECT_NE(std::make_pair(x, y), std::make_pair(p[0], p[1])) << "not turned";
+      }
+      int32_t mx = x, my = y;
+      MapTouchPoint(mx, my);
+      EXPECT_EQ(mx, p[0]);
+      EXPECT_EQ(my, p[1]);
+    }
   }
 }
 

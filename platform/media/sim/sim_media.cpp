@@ -18,6 +18,7 @@ constexpr WPARAM kOpenDone = 1;
 struct SimConfig {
   std::vector<std::pair<std::u16string, SimMediaItem>> items;
   uint32_t defaultDurationMs = 180000;
+  SimMediaLengthSource lengthSource = nullptr;
   int variant = 2;
   uint32_t failures = 0;
 };
@@ -48,7 +49,9 @@ SimMediaItem ItemFor(const char16_t* path) {
     if (EqualsNoCase(name, path)) return item;
   }
   SimMediaItem item;
-  item.durationMs = Config().defaultDurationMs;
+  const SimMediaLengthSource source = Config().lengthSource;
+  item.durationMs = source ? source(path) : 0;
+  if (item.durationMs == 0) item.durationMs = Config().defaultDurationMs;
   return item;
 }
 
@@ -252,6 +255,8 @@ void SimMediaSetItem(const char16_t* path, const SimMediaItem& item) {
 }
 
 void SimMediaSetDefaultDuration(uint32_t ms) { Config().defaultDurationMs = ms; }
+
+void SimMediaSetLengthSource(SimMediaLengthSource source) { Config().lengthSource = source; }
 void SimMediaSetVariant(int variant) { Config().variant = variant; }
 void SimMediaSetFailures(uint32_t failures) { Config().failures = failures; }
 

@@ -24,6 +24,11 @@ struct SimMediaItem {
 };
 void SimMediaSetItem(const char16_t* path, const SimMediaItem& item);
 void SimMediaSetDefaultDuration(uint32_t ms);  // 180000 until set
+// Where the length of a media without an item comes from: the source's answer in
+// ms (the file's own length, as a real player knows it), or the default duration
+// when there is no source or it answers 0. The executable sets one; tests need not.
+using SimMediaLengthSource = uint32_t (*)(const char16_t* path);
+void SimMediaSetLengthSource(SimMediaLengthSource source);
 // 1: the older event variant; 2 (the default): the newer one.
 void SimMediaSetVariant(int variant);
 
@@ -57,7 +62,7 @@ struct SimMediaSnapshot {
 SimMediaSnapshot SimMediaCurrent();
 void SimMediaClearCalls();
 
-// Forgets the items, the failures and the settings above (tests).
+// Forgets the items, the failures, the length source and the settings above (tests).
 void SimMediaReset();
 
 }  // namespace plat
