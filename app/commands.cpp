@@ -5,6 +5,7 @@
 #include "device/power.h"
 #include "playback/playback_state.h"
 #include "playback/player_commands.h"
+#include "app/track_start.h"
 #include "playback/transport.h"
 
 void OnPlayerCommand(uint32_t id, plat::LPARAM lParam) {
@@ -48,7 +49,7 @@ void OnPlayerCommand(uint32_t id, plat::LPARAM lParam) {
       WriteSettingDword(u"MusicVolume", static_cast<uint32_t>(AppSettings().MusicVolume));
       break;
     default:
-      OnPlayStateCommand(id);
+      if (OnPlayStateCommand(id)) ShuffleAwareNext();  // the end of the track
       break;
   }
 }

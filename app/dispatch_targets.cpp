@@ -3,9 +3,11 @@
 #include "app/commands.h"
 #include "device/power.h"
 #include "playback/player_host.h"
+#include "app/track_start.h"
 #include "playback/transport.h"
 #include "views/album_flow.h"
 #include "views/now_playing.h"
+#include "views/now_playing_texts.h"
 
 DispatchTargets& Dispatch() {
   static DispatchTargets targets = ProgramDispatchTargets();

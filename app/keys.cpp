@@ -9,6 +9,7 @@
 #include "device/power.h"
 #include "playback/player_host.h"
 #include "playback/playback_state.h"
+#include "app/track_start.h"
 #include "playback/transport.h"
 #include "views/list_views.h"
 #include "views/now_playing.h"

@@ -1,7 +1,6 @@
 // Album art: where a folder's cover is found (picture files that other software
 // leaves in music folders, then the picture embedded in a track's tag), the
-// now-playing cover with the "CurrentAlbum" value it publishes, and the tag
-// readers of the now-playing view and the album flow.
+// picture of the now-playing cover, and the tag readers of the now-playing view and the album flow.
 //
 // Names are matched without regard to letter case, as the phone's file system
 // does (Folder.JPG is folder.jpg). An embedded picture is written to a scratch
@@ -26,14 +25,8 @@ bool ScanFolderCovers(const std::u16string& folder, std::u16string* path);
 // (in any letter case, a symbolic link included) is there; false when nothing was copied.
 bool CopyCoverToFolder(const std::u16string& picture, const std::u16string& folder);
 
-// The now-playing cover of a folder: CoverImage, SmallCoverImage and
-// CoverReflectionImage, CoverPresent, the cover's place, and "CurrentAlbum".
-// Returns the small cover's decode result (false on failure).
-bool LoadFolderCover(const std::u16string& folder);
-// LoadFolderCover of the track's folder.
-bool LoadTrackCover(const std::u16string& track);
-// The picture LoadFolderCover decodes for a folder (a cover file, or the scratch
-// file of the embedded picture).
+// The picture of a folder's now-playing cover (a cover file, or the scratch file
+// of the embedded picture); the now-playing view decodes it.
 std::u16string NowPlayingCoverPicture(const std::u16string& folder);
 
 // The tags of the track the probe has open, for the now-playing view: with the

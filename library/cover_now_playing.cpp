@@ -1,10 +1,7 @@
-// The now-playing cover with the "CurrentAlbum" value it publishes, and the tag
-// readers of the now-playing view and the album flow.
+// The picture of the now-playing cover, and the tag readers of the now-playing
+// view and the album flow.
 #include "core/log.h"
 #include "core/settings.h"
-#include "gfx/image_load.h"
-#include "gfx/program_screen.h"
-#include "gfx/program_skin.h"
 #include "gfx/skin.h"
 #include "library/album_table.h"
 #include "library/cover_art.h"
@@ -14,14 +11,6 @@
 #include "platform/text.h"
 
 namespace {
-
-// The cover's place follows its size: centred, the top edge, the reflection below it.
-void PlaceCover(const Surface& cover) {
-  LayoutMetrics& m = Screen().layout;
-  m.CoverX = (m.ScreenWidth - cover.width) / 2;
-  ComputeCoverTop();
-  m.ReflectionTop = m.CoverTop + cover.height;
-}
 
 bool Exists(const std::u16string& path) { return plat::GetFileAttributes(path.c_str()) != plat::kInvalidAttributes; }
 
@@ -45,31 +34,6 @@ std::u16string NowPlayingCoverPicture(const std::u16string& folder) {
   if (AppSettings().AlwaysLoadEmbedAlbumPic != 1 && ScanFolderCovers(folder, &found)) return found;
   return Skin().EmbeddedCoverFile;
 }
-
-bool LoadFolderCover(const std::u16string& folder) {
-  ProgramScreen& screen = Screen();
-  SkinState& skin = Skin();
-  const LayoutMetrics& m = screen.layout;
-  const std::u16string picture = NowPlayingCoverPicture(folder);
-  LogDebug(u"Album Pic: %s", picture.c_str());
-  if (LoadImage(skin.CoverImage, screen.display, picture.c_str(), FitBox, m.CoverSize, m.CoverSize)) {
-    skin.CoverPresent = true;
-    PlaceCover(skin.CoverImage);
-    const bool small =
-        LoadImage(skin.SmallCoverImage, screen.display, picture.c_str(), FitBox, m.SmallCoverSize, m.SmallCoverSize);
-    SurfaceReflect(skin.CoverReflectionImage, skin.CoverImage, 0);
-    SaveCurrentAlbum(picture.c_str());
-    return small;
-  }
-  skin.CoverPresent = false;
-  PlaceCover(skin.DefaultCoverImage);
-  SurfaceReset(skin.CoverReflectionImage, false);
-  SurfaceReflect(skin.CoverReflectionImage, skin.DefaultCoverImage, 0);
-  SaveCurrentAlbum(u"");
-  return false;
-}
-
-bool LoadTrackCover(const std::u16string& track) { return LoadFolderCover(ParentFolder(track)); }
 
 bool ReadTrackInfo(MediaProbe* probe, const char16_t* track, TagInfo* info) {
   LogDebug(u"GetMInfo: %s", track);

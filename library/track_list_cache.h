@@ -21,7 +21,7 @@ void FormatTrackTime(uint32_t seconds, char16_t* out);
 // probe's lock, and the rows written to the folder's orvane2.tag when it can be.
 std::vector<TrackListRow> ProbeTrackListRows(const std::u16string& folder, const PathList& list, int count);
 
-// Draws TrackPanel from FolderTrackList: PanelBackgroundImage scaled to the panel
-// width x (RowHeight x FolderTrackCount), one row per track with its position,
-// its title wrapped beside it and its length at the right.
-void RenderTrackPanel();
+// The rows of the first count tracks of list, all in the folder of its first:
+// from the folder's orvane2.tag when it holds them (logged "<cache file> 1"),
+// else probed and written there ("<cache file> 0"). Empty for no tracks.
+std::vector<TrackListRow> FolderTrackRows(const PathList& list, int count);

@@ -1,5 +1,7 @@
 #include "playback/play_queue.h"
 
+#include "platform/text.h"
+
 PlayQueueState& Queue() {
   static PlayQueueState* state = new PlayQueueState;
   return *state;
@@ -64,4 +66,26 @@ void RewindToAlbumStart() {
   LibraryState& lib = Library();
   if (lib.TrackIndex > 0) MoveQueueCursor(-lib.TrackIndex);
   lib.TrackIndex = 0;
+}
+
+bool WalkQueueTo(const std::u16string& path, bool backward) {
+  PlayQueueState& q = Queue();
+  TrackNode* node = q.QueueCursor;
+  int index = q.QueueIndex;
+  if (!node) return false;
+  for (int steps = 0; steps < q.QueueLength; ++steps) {
+    if (plat::EqualsNoCase(node->entry.path, path)) {
+      SetQueueCursor(index);
+      return true;
+    }
+    if (backward) {
+      node = node->prev ? node->prev : q.PlayQueue.tail;
+      index = node == q.PlayQueue.tail ? q.QueueLength - 1 : index - 1;
+    } else {
+      node = node->next ? node->next : q.PlayQueue.head;
+      index = node == q.PlayQueue.head ? 0 : index + 1;
+    }
+    if (!node) return false;
+  }
+  return false;
 }

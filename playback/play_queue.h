@@ -32,3 +32,8 @@ int MoveQueueCursor(int delta);
 void SetQueueCursor(int index);
 // Moves QueueCursor back to the first track of the current folder; TrackIndex = 0.
 void RewindToAlbumStart();
+// The queue entry of the track at path: the cursor walks backward or forward
+// from the current entry, wrapping around, at most once around the queue. False
+// (the cursor unchanged) when the track is not in the queue (its folder changed
+// on disk since the queue was built).
+bool WalkQueueTo(const std::u16string& path, bool backward);

@@ -1,5 +1,5 @@
-// Starting one track: the player, the duration, the texts and the values
-// published for other programs.
+// Starting one track: the player, the duration and the tags, the values
+// published for other programs, and the announcement of the start.
 #include <string>
 
 #include "core/log.h"
@@ -12,7 +12,6 @@
 #include "playback/play_status.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
-#include "playback/track_texts.h"
 #include "playback/transport.h"
 #include "playback/transport_events.h"
 
@@ -50,24 +49,11 @@ int PlayTrack(const char16_t* path, int start, bool startPaused) {
   TagInfo info{};
   ProbeLock();
   playback.TrackDuration = ProbeOpen(path) ? static_cast<int32_t>(ProbeDurationMs() / 1000) : 0;
-  if (ReadTrackInfo(&Probe(), path, &info)) {
-    RenderAlbumText(info.album);
-    RenderArtistText(info.artist);
-    playback.NoTagInfo = false;
-  } else {
-    EmptyTrackTexts();
-    playback.NoTagInfo = true;
-  }
-  const bool tagged = !playback.NoTagInfo;
-  RenderTitleTexts(info.title);
+  const bool tagged = ReadTrackInfo(&Probe(), path, &info);
+  playback.NoTagInfo = !tagged;
   ProbeClose();
   ProbeUnlock();
-  // 10. - 12.
-  PlaceTrackTexts();
-  UpdateTimeTexts(playback.PlaybackPosition);
-  PlaceTimeTexts();
-  RenderTrackCountText();
-  // 13., 14.
+  // 13., 14. The views render the texts when they hear of the start.
   SaveCurrentTitle(info.title);
   playback.PlayStartTick = plat::GetTickCount();
   playback.JustStarted = true;

@@ -4,14 +4,13 @@
 #include "platform/media.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
-#include "playback/transport.h"
 
 namespace {
 // A Stopped report this soon after a start is not the end of the track.
 constexpr uint32_t kStoppedGraceMs = 1500;
 }
 
-void OnPlayStateCommand(uint32_t id) {
+bool OnPlayStateCommand(uint32_t id) {
   PlaybackState& playback = Playback();
   const bool older = playback.OsMinorVersion == 1;
   const bool newer = playback.OsMinorVersion >= 2;
@@ -33,8 +32,7 @@ void OnPlayStateCommand(uint32_t id) {
       RefreshMediaInfo();
       break;
     case plat::PlayStateMediaEnded:
-      if (newer && playback.TrackLoaded) ShuffleAwareNext();
-      break;
+      return newer && playback.TrackLoaded;
     case CMD_PLAYING_EDGE:
       if (older) ApplyPendingSeek();
       break;
@@ -44,9 +42,9 @@ void OnPlayStateCommand(uint32_t id) {
         playback.JustStarted = false;
         break;
       }
-      if (plat::GetTickCount() - playback.PlayStartTick > kStoppedGraceMs && playback.TrackLoaded) ShuffleAwareNext();
-      break;
+      return plat::GetTickCount() - playback.PlayStartTick > kStoppedGraceMs && playback.TrackLoaded;
     default:
       break;
   }
+  return false;
 }

@@ -22,5 +22,6 @@ enum : uint32_t {
 };
 
 // The reactions to the play states 1 ... 11, CMD_PLAYING_EDGE and CMD_STOPPED for
-// the event variant of OsMinorVersion; other ids do nothing.
-void OnPlayStateCommand(uint32_t id);
+// the event variant of OsMinorVersion; other ids do nothing. True when the
+// report is the end of the track: the caller moves on to the next one.
+bool OnPlayStateCommand(uint32_t id);

@@ -2,7 +2,6 @@
 
 #include "core/log.h"
 #include "core/settings.h"
-#include "gfx/program_screen.h"
 #include "library/media_library_files.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
@@ -10,10 +9,8 @@
 #include "playback/play_queue.h"
 #include "playback/playback_state.h"
 #include "playback/player_events.h"
-#include "playback/track_texts.h"
 #include "playback/transport.h"
 #include "playback/transport_events.h"
-#include "playback/transport_hooks.h"
 
 namespace {
 
@@ -157,11 +154,12 @@ void RefreshMediaInfo() {
   if (plat::MediaItemDuration(player, 0, &duration)) {
     playback.TrackDuration = duration > 0 && duration < 2147483647.0 ? static_cast<int32_t>(duration) : 0;
     if (playback.NoTagInfo) {
-      char16_t text[256];
-      if (plat::MediaItemInfo(player, 0, u"Title", text, 256) && text[0]) RenderTitleTexts(text);
-      if (plat::MediaItemInfo(player, 0, u"Album", text, 256) && text[0]) RenderAlbumText(text);
-      if (plat::MediaItemInfo(player, 0, u"Artist", text, 256) && text[0]) RenderArtistText(text);
-      PlaceTrackTexts();
+      char16_t title[256] = {}, album[256] = {}, artist[256] = {};
+      PlayerTrackInfo info;
+      if (plat::MediaItemInfo(player, 0, u"Title", title, 256)) info.title = title;
+      if (plat::MediaItemInfo(player, 0, u"Album", album, 256)) info.album = album;
+      if (plat::MediaItemInfo(player, 0, u"Artist", artist, 256)) info.artist = artist;
+      OnTransportEvents().trackInfoChanged.Announce(info);
     }
   }
   playback.NoTagInfo = false;
@@ -187,10 +185,6 @@ void PollPlayerPosition() {
   PlayerHostState& h = PlayerHost();
   playback.PlaybackPosition = static_cast<int32_t>(PlayerPosition());
   OnTransportEvents().positionChanged.Announce(playback.PlaybackPosition);
-  const TransportHooks& hooks = OnTransport();
-  if (!Screen().display.suspended && hooks.timeTextsShown && hooks.timeTextsShown()) {
-    UpdateTimeTexts(playback.PlaybackPosition);
-  }
   // The last track and its position survive a crash: saved every 30 s of playing.
   const uint32_t now = plat::GetTickCount();
   if (AppSettings().SaveLastMusic && playback.TrackLoaded && now - h.lastResumeSaveTick >= kResumeSaveMs) {

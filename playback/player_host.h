@@ -47,8 +47,8 @@ void RefreshMediaInfo();
 // PositionTimer of the main window.
 void StartPositionTimer();
 void StopPositionTimer();
-// PositionTimer: poll the play position, re-render the time texts when they are
-// shown, and save the last track every 30 s while playing.
+// PositionTimer: poll the play position and announce it, and save the last track
+// every 30 s while playing.
 void PollPlayerPosition();
 // Hands a pending seek to the player.
 void ApplyPendingSeek();

@@ -1,5 +1,5 @@
-// The transport operations over the play queue and their follow-ups: the cover,
-// the folder info, the album flow following the playing album, the fling stop.
+// The transport's steps over the play queue: the cursor moves by the repeat and
+// shuffle rules and the player calls.
 #include "playback/transport.h"
 
 #include <algorithm>
@@ -8,8 +8,6 @@
 
 #include "core/log.h"
 #include "core/settings.h"
-#include "gfx/program_screen.h"
-#include "library/cover_art.h"
 #include "library/scan.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -17,34 +15,9 @@
 #include "playback/play_queue.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
-#include "playback/track_texts.h"
 #include "playback/transport_events.h"
-#include "playback/transport_hooks.h"
-
-TransportHooks& OnTransport() {
-  static TransportHooks hooks;
-  return hooks;
-}
 
 namespace {
-
-// The follow-ups.
-void Cover() { LoadTrackCover(QueueCursorPath()); }
-// With embedded pictures each track may carry its own cover.
-void CoverIfEmbedded() {
-  if (AppSettings().AlwaysLoadEmbedAlbumPic) Cover();
-}
-void FolderInfo(bool resetToFirst) {
-  const LayoutMetrics& m = Screen().layout;
-  const FolderPanelLayout layout = LoadFolderTrackList(QueueCursorPath(), resetToFirst, m.ScreenHeight, m.RowHeight);
-  if (OnTransport().folderListed) OnTransport().folderListed(layout);
-}
-void FlowFollow() {
-  if (OnTransport().followPlayingAlbum) OnTransport().followPlayingAlbum();
-}
-void FlingStop() {
-  if (OnTransport().stopFling) OnTransport().stopFling();
-}
 
 // The current track from its start, playing unless paused.
 void RestartTrack() {
@@ -52,10 +25,7 @@ void RestartTrack() {
   PlayerStop();
   if (!playback.PlaybackPaused) PlayerPlay();
   playback.PlaybackPosition = 0;
-  UpdateTimeTexts(0);
 }
-
-bool TrackStarted() { return Queue().QueueCursor != nullptr; }
 
 uint8_t PlayCountOfCursor() { return Queue().QueueCursor->entry.playCount; }
 
@@ -127,59 +97,43 @@ bool FileOpens(const char16_t* path) {
 
 }  // namespace
 
-void ShuffleAwareNext() {
-  Playback().PendingSeek = false;
-  if (AppSettings().PlayShuffle) {
-    RandomTrack();
-  } else {
-    NextTrack();
-  }
-}
+bool TrackStarted() { return Queue().QueueCursor != nullptr; }
 
-void NextTrack() {
-  if (!TrackStarted()) return;
+TrackChange StepNext() {
+  if (!TrackStarted()) return TrackChange::None;
   PlayQueueState& q = Queue();
   LibraryState& lib = Library();
   const Settings& settings = AppSettings();
   Playback().PendingSeek = false;
   if (settings.RepeatAlbum == 2) {
     RestartTrack();
-  } else if (!q.QueueCursor->next || q.QueueIndex >= q.QueueLength - 1) {
+    return TrackChange::Restarted;
+  }
+  if (!q.QueueCursor->next || q.QueueIndex >= q.QueueLength - 1) {
     // The last entry.
     if (settings.RepeatAlbum == 1) {
       RewindToAlbumStart();
       PlayCurrent();
-      CoverIfEmbedded();
-    } else {
-      SetQueueCursor(0);
-      PlayCurrent();
-      Cover();
-      FolderInfo(false);
-      FlowFollow();
+      return TrackChange::SameFolder;
     }
-  } else {
-    MoveQueueCursor(1);
-    ++lib.TrackIndex;
-    const bool leftFolder = lib.TrackIndex == lib.FolderTrackCount;
-    if (leftFolder && settings.RepeatAlbum == 1) {
-      RewindToAlbumStart();  // back to the first track of the folder just played
-      PlayCurrent();
-      CoverIfEmbedded();
-    } else if (leftFolder) {
-      PlayCurrent();
-      Cover();
-      FolderInfo(false);
-      FlowFollow();
-    } else {
-      PlayCurrent();
-      CoverIfEmbedded();
-    }
+    SetQueueCursor(0);
+    PlayCurrent();
+    return TrackChange::OtherFolder;
   }
-  FlingStop();
+  MoveQueueCursor(1);
+  ++lib.TrackIndex;
+  const bool leftFolder = lib.TrackIndex == lib.FolderTrackCount;
+  if (leftFolder && settings.RepeatAlbum == 1) {
+    RewindToAlbumStart();  // back to the first track of the folder just played
+    PlayCurrent();
+    return TrackChange::SameFolder;
+  }
+  PlayCurrent();
+  return leftFolder ? TrackChange::OtherFolder : TrackChange::SameFolder;
 }
 
-void PreviousTrack() {
-  if (!TrackStarted()) return;
+TrackChange StepPrevious() {
+  if (!TrackStarted()) return TrackChange::None;
   PlayQueueState& q = Queue();
   LibraryState& lib = Library();
   PlaybackState& playback = Playback();
@@ -189,142 +143,138 @@ void PreviousTrack() {
   LogDebug(u"Prev %d", playback.PlaybackPosition);
   if (playback.PlaybackPosition > 2 || settings.RepeatAlbum == 2) {
     RestartTrack();
-  } else if (settings.PlayShuffle) {
-    RandomTrack();
-  } else if (q.QueueIndex == 0 || !q.QueueCursor->prev) {
+    return TrackChange::Restarted;
+  }
+  if (settings.PlayShuffle) return StepRandom();
+  if (q.QueueIndex == 0 || !q.QueueCursor->prev) {
     MoveQueueCursor(q.PlayQueue.count);  // the last entry
     PlayCurrent();
-    Cover();
-    FolderInfo(false);
-    FlowFollow();
-  } else {
-    MoveQueueCursor(-1);
-    --lib.TrackIndex;
-    PlayCurrent();
-    if (lib.TrackIndex < 0) {  // stepped into the previous folder
-      Cover();
-      FolderInfo(false);
-      FlowFollow();
-    } else {
-      CoverIfEmbedded();
-    }
+    return TrackChange::OtherFolder;
   }
-  FlingStop();
+  MoveQueueCursor(-1);
+  --lib.TrackIndex;
+  PlayCurrent();
+  // Below the folder's first: stepped into the previous folder.
+  return lib.TrackIndex < 0 ? TrackChange::OtherFolder : TrackChange::SameFolder;
 }
 
-void RandomTrack() {
-  if (!TrackStarted()) return;
+TrackChange StepRandom() {
+  if (!TrackStarted()) return TrackChange::None;
   const uint8_t c = ++Queue().QueueCursor->entry.playCount;
   std::srand(plat::GetTickCount());
   if (AppSettings().RepeatAlbum == 1 || AppSettings().RepeatAlbum == 2) {
     DrawInFolder(c);
     PlayDrawn();
-    CoverIfEmbedded();
-  } else {
-    DrawInQueue(c);
-    PlayDrawn();
-    Cover();
-    FolderInfo(false);
-    FlowFollow();
+    return TrackChange::SameFolder;
   }
-  FlingStop();
+  DrawInQueue(c);
+  PlayDrawn();
+  return TrackChange::OtherFolder;
 }
 
-void NextAlbum() {
+void StepToFolderEnd() {
   if (!TrackStarted()) return;
   LibraryState& lib = Library();
   if (lib.TrackIndex + 1 < lib.FolderTrackCount) MoveQueueCursor(lib.FolderTrackCount - lib.TrackIndex - 1);
   lib.TrackIndex = lib.FolderTrackCount - 1;
-  NextTrack();
 }
 
-void PreviousAlbum() {
-  if (!TrackStarted()) return;
+FolderPanelLayout StepToPreviousFolder(int screenHeight, int rowHeight) {
   PlayQueueState& q = Queue();
   LibraryState& lib = Library();
   Playback().PendingSeek = false;
   RewindToAlbumStart();
+  FolderPanelLayout layout;
   if (q.QueueIndex != 0 && q.QueueCursor->prev) {
     // The last track of the previous folder, then back to that folder's first.
     MoveQueueCursor(-1);
     lib.TrackIndex = -1;
-    FolderInfo(true);
+    layout = LoadFolderTrackList(QueueCursorPath(), true, screenHeight, rowHeight);
     if (lib.FolderTrackCount >= 2) MoveQueueCursor(-(lib.FolderTrackCount - 1));
   } else {
     // Already in the first folder: the first track of the last folder.
     if (q.QueueLength >= 2) MoveQueueCursor(q.QueueLength - 1);
-    FolderInfo(false);
+    layout = LoadFolderTrackList(QueueCursorPath(), false, screenHeight, rowHeight);
     RewindToAlbumStart();
   }
-  TrackNode* cursor = q.QueueCursor;
-  ++cursor->entry.playCount;
-  const std::u16string path = cursor->entry.path;
-  PlayTrack(path.c_str(), 0, Playback().PlaybackPaused != 0);
-  LoadFolderCover(ParentFolder(path));
-  FlowFollow();
-  FlingStop();
+  return layout;
 }
 
-void StartFromBrowseList(int row) {
+bool QueueBrowseList() {
   PlayQueueState& q = Queue();
   LibraryState& lib = Library();
-  PlaybackState& playback = Playback();
-  // 1., 2.
   SaveLastFolder(lib.LibraryRoot.c_str());
-  if (q.QueueSourceFolder != lib.LibraryRoot) {
-    FillQueueFromLibrary();
-    q.QueueLength = lib.LibraryTrackCount;
-    OnTransportEvents().queueRebuilt.Announce();
-    if (OnTransport().rebuildAlbumFlow) OnTransport().rebuildAlbumFlow();
-  }
-  // 3. A row the queue does not hold starts nothing.
-  if (!QueueEntryAt(row)) return;
+  if (q.QueueSourceFolder == lib.LibraryRoot) return false;
+  FillQueueFromLibrary();
+  q.QueueLength = lib.LibraryTrackCount;
+  OnTransportEvents().queueRebuilt.Announce();
+  return true;
+}
+
+bool TakeBrowseListRow(int row) {
+  if (!QueueEntryAt(row)) return false;
   SetQueueCursor(row);
+  PlaybackState& playback = Playback();
   playback.PendingSeek = false;
   playback.PlaybackPaused = 0;
-  // 4. - 6.
-  PlayCurrent();
-  Cover();
-  LogDebug(u"loaded album");
-  if (OnTransport().slideToNowPlaying) OnTransport().slideToNowPlaying();
-  FolderInfo(false);
-  LogDebug(u"loaded album list");
-  if (OnTransport().showNowPlaying) OnTransport().showNowPlaying();
-  q.QueueSourceFolder = lib.LibraryRoot;
+  Queue().QueueSourceFolder = Library().LibraryRoot;
+  return true;
 }
 
-void ResumeLastTrack() {
+void TakeFolderRow(int row) {
+  LibraryState& library = Library();
+  MoveQueueCursor(row - library.TrackIndex);
+  library.TrackIndex = row;
+  PlaybackState& playback = Playback();
+  playback.PendingSeek = false;
+  playback.PlaybackPaused = 0;
+}
+
+bool TakeAlbumRow(int row, const std::u16string& track, bool playingAlbum, bool backward) {
+  LibraryState& lib = Library();
+  if (playingAlbum && lib.TrackIndex >= 0) {
+    const int moved = MoveQueueCursor(row - lib.TrackIndex);
+    lib.TrackIndex += moved;
+  } else if (!WalkQueueTo(track, backward)) {
+    LogDebug(u"not queued %s", track.c_str());
+    return false;
+  }
+  PlaybackState& playback = Playback();
+  playback.PendingSeek = false;
+  playback.PlaybackPaused = 0;
+  return true;
+}
+
+std::u16string QueueResume() {
   PlayQueueState& q = Queue();
   LibraryState& lib = Library();
-  const Settings& settings = AppSettings();
   // The setting's text is rewritten by the track-change save: work on a copy.
-  const std::u16string last = settings.LastMusic;
+  const std::u16string last = AppSettings().LastMusic;
   LogDebug(u"Reload %s %d %d", last.c_str(), q.QueueIndex, lib.LibraryTrackCount);
-  if (lib.LibraryTrackCount == 0) return;
+  if (lib.LibraryTrackCount == 0) return u"";
   const bool exists = FileOpens(last.c_str());
   LogDebug(u"%s %d", last.c_str(), exists ? 1 : 0);
-  if (!exists) return;
+  if (!exists) return u"";
   q.QueueIndex = -1;
   FillQueueFromLibrary();
   int i = 0;
   for (const TrackNode* node = q.PlayQueue.head; node; node = node->next, ++i) {
     if (plat::EqualsNoCase(node->entry.path, last)) q.QueueIndex = i;
   }
-  if (q.QueueIndex < 0) return;
+  if (q.QueueIndex < 0) return u"";
   q.QueueLength = lib.LibraryTrackCount;
   char16_t title[kSettingsPathChars + 16];
   plat::FormatText(title, kSettingsPathChars + 16, u"%s (%d)", lib.LibraryRoot.c_str(), lib.LibraryTrackCount);
   LogDebug(u"Reload %s", title);
-  if (OnTransport().listTitleChanged) OnTransport().listTitleChanged(title);
   OnTransportEvents().queueRebuilt.Announce();
-  if (OnTransport().rebuildAlbumFlow) OnTransport().rebuildAlbumFlow();
-  PlayTrack(last.c_str(), Playback().SeekTarget, settings.LastPaused != 0);
-  LoadFolderCover(ParentFolder(last));
-  if (OnTransport().showNowPlaying) OnTransport().showNowPlaying();
+  return last;
+}
+
+void TakeResumedCursor() {
+  PlayQueueState& q = Queue();
   SetQueueCursor(q.QueueIndex);
   ++q.QueueCursor->entry.playCount;
-  FolderInfo(false);
-  q.QueueSourceFolder = lib.LibraryRoot;
+  q.QueueSourceFolder = Library().LibraryRoot;
 }
 
 void SetVolume(int volume) {

@@ -1,5 +1,6 @@
-// What the transport announces: a track started, the queue was rebuilt, the play
-// state changed, the play position changed. Any number of listeners (up to
+// What the transport announces: a track started (and the player's texts of an
+// untagged one arrived), the queue was rebuilt, the play state changed, the play
+// position changed. Any number of listeners (up to
 // kMaxListeners per event) take each event, in the order they subscribed, on the
 // window thread, after the state they describe is set. The playback state reset
 // forgets every listener; app/ subscribes the program's own at start-up.
@@ -25,6 +26,14 @@ struct StartedTrack {
   int32_t startSeconds = 0;       // where playing starts (a pending seek's target)
   int32_t durationSeconds = 0;    // 0 when the probe could not tell
   bool paused = false;            // started paused
+};
+
+// The texts the player gave for a track whose file carries no tag (null or empty:
+// not given).
+struct PlayerTrackInfo {
+  const char16_t* title = nullptr;
+  const char16_t* album = nullptr;
+  const char16_t* artist = nullptr;
 };
 
 // A fixed list of plain function listeners.
@@ -66,6 +75,8 @@ class Listeners {
 
 struct TransportEvents {
   Listeners<const StartedTrack&> trackStarted;
+  // The player's media information of an untagged track arrived.
+  Listeners<const PlayerTrackInfo&> trackInfoChanged;
   // The play queue was filled anew from the library.
   Listeners<> queueRebuilt;
   Listeners<PlayState> playStateChanged;

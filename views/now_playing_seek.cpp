@@ -6,7 +6,7 @@
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "playback/playback_state.h"
-#include "playback/transport.h"
+#include "views/now_playing_texts.h"
 #include "views/now_playing.h"
 #include "views/view_state.h"
 

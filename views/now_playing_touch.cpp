@@ -5,14 +5,10 @@
 #include "device/power.h"
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
-#include "library/cover_art.h"
 #include "library/scan.h"
-#include "library/track_list_cache.h"
 #include "platform/clock.h"
-#include "playback/play_queue.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
-#include "playback/transport.h"
 #include "views/album_flow.h"
 #include "views/flip_transition.h"
 #include "views/kinetic.h"
@@ -20,6 +16,9 @@
 #include "views/list_views.h"
 #include "views/now_playing.h"
 #include "views/now_playing_regions.h"
+#include "views/now_playing_texts.h"
+#include "views/play_taps.h"
+#include "views/track_panel.h"
 #include "views/view_state.h"
 
 namespace {
@@ -116,9 +115,9 @@ void ReleaseControlBar(int32_t x, int32_t y, const NowPlayingRegions& r) {
   if (play && r.play.Holds(x, y)) {
     TogglePause();
   } else if (forward && r.forward.Holds(x, y)) {
-    ShuffleAwareNext();
+    if (OnPlayTaps().forwardTapped) OnPlayTaps().forwardTapped();
   } else if (backward && r.backward.Holds(x, y)) {
-    PreviousTrack();
+    if (OnPlayTaps().backwardTapped) OnPlayTaps().backwardTapped();
   }
 }
 
@@ -144,16 +143,8 @@ bool ReleaseRepeatOrShuffle(int32_t x, int32_t y, const NowPlayingRegions& r) {
 
 // A tapped track-panel row plays its track.
 void PlayPanelRow(int32_t row, const NowPlayingRegions& r) {
-  ViewState& v = Views();
-  LibraryState& library = Library();
-  PlaybackState& playback = Playback();
-  v.PressedRowBox = RowBox(row, r);
-  MoveQueueCursor(row - library.TrackIndex);
-  library.TrackIndex = row;
-  playback.PendingSeek = false;
-  playback.PlaybackPaused = 0;
-  PlayCurrent();
-  if (AppSettings().AlwaysLoadEmbedAlbumPic) LoadTrackCover(QueueCursorPath());
+  Views().PressedRowBox = RowBox(row, r);
+  if (OnPlayTaps().folderRowTapped) OnPlayTaps().folderRowTapped(row);
 }
 
 void ToggleControls() {

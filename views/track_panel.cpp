@@ -2,7 +2,6 @@
 
 #include "gfx/program_screen.h"
 #include "library/scan.h"
-#include "library/track_list_cache.h"
 #include "playback/play_queue.h"
 #include "gfx/skin.h"
 #include "gfx/text_render.h"
@@ -34,13 +33,16 @@ void TrackPanelRefreshIfShown() {
   Views().TrackPanelValid = true;
 }
 
-void ShowFolderTrackList(bool resetToFirst) {
+void ApplyFolderTrackList(const FolderPanelLayout& layout) {
   TrackPanelInvalidate();
-  const LayoutMetrics& metrics = Screen().layout;
-  const char16_t* current = QueueCursorPath();
-  FolderPanelLayout layout =
-      LoadFolderTrackList(current ? current : u"", resetToFirst, metrics.ScreenHeight, metrics.RowHeight);
   TrackPanelSetScroll(0, layout.lowestOffset, layout.overscrollDown, layout.overscrollUp);
   TrackCountTextRender(layout.countText.c_str());
   TrackPanelRefreshIfShown();
+}
+
+void ShowFolderTrackList(bool resetToFirst) {
+  const LayoutMetrics& metrics = Screen().layout;
+  const char16_t* current = QueueCursorPath();
+  ApplyFolderTrackList(
+      LoadFolderTrackList(current ? current : u"", resetToFirst, metrics.ScreenHeight, metrics.RowHeight));
 }

@@ -1,8 +1,12 @@
 // The track panel of the now-playing view and the track-count text: they show the
-// library's folder list of the current track. The track-count text is rendered
-// here; the panel's own drawing comes with the now-playing view.
+// library's folder list of the current track.
 #pragma once
+#include "library/scan.h"
 
+// Draws TrackPanel from FolderTrackList: PanelBackgroundImage scaled to the panel
+// width x (RowHeight x FolderTrackCount), one row per track with its position,
+// its title wrapped beside it and its length at the right.
+void RenderTrackPanel();
 // The track panel needs a new rendering (TrackPanelValid = false).
 void TrackPanelInvalidate();
 // The panel's scroll position and range after its folder was listed.
@@ -13,6 +17,8 @@ void TrackPanelSetScroll(int scroll, int lowestOffset, int overscrollDown, int o
 void TrackCountTextRender(const char16_t* text);
 // Re-renders the track panel when it is shown (and marks it valid).
 void TrackPanelRefreshIfShown();
-// Lists the folder of the playing track (LoadFolderTrackList) and applies the
-// result: the panel invalidated, its scroll range, the count text, a refresh.
+// The folder of the playing track was listed: the panel invalidated, its scroll
+// range, the count text, a refresh when it is shown.
+void ApplyFolderTrackList(const FolderPanelLayout& layout);
+// Lists the folder of the playing track (LoadFolderTrackList) and applies the result.
 void ShowFolderTrackList(bool resetToFirst);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/track_start.h"
 #include "gfx/program_screen.h"
 #include "library/album_table.h"
 #include "playback/transport.h"

@@ -135,7 +135,11 @@ TEST_F(NowPlayingPlayback, TappedTrackPanelRowPlaysThatTrackOfTheFolder) {
   ASSERT_TRUE(Views().TrackPanelShown);
   ASSERT_EQ(Skin().TrackPanel.height, 3 * 56);  // the folder's three tracks
   pb::ClearCalls();
+  Playback().PlaybackPaused = 1;
+  Playback().PendingSeek = true;
   Tap(240, H() + Views().TrackPanelScroll + 64 + 2 * 56 + 20);
+  EXPECT_EQ(Playback().PlaybackPaused, 0);  // a tapped row plays from its start
+  EXPECT_FALSE(Playback().PendingSeek);
   EXPECT_EQ(pb::Index(), 2);
   EXPECT_EQ(Library().TrackIndex, 2);
   EXPECT_EQ(pb::Current(), pb::Track('A', 3));

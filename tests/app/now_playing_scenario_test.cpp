@@ -13,6 +13,7 @@
 #include "gfx/skin.h"
 #include "gfx/text_render.h"
 #include "library/cover_art.h"
+#include "views/now_playing_cover.h"
 #include "library/scan.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/headless/script.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/track_start.h"
 #include "app/main_window.h"
 #include "device/power.h"
 #include "platform/sim/power_manager.h"

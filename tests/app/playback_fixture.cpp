@@ -1,5 +1,6 @@
 #include "tests/app/playback_fixture.h"
 
+#include "app/track_start.h"
 #include "platform/text.h"
 #include "playback/play_queue.h"
 #include "playback/playback_state.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/track_start.h"
 #include "app/app_state.h"
 #include "core/settings.h"
 #include "gfx/program_screen.h"

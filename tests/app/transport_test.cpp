@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "app/track_start.h"
 #include "core/settings.h"
 #include "library/scan.h"
 #include "platform/clock.h"

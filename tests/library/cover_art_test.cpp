@@ -10,6 +10,7 @@
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "library/cover_art.h"
+#include "views/now_playing_cover.h"
 #include "library/media_probe.h"
 #include "tests/library/cover_world.h"
 

@@ -11,6 +11,7 @@
 #include "library/media_probe.h"
 #include "library/scan.h"
 #include "library/track_list_cache.h"
+#include "views/track_panel.h"
 #include "tests/library/cover_world.h"
 
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/track_start.h"
 #include "core/settings.h"
 #include "device/power.h"
 #include "library/media_probe.h"
@@ -35,7 +36,7 @@ constexpr uintptr_t kTickTimer = 1;
 const std::string& kMp3 = tone::kMp3Encoder;
 
 plat::LRESULT MainProc(plat::HWND window, uint32_t message, plat::WPARAM w, plat::LPARAM l) {
-  if (message == plat::WM_COMMAND) OnPlayStateCommand(static_cast<uint32_t>(w));
+  if (message == plat::WM_COMMAND && OnPlayStateCommand(static_cast<uint32_t>(w))) ShuffleAwareNext();
   if (message == plat::WM_TIMER && w == PositionTimer) PollPlayerPosition();
   return 0;
 }

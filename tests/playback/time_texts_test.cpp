@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text.h"
-#include "playback/track_texts.h"
+#include "playback/time_text.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/views/now_playing_fixture.h"
 #include "views/list_screen.h"
+#include "views/play_taps.h"
 #include "views/track_panel.h"
 
 namespace nowplaying_test {
@@ -233,20 +234,24 @@ TEST_F(NowPlayingTouch, PanelRowsArePressedAndATapPlaysTheRow) {
   EXPECT_EQ(np.PressedRowBox.rect.bottom, top + 3 * 56);
   EXPECT_EQ(np.PressedRowBox.rect.right, 480);
   EXPECT_TRUE(Kinetic().dragging);
-  Playback().PlaybackPaused = 1;
-  Playback().PendingSeek = true;
+  static std::vector<int32_t> tapped;
+  tapped.clear();
+  OnPlayTaps().folderRowTapped = [](int32_t row) { tapped.push_back(row); };
   plat::ClockAdvance(40);
   NowPlayingTouchUp(205, top + 2 * 56 + 8);
-  EXPECT_EQ(Library().TrackIndex, 2);
-  EXPECT_EQ(Playback().PlaybackPaused, 0);
-  EXPECT_FALSE(Playback().PendingSeek);
+  EXPECT_EQ(tapped, std::vector<int32_t>{2});  // app/ plays it
   EXPECT_FALSE(Views().ControlsShown);  // the panel's taps never toggle the band
   Kinetic().dragging = 0;
 
   // Below the last row, or above the first: no row.
   NowPlayingTouchDown(200, top + 4 * 56 + 3);
+  plat::ClockAdvance(40);
   NowPlayingTouchUp(200, top + 4 * 56 + 3);
   NowPlayingTouchDown(200, top - 1);
+  plat::ClockAdvance(40);
+  NowPlayingTouchUp(200, top - 1);
+  EXPECT_EQ(tapped, std::vector<int32_t>{2});
+  OnPlayTaps() = {};
 }
 
 TEST_F(NowPlayingTouch, TrackPanelButtonFlipsAndPacesItsTurningFrames) {

@@ -36,6 +36,8 @@
 #include "library/media_probe.h"
 #include "library/scan.h"
 #include "library/track_list_cache.h"
+#include "views/now_playing_cover.h"
+#include "views/track_panel.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/text.h"

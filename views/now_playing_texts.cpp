@@ -1,6 +1,4 @@
-#include "playback/track_texts.h"
-
-#include <cstdlib>
+#include "views/now_playing_texts.h"
 
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
@@ -8,8 +6,10 @@
 #include "library/scan.h"
 #include "platform/text.h"
 #include "playback/playback_state.h"
-#include "playback/transport.h"
-#include "playback/transport_hooks.h"
+#include "playback/time_text.h"
+#include "playback/transport_events.h"
+#include "views/now_playing.h"
+#include "views/view_state.h"
 
 namespace {
 
@@ -38,6 +38,8 @@ void RenderGreyOrEmpty(Surface& surface, const char16_t* text) {
 
 int32_t Centred(const Surface& surface) { return (Screen().layout.ScreenWidth - surface.width) / 2; }
 
+bool Given(const char16_t* text) { return text && text[0]; }
+
 }  // namespace
 
 void RenderTitleTexts(const char16_t* title) {
@@ -64,22 +66,7 @@ void PlaceTrackTexts() {
   m.AlbumTextX = Centred(skin.AlbumText);
   m.ArtistTextX = Centred(skin.ArtistText);
   m.TitleLineTextX = Centred(skin.TitleLineText);
-  if (OnTransport().trackTextsChanged) OnTransport().trackTextsChanged();
-}
-
-void FormatTimeText(int seconds, char16_t* out, size_t capacity) {
-  const int m = std::abs(seconds / 60);
-  const int s = std::abs(seconds % 60);
-  const char16_t* format = seconds < 0 ? (s < 10 ? u"-%d:0%d" : u"-%d:%d") : (s < 10 ? u"%d:0%d" : u"%d:%d");
-  plat::FormatText(out, capacity, format, m, s);
-}
-
-int RemainingSeconds(int seconds, int duration) {
-  const double r = (static_cast<double>(seconds) - duration) - 0.9;
-  // Truncated toward zero; a hostile saved position cannot leave the int range.
-  if (r <= -2147483648.0) return -2147483647 - 1;
-  if (r >= 2147483647.0) return 2147483647;
-  return static_cast<int>(r);
+  LayoutHeader();
 }
 
 void UpdateTimeTexts(int seconds) {
@@ -105,4 +92,33 @@ void RenderTrackCountText() {
   Surface& surface = Skin().TrackCountText;
   RenderLine(surface, text);
   Screen().layout.TrackCountTextX = Centred(surface);
+}
+
+void ShowStartedTrack(const StartedTrack& track) {
+  static const TagInfo kNoTags{};
+  const TagInfo& tags = track.tags ? *track.tags : kNoTags;
+  if (track.tagged) {
+    RenderAlbumText(tags.album);
+    RenderArtistText(tags.artist);
+  } else {
+    EmptyTrackTexts();
+  }
+  RenderTitleTexts(tags.title);
+  PlaceTrackTexts();
+  UpdateTimeTexts(track.startSeconds);
+  PlaceTimeTexts();
+  RenderTrackCountText();
+}
+
+void ShowPlayerTrackInfo(const PlayerTrackInfo& info) {
+  if (Given(info.title)) RenderTitleTexts(info.title);
+  if (Given(info.album)) RenderAlbumText(info.album);
+  if (Given(info.artist)) RenderArtistText(info.artist);
+  PlaceTrackTexts();
+}
+
+void ShowPlayPosition(int32_t seconds) {
+  const ViewState& v = Views();
+  if (Screen().display.suspended || !v.ControlsShown || v.SeekDragging) return;
+  UpdateTimeTexts(seconds);
 }
