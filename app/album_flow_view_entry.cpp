@@ -51,28 +51,28 @@ void AlbumFlowGestures(KineticState& k) {
   if (std::abs(static_cast<int32_t>(k.distanceY)) < FlowStepMaxDrift) {
     if (k.distanceX < -FlowStepDistance) {
       Dispatch().FlowStepBackward(true);
-      k.flowStep = 1;
+      k.flowStep = FlowBackward;
       k.distanceX += FlowStepDistance;
       return;
     }
     if (k.distanceX > FlowStepDistance) {
       Dispatch().FlowStepForward(true);
-      k.flowStep = 2;
+      k.flowStep = FlowForward;
       k.distanceX -= FlowStepDistance;
       return;
     }
   }
-  if (k.flowStep != 0) {
+  if (k.flowStep != FlowNone) {
     Dispatch().FlowSettle();
     return;
   }
   const int32_t angle = screen.DrawAngle;
   if (k.touchX < m.FlowSwipeZoneLeft) {
-    if ((angle == 4 && k.distanceY < -SwipeDistance) || (angle != 4 && k.distanceY > SwipeDistance)) {
+    if ((angle == Orientation270 && k.distanceY < -SwipeDistance) || (angle != Orientation270 && k.distanceY > SwipeDistance)) {
       Dispatch().LeaveAlbumFlow();
     }
   } else if (k.touchX > m.FlowSwipeZoneRight) {
-    if ((angle == 1 && k.distanceY < -SwipeDistance) || (angle != 1 && k.distanceY > SwipeDistance)) {
+    if ((angle == Orientation90 && k.distanceY < -SwipeDistance) || (angle != Orientation90 && k.distanceY > SwipeDistance)) {
       Dispatch().LeaveAlbumFlow();
     }
   }
@@ -91,25 +91,25 @@ void FlowInertia(KineticState& k) {
   LogDebug(u"AF CAF=%d D=%f P=%d M=%d", Views().FlowCentre, k.distanceX, static_cast<int>(k.dragging),
            static_cast<int>(k.flowTurn));
   if (k.dragging) {
-    if (k.flowStep != 0) Dispatch().FlowSettle();
+    if (k.flowStep != FlowNone) Dispatch().FlowSettle();
     return;
   }
   const int32_t v = GlideStep(k.distanceX, k.timeX, FlowGlideFactor);
   if (v == 0) {
-    k.flowTurn = 0;
+    k.flowTurn = FlowNone;
     k.distanceX = 0;
   } else if (k.distanceX > FlowStepDistance) {
-    k.flowTurn = 2;
+    k.flowTurn = FlowForward;
   } else if (k.distanceX < -FlowStepDistance) {
-    k.flowTurn = 1;
+    k.flowTurn = FlowBackward;
   } else {
-    k.flowTurn = 0;
+    k.flowTurn = FlowNone;
     k.distanceX = 0;
   }
   k.distanceX *= FlowGlideDecay;
-  if (k.flowTurn == 1) {
+  if (k.flowTurn == FlowBackward) {
     Dispatch().FlowStepBackward(true);
-  } else if (k.flowTurn == 2) {
+  } else if (k.flowTurn == FlowForward) {
     Dispatch().FlowStepForward(true);
   } else {
     Dispatch().FlowSettle();

@@ -48,15 +48,15 @@ void NowPlayingGestures(KineticState& k) {
   }
   if (k.touchX < m.SwipeZoneLeft) {
     if (k.distanceY < -SwipeDistance) {
-      Dispatch().EnterAlbumFlow(1);
+      Dispatch().EnterAlbumFlow(Orientation90);
     } else if (k.distanceY > SwipeDistance) {
-      Dispatch().EnterAlbumFlow(4);
+      Dispatch().EnterAlbumFlow(Orientation270);
     }
   } else if (k.touchX > m.SwipeZoneRight) {
     if (k.distanceY < -SwipeDistance) {
-      Dispatch().EnterAlbumFlow(4);
+      Dispatch().EnterAlbumFlow(Orientation270);
     } else if (k.distanceY > SwipeDistance) {
-      Dispatch().EnterAlbumFlow(1);
+      Dispatch().EnterAlbumFlow(Orientation90);
     }
   }
 }

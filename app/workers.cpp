@@ -26,7 +26,7 @@ void StartSensor() {
   AppState& app = App();
   uint32_t orientation = 0;
   const int subscribed = SensorSubscribe(app.MainWindow, &orientation);
-  if (AppSettings().ShakeAction == 0) {
+  if (AppSettings().ShakeAction == ShakeNothing) {
     LogPrintf(u"Init GSensor %d(%d) %d", subscribed, static_cast<int>(orientation), 0);
     return;
   }

@@ -12,6 +12,12 @@ constexpr int kSettingsPathChars = 260;
 constexpr int kTimeFormatChars = 20;
 
 // The defaults of the stored settings are those of kSettingRows (ResetSettings).
+// The values of RepeatAlbum (stored as they are).
+enum RepeatMode : uint8_t { RepeatOff = 0, RepeatFolder = 1, RepeatTrack = 2, RepeatModeCount = 3 };
+
+// The values of ShakeAction: what a shake does (no shake polling for ShakeNothing).
+enum ShakeActionKind : uint8_t { ShakeNothing = 0, ShakeNext = 1, ShakeRandom = 2, ShakeShuffleNext = 3 };
+
 struct Settings {
   uint8_t DebugOn = 0;                       // never written by the program
   char16_t LastFolder[kSettingsPathChars] = {};
@@ -19,7 +25,7 @@ struct Settings {
   int32_t MusicVolume = 0;
   uint8_t OffLCD = 0;
   uint8_t ACOffLCD = 0;
-  uint8_t RepeatAlbum = 0;
+  uint8_t RepeatAlbum = RepeatOff;  // a RepeatMode
   uint8_t PlayShuffle = 0;
   uint8_t AlwaysLoadEmbedAlbumPic = 0;
   uint8_t SaveLastMusic = 0;
@@ -33,7 +39,7 @@ struct Settings {
   uint8_t FastAlbumPic = 0;
   uint8_t NoSoftKey = 0;
   uint8_t AlbumLayout = 0;
-  uint8_t ShakeAction = 0;
+  uint8_t ShakeAction = ShakeNothing;  // a ShakeActionKind
   char16_t TimeFormat[kTimeFormatChars] = {};  // empty: the system's short time format
 };
 

@@ -24,6 +24,7 @@ enum : int32_t { FormatFlag565 = 128, FormatFlag555 = 64 };
 
 // Orientation values of the display-orientation constants (2 is drawn as 0).
 enum : int32_t { Orientation0 = 0, Orientation90 = 1, Orientation180 = 2, Orientation270 = 4 };
+constexpr bool IsLandscapeAngle(int32_t angle) { return angle == Orientation90 || angle == Orientation270; }
 
 enum : int32_t { PenKind = 10000, BrushKind = 10001 };
 

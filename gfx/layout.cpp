@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "gfx/display.h"
 
-bool IsLandscapeAngle(int32_t angle) { return angle == 1 || angle == 4; }
+namespace {
 
 // Centres a span of the given width on the screen: (w - width) >> 1.
 int32_t Centred(int32_t screenWidth, int32_t width) { return (screenWidth - width) >> 1; }

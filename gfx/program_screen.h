@@ -11,7 +11,7 @@ struct ProgramScreen {
   LayoutMetrics layout;
   uint8_t OutputPath = OutputRaw;
   int32_t SystemOrientation = 0;  // the system's display orientation as last asked
-  int32_t DrawAngle = 0;          // 0, 1 (90 degrees), 2 (180), 4 (270)
+  int32_t DrawAngle = Orientation0;  // an Orientation code: 0, 1 (90 degrees), 2 (180), 4 (270)
   bool displayOpen = false;
 };
 

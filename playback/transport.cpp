@@ -105,13 +105,13 @@ TrackChange StepNext() {
   LibraryState& lib = Library();
   const Settings& settings = AppSettings();
   Playback().PendingSeek = false;
-  if (settings.RepeatAlbum == 2) {
+  if (settings.RepeatAlbum == RepeatTrack) {
     RestartTrack();
     return TrackChange::Restarted;
   }
   if (!q.QueueCursor->next || q.QueueIndex >= q.QueueLength - 1) {
     // The last entry.
-    if (settings.RepeatAlbum == 1) {
+    if (settings.RepeatAlbum == RepeatFolder) {
       RewindToAlbumStart();
       PlayCurrent();
       return TrackChange::SameFolder;
@@ -123,7 +123,7 @@ TrackChange StepNext() {
   MoveQueueCursor(1);
   ++lib.TrackIndex;
   const bool leftFolder = lib.TrackIndex == lib.FolderTrackCount;
-  if (leftFolder && settings.RepeatAlbum == 1) {
+  if (leftFolder && settings.RepeatAlbum == RepeatFolder) {
     RewindToAlbumStart();  // back to the first track of the folder just played
     PlayCurrent();
     return TrackChange::SameFolder;
@@ -141,7 +141,7 @@ TrackChange StepPrevious() {
   playback.PendingSeek = false;
   playback.PlaybackPosition = static_cast<int32_t>(PlayerPosition());
   LogDebug(u"Prev %d", playback.PlaybackPosition);
-  if (playback.PlaybackPosition > 2 || settings.RepeatAlbum == 2) {
+  if (playback.PlaybackPosition > 2 || settings.RepeatAlbum == RepeatTrack) {
     RestartTrack();
     return TrackChange::Restarted;
   }
@@ -162,7 +162,7 @@ TrackChange StepRandom() {
   if (!TrackStarted()) return TrackChange::None;
   const uint8_t c = ++Queue().QueueCursor->entry.playCount;
   std::srand(plat::GetTickCount());
-  if (AppSettings().RepeatAlbum == 1 || AppSettings().RepeatAlbum == 2) {
+  if (AppSettings().RepeatAlbum == RepeatFolder || AppSettings().RepeatAlbum == RepeatTrack) {
     DrawInFolder(c);
     PlayDrawn();
     return TrackChange::SameFolder;

@@ -15,7 +15,7 @@ void BuildAlbumFlow();
 
 // Shows the album flow; angle 1 or 4 turns the screen (with the zoom-turn from
 // the now-playing cover), 0 keeps portrait.
-void EnterAlbumFlow(int angle);
+void EnterAlbumFlow(int angle);  // an Orientation code: 90 or 270 turn the screen, 0 keeps it
 // Back to the now-playing view (faded when the user browsed away from the
 // playing album); a running caching pass stops after its current album.
 void LeaveAlbumFlow();

@@ -101,7 +101,7 @@ void EnterAlbumFlow(int angle) {
   // The table is built with the play queue; a flow opened before any queue shows
   // the music folders all the same.
   if (!FlowTable()) BuildAlbumFlow();
-  f.turnedCentre = 0;
+  f.turnedCentre = FlowNone;
 
   FindPlayingAlbum();
   SetFlowCentre(f.FlowPosition + 1);
@@ -115,10 +115,10 @@ void EnterAlbumFlow(int angle) {
   f.FlowPanelAlbum = -1;
   if (hasAlbum) ProjectFlowFlat(centre);
 
-  const int32_t turn = angle == 1 || angle == 4 ? angle : 0;
-  if (turn != 0) {
+  const int32_t turn = IsLandscapeAngle(angle) ? angle : Orientation0;
+  if (turn != Orientation0) {
     ZoomTurn(NowPlayingCover(skin), s.layout.CoverSize, s.layout.FlowCoverSize,
-             turn == 4 ? ZoomIncreasing : ZoomDecreasing);
+             turn == Orientation270 ? ZoomIncreasing : ZoomDecreasing);
   }
   TurnScreen(turn);
   StatusBar().StatusBarShown = 1;
@@ -143,7 +143,7 @@ void EnterAlbumFlow(int angle) {
 
   k.distanceX = k.distanceY = 0;
   k.timeX = k.timeY = 0;
-  k.flowTurn = 0;
+  k.flowTurn = FlowNone;
   k.dragging = 0;
   v.ViewMode = AlbumFlowView;
 }
@@ -155,18 +155,18 @@ void LeaveAlbumFlow() {
   const AlbumFlowState& f = AlbumFlow();
   plat::KillTimer(Window(), AnimationTimer);
   StatusBar().StatusBarShown = 0;
-  if (FlowTable() && (s.DrawAngle == 1 || s.DrawAngle == 4)) {
+  if (FlowTable() && IsLandscapeAngle(s.DrawAngle)) {
     ZoomTurn(FlowCoverOf(FlowCentreEntry()), s.layout.FlowCoverSize, s.layout.CoverSize,
-             s.DrawAngle == 1 ? ZoomIncreasing : ZoomDecreasing);
+             s.DrawAngle == Orientation90 ? ZoomIncreasing : ZoomDecreasing);
   }
-  TurnScreen(0);
+  TurnScreen(Orientation0);
   k.distanceY = 0;
   StatusBar().StatusBarShown = 1;
   v.HeaderPanelShown = true;
   v.ViewMode = NowPlayingView;
   k.timeY = 0;
   k.distanceX = 0;
-  k.flowTurn = 0;
+  k.flowTurn = FlowNone;
   k.timeX = 0;
   k.dragging = 0;
   // Browsed away from the playing album: the screen fades before the now-playing view returns.

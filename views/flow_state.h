@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "views/flow_direction.h"
 #include "views/view_state.h"
 
 struct AlbumEntry;
@@ -20,9 +21,9 @@ struct AlbumFlowState {
   int32_t PlayingFlowPosition = 0;  // the position of the album the now-playing view belongs to
   int32_t FlowMinY = 0;             // the smallest y a cover may take
   uint8_t FlowPrepareCount = 0;     // FlowPrepareTimer ticks run since the view was entered
-  // A fast step left the new centre cover turned (1 after a backward, 2 after a
-  // forward step) and no settle has straightened it yet.
-  uint8_t turnedCentre = 0;
+  // A fast step left the new centre cover turned (the way it stepped) and no
+  // settle has straightened it yet.
+  FlowDirection turnedCentre = FlowNone;
   TapMemory lastTap;  // the previous tap on the bottom band, for double taps
   // The position of the album whose panel FlowInfoPanel holds; -1 none.
   int32_t FlowPanelAlbum = -1;

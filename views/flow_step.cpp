@@ -28,7 +28,7 @@ bool NeighboursPrepared() { return AlbumFlow().FlowPrepareCount >= 2; }
 
 // A refused step finishes a pending step animation.
 void Refuse() {
-  if (Kinetic().flowTurn != 0) FlowSettle();
+  if (Kinetic().flowTurn != FlowNone) FlowSettle();
 }
 
 // Drawn frames: every round of a full step, rounds 2 and 3 of a fast one.
@@ -45,7 +45,7 @@ void MoveX(int32_t index, int32_t dx) {
 }
 
 void Settle(int32_t side) {
-  AlbumFlow().turnedCentre = 0;
+  AlbumFlow().turnedCentre = FlowNone;
   plat::KillTimer(Window(), AnimationTimer);
   const LayoutMetrics& m = Screen().layout;
   const int32_t h = Skin().HeaderBarColumn.height;
@@ -118,7 +118,7 @@ void FlowStepForward(bool fast) {
     if (DrawsRound(k, fast)) StepFrame({f.FlowPrev2, f.FlowNext3, f.FlowNext2, f.FlowPrev, centre, next});
   }
   if (!fast) FlattenFlowCentre(next);
-  f.turnedCentre = fast ? 2 : 0;
+  f.turnedCentre = fast ? FlowForward : FlowNone;
   f.FlowPosition += 1;
   SetFlowCentre(centre + 1);
   RenderFlowTexts();
@@ -164,7 +164,7 @@ void FlowStepBackward(bool fast) {
     if (DrawsRound(k, fast)) StepFrame({f.FlowPrev3, f.FlowPrev2, f.FlowNext2, f.FlowNext, centre, prev});
   }
   if (!fast) FlattenFlowCentre(prev);
-  f.turnedCentre = fast ? 1 : 0;
+  f.turnedCentre = fast ? FlowBackward : FlowNone;
   f.FlowPosition -= 1;
   SetFlowCentre(centre - 1);
   RenderFlowTexts();
@@ -179,17 +179,17 @@ void FlowSettle() {
   if (FlowTable() && Views().FlowCentre <= AlbumCount()) {
     // The end of a glide clears flowTurn before it settles: a centre that its
     // last fast step left turned is straightened all the same.
-    uint8_t direction = k.flowTurn != 0 ? k.flowTurn : k.flowStep;
-    if (direction == 0) direction = AlbumFlow().turnedCentre;
-    if (direction == 1) {
+    FlowDirection direction = k.flowTurn != FlowNone ? k.flowTurn : k.flowStep;
+    if (direction == FlowNone) direction = AlbumFlow().turnedCentre;
+    if (direction == FlowBackward) {
       SettleFromLeft();
-    } else if (direction == 2) {
+    } else if (direction == FlowForward) {
       SettleFromRight();
     }
   }
   k.distanceX = 0;
-  k.flowTurn = 0;
-  k.flowStep = 0;
+  k.flowTurn = FlowNone;
+  k.flowStep = FlowNone;
   RenderFlowTexts();
 }
 
@@ -202,12 +202,12 @@ void FollowPlayingAlbum() {
   FindPlayingAlbum();
   const int32_t now = f.FlowPosition;
   if (now > old) {
-    k.flowTurn = 2;
+    k.flowTurn = FlowForward;
     f.FlowPosition = old;
     for (int32_t i = 0; i < now - old; ++i) FlowStepForward(true);
     FlowSettle();
   } else if (now < old) {
-    k.flowTurn = 1;
+    k.flowTurn = FlowBackward;
     f.FlowPosition = old;
     for (int32_t i = 0; i < old - now; ++i) FlowStepBackward(true);
     FlowSettle();

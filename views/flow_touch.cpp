@@ -70,7 +70,7 @@ void FlowTouchDown(int x, int y) {
   }
   const int32_t px = FlowPanelX();
   if (v.FlowPanelShown && x >= px && x < Screen().layout.ScreenWidth - px && FlowPanelTouchDown(x, y)) return;
-  if (Kinetic().flowTurn != 0) FlowSettle();
+  if (Kinetic().flowTurn != FlowNone) FlowSettle();
   BeginDrag(x, y, true);
 }
 

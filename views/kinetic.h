@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "views/flow_direction.h"
 #include "views/view_state.h"
 
 // A finger within this many pixels of where it went down, on both axes, keeps a
@@ -27,8 +28,8 @@ struct KineticState {
   uint32_t timeX = 0, timeY = 0;  // ms accumulated with the distances
   double speedX = 0, speedY = 0;  // pixels per second of the last move
   double prevSpeedX = 0, prevSpeedY = 0;
-  uint8_t flowTurn = 0;  // the album flow turns by itself: 0 no, 1 backward, 2 forward
-  uint8_t flowStep = 0;  // the album flow stepped during this drag: 0 no, 1 backward, 2 forward
+  FlowDirection flowTurn = FlowNone;  // the album flow turns on by itself
+  FlowDirection flowStep = FlowNone;  // the album flow stepped during this drag
   HighlightBox FlowPanelRowHighlight;  // the pressed row of the album-flow info panel
   // The touch point: the last touch-down or move position after the rotation mapping.
   int32_t touchX = 0, touchY = 0;

@@ -103,7 +103,7 @@ bool ReleaseHeader(int32_t x, int32_t y, const NowPlayingRegions& r) {
     return true;
   }
   if (!IsSecondTap(v.LastHeaderTap, x, y)) return false;
-  EnterAlbumFlow(0);
+  EnterAlbumFlow(Orientation0);
   Kinetic().dragging = 0;
   return true;
 }
@@ -129,7 +129,7 @@ bool ReleaseRepeatOrShuffle(int32_t x, int32_t y, const NowPlayingRegions& r) {
   v.pressed.repeat = v.pressed.shuffle = false;
   if (repeat && r.repeat.Holds(x, y)) {
     const int next = settings.RepeatAlbum + 1;
-    settings.RepeatAlbum = static_cast<uint8_t>(next >= 3 ? 0 : next);
+    settings.RepeatAlbum = static_cast<uint8_t>(next >= RepeatModeCount ? RepeatOff : next);
     WriteSettingDword(u"RepeatAlbum", settings.RepeatAlbum);
     return true;
   }

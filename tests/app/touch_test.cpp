@@ -63,8 +63,8 @@ class Touch : public ::testing::Test {
       Record("settle");
       KineticState& k = Kinetic();
       k.distanceX = 0;
-      k.flowTurn = 0;
-      k.flowStep = 0;
+      k.flowTurn = FlowNone;
+      k.flowStep = FlowNone;
     };
     t.ScrollFlowPanel = [](int delta) { Record("panel " + std::to_string(delta)); };
   }

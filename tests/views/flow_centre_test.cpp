@@ -79,7 +79,7 @@ TEST_F(FlowCentre, AnEmptyCarouselNeitherStepsNorDrawsACover) {
   FlowStepBackward(false);
   EXPECT_EQ(f.FlowPosition, 0);
   EXPECT_EQ(Views().FlowCentre, 1);
-  Kinetic().flowStep = 2;  // a drag asked for a step that could not be made
+  Kinetic().flowStep = FlowForward;  // a drag asked for a step that could not be made
   FlowSettle();
   EXPECT_EQ(Kinetic().flowStep, 0);
   ClearBackBuffer(screen.display(), 0);
