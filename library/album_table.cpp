@@ -2,8 +2,6 @@
 #include "library/album_table.h"
 
 #include "core/settings.h"
-#include "gfx/program_screen.h"
-#include "gfx/skin.h"
 #include "library/cover_cache.h"
 #include "platform/text.h"
 
@@ -25,7 +23,7 @@ Display FormatOf(const Display& display) {
 
 }  // namespace
 
-std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t albumCount) {
+std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t albumCount, const AlbumTableLook& look) {
   if (albumCount < 0) albumCount = 0;
   if (albumCount > folders.count) albumCount = folders.count;
   auto table = std::make_shared<AlbumTable>();
@@ -33,16 +31,15 @@ std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t alb
   table->entries = std::make_unique<AlbumEntry[]>(static_cast<size_t>(table->entryCount));
   for (int32_t i = 0; i < table->entryCount; ++i) table->entries[i].table = table.get();
 
-  const ProgramScreen& screen = Screen();
-  const SkinState& skin = Skin();
-  table->coverSize = screen.layout.FlowCoverSize;
-  table->format = FormatOf(screen.display);
-  table->flowCoverFile = skin.FlowCoverFile;
-  table->backgroundCoverFile = skin.FlowBackgroundCoverFile;
+  table->coverSize = look.coverSize;
+  if (look.display) table->format = FormatOf(*look.display);
+  table->flowCoverFile = look.flowCoverFile;
+  table->backgroundCoverFile = look.backgroundCoverFile;
   table->fastPicture = AppSettings().FastAlbumPic != 0;
 
   // Entry 0 is no album: its cover is the default cover at the album flow's width.
-  const Surface& fallback = skin.DefaultCoverImage;
+  static const Surface kNone{};
+  const Surface& fallback = look.defaultCover ? *look.defaultCover : kNone;
   if (fallback.width > 0 && fallback.height > 0 && table->coverSize > 0) {
     const int64_t height = int64_t(table->coverSize) * fallback.height / fallback.width;
     SurfaceScale(table->entries[0].cover, fallback, table->coverSize, static_cast<int32_t>(height), false);

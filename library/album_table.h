@@ -69,11 +69,22 @@ struct AlbumTable {
   AlbumEntry& operator[](int32_t i) { return entries[i]; }
 };
 
+// What the album flow's look gives a new table: the covers' size and the display
+// whose pixel format they are decoded to, the two scratch pictures, and the cover
+// of entry 0 (no album).
+struct AlbumTableLook {
+  int32_t coverSize = 0;
+  const Display* display = nullptr;  // null: the format of a fresh Display
+  std::u16string flowCoverFile;
+  std::u16string backgroundCoverFile;
+  const Surface* defaultCover = nullptr;  // null or empty: entry 0 has no cover
+};
+
 // Window thread: a table for the first albumCount folders of the list (entries 1,
-// 2, ...), all in state 0, entry 0's cover the default cover scaled to
-// FlowCoverSize wide; with the program's display, FlowCoverSize, scratch files and
+// 2, ...), all in state 0, entry 0's cover the default cover scaled to the cover
+// size wide; with the look's display format, cover size and scratch files, and
 // FastAlbumPic.
-std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t albumCount);
+std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t albumCount, const AlbumTableLook& look);
 
 // The process-wide current table (empty until one is installed).
 struct AlbumTableState {

@@ -9,6 +9,12 @@
 // loaded cover over through the album's load state.
 #pragma once
 
+struct AlbumTableLook;
+
+// The look a new album table takes from the program: FlowCoverSize, the display's
+// pixel format, the scratch pictures "orvaneaf.bmp" and "orvaneafbg.bmp", and the
+// default cover for entry 0.
+AlbumTableLook ProgramAlbumTableLook();
 // Rebuilds the album table from the music folders (MusicFolderList): a caching
 // pass still walking the old table is asked to stop and waited for (bounded).
 void BuildAlbumFlow();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "gfx/program_screen.h"
+#include "gfx/skin.h"
 #include "library/album_table.h"
 #include "library/cover_cache.h"
 #include "library/scan.h"
@@ -46,11 +48,23 @@ AlbumEntry& FlowEntry(int32_t index) {
 
 AlbumEntry& FlowCentreEntry() { return FlowEntry(Views().FlowCentre); }
 
+AlbumTableLook ProgramAlbumTableLook() {
+  const ProgramScreen& screen = Screen();
+  const SkinState& skin = Skin();
+  AlbumTableLook look;
+  look.coverSize = screen.layout.FlowCoverSize;
+  look.display = &screen.display;
+  look.flowCoverFile = skin.FlowCoverFile;
+  look.backgroundCoverFile = skin.FlowBackgroundCoverFile;
+  look.defaultCover = &skin.DefaultCoverImage;
+  return look;
+}
+
 void BuildAlbumFlow() {
   AlbumFlowState& f = AlbumFlow();
   if (f.AlbumFlowReady) StopCachingPass();
   const LibraryState& library = Library();
-  InstallAlbumTable(BuildAlbumTable(library.MusicFolderList, library.MusicFolderCount));
+  InstallAlbumTable(BuildAlbumTable(library.MusicFolderList, library.MusicFolderCount, ProgramAlbumTableLook()));
   f.AlbumFlowReady = true;
 }
 

@@ -7,6 +7,7 @@
 #include "gfx/program_screen.h"
 #include "library/album_cache_files.h"
 #include "library/album_table.h"
+#include "views/album_flow.h"
 #include "library/cover_cache.h"
 #include "library/scan.h"
 #include "tests/library/cover_world.h"
@@ -28,7 +29,7 @@ const Bytes& Magenta() {
 std::shared_ptr<AlbumTable> Table(std::initializer_list<const char16_t*> folders) {
   PathList list;
   for (const char16_t* f : folders) AppendPath(list, f);
-  return BuildAlbumTable(list, list.count);
+  return BuildAlbumTable(list, list.count, ProgramAlbumTableLook());
 }
 
 std::u16string Text(const char16_t* field) { return std::u16string(field); }
@@ -46,7 +47,7 @@ TEST(AlbumTable, EntriesAndTheDefaultCover) {
   EXPECT_EQ(CoverWorld::kDefaultCoverPixel, fallback.cover.pixels[0]);
   PathList many;
   for (int i = 0; i < 9; ++i) AppendPath(many, u"\\F" + U(std::to_string(i)));
-  EXPECT_EQ(10, BuildAlbumTable(many, 9)->entryCount);
+  EXPECT_EQ(10, BuildAlbumTable(many, 9, ProgramAlbumTableLook())->entryCount);
 }
 
 TEST(AlbumLoad, AFolderJpgWithoutTagFile) {

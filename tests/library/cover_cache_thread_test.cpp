@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "library/album_table.h"
+#include "views/album_flow.h"
 #include "library/cover_cache.h"
 #include "library/media_probe.h"
 #include "platform/clock.h"
@@ -60,7 +61,7 @@ std::shared_ptr<AlbumTable> MusicTable(const CoverWorld& world, int count, bool 
                     TaggedMp3("T", "Band", "Disc " + std::to_string(i), pictures ? Picture() : Bytes{}));
     AppendPath(folders, u"\\Music\\Album " + U(std::to_string(i)));
   }
-  auto table = BuildAlbumTable(folders, count);
+  auto table = BuildAlbumTable(folders, count, ProgramAlbumTableLook());
   InstallAlbumTable(table);
   return table;
 }

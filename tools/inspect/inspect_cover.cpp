@@ -32,6 +32,7 @@
 #include "gfx/skin.h"
 #include "gfx/skin_load.h"
 #include "library/album_table.h"
+#include "views/album_flow.h"
 #include "library/cover_art.h"
 #include "library/media_probe.h"
 #include "library/scan.h"
@@ -123,7 +124,7 @@ int RunCover(const InspectArgs& args) {
   const bool hadFolderJpg = Exists(folderJpg);
   PathList folders;
   AppendPath(folders, folder);
-  std::shared_ptr<AlbumTable> table = BuildAlbumTable(folders, 1);
+  std::shared_ptr<AlbumTable> table = BuildAlbumTable(folders, 1, ProgramAlbumTableLook());
   AlbumEntry& entry = (*table)[1];
   LoadAlbumEntry(entry);
   const std::u16string picture = LoggedAfter(u"AF Pic: ");
