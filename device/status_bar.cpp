@@ -53,7 +53,8 @@ void DrawNetwork(Display& display, int32_t angle, const StatusBarState& bar, int
   // bars over the operator name.
   const int32_t bars = std::min<int32_t>(bar.signalBars, kSignalPositions);
   for (int32_t i = 0; i < bars; ++i) Fill(display, skin.LightGreyBrush, 8 * i + 2, 20 - 4 * i, 8 * i + 8, 26, a, angle);
-  for (int32_t i = bars; i < kSignalPositions; ++i) Fill(display, skin.LightGreyBrush, 8 * i + 2, 24, 8 * i + 8, 26, a, angle);
+  for (int32_t i = bars; i < kSignalPositions; ++i)
+    Fill(display, skin.LightGreyBrush, 8 * i + 2, 24, 8 * i + 8, 26, a, angle);
 }
 
 }  // namespace
@@ -71,14 +72,14 @@ void DrawStatusBar() {
 
   Fill(display, skin.BlackBrush, 0, 0, width, StatusBarHeight, std::min(fade, kBandAlphaMax), angle);
   DrawSystemIcon(display, IconBatteryFrame, width - 42, 0, a);
-  BlitSurface(skin.OperatorText, display, bar.operatorX, 2, 0, 0, 0, 0, OpKeyed, fade);
+  BlitSurface(skin.OperatorText, display, bar.operatorX, 2, OpKeyed, fade);
   const int32_t afterOperator = bar.operatorX + skin.OperatorText.width + 2;
   if (bar.operatorX == 2) {
     if (bar.icons.connections != 0) DrawSystemIcon(display, IconDataConnection, afterOperator, 0, a);
   } else if (bar.operatorX == 44) {
     DrawNetwork(display, angle, bar, afterOperator, a);
   }
-  BlitSurface(skin.ClockText, display, width / 2 - skin.ClockText.width / 2, 1, 0, 0, 0, 0, OpKeyed, fade);
+  BlitSurface(skin.ClockText, display, width / 2 - skin.ClockText.width / 2, 1, OpKeyed, fade);
 
   PowerStatusRecord& power = PowerStatus();
   const int32_t percent = power.batteryPercent.load(std::memory_order_relaxed);

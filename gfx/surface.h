@@ -61,6 +61,11 @@ bool SurfaceHasAlpha(const Surface& s);
 // display's back buffer. w = 0 / h = 0 mean the source's width / height.
 bool BlitSurface(const Surface& src, const Display& display, int32_t x, int32_t y, int32_t w, int32_t h,
                  int32_t srcX, int32_t srcY, int32_t mode, int32_t alpha);
+// The whole of src at logical (x, y): the short form of the call above.
+inline bool BlitSurface(const Surface& src, const Display& display, int32_t x, int32_t y, int32_t mode,
+                        int32_t alpha) {
+  return BlitSurface(src, display, x, y, 0, 0, 0, 0, mode, alpha);
+}
 // Draws src's first column stretched across w pixels per row (gradient bars).
 bool BlitColumn(const Surface& src, const Display& display, int32_t x, int32_t y, int32_t w, int32_t h,
                 int32_t mode, int32_t alpha);

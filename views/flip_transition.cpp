@@ -78,10 +78,10 @@ void SizeFrame(const Flip& f, const Surface& image, int32_t w, int32_t h, int32_
   Surface& frame = f.skin.ScratchText;
   if (SurfaceHasPixels(image) && image.width > 0 && image.height > 0 && w > 0 && h > 0 &&
       SurfaceScale(frame, image, w, h, false)) {
-    BlitSurface(frame, f.display, (f.m.ScreenWidth - frame.width) / 2, y, 0, 0, 0, 0, OpCopy, AlphaOpaque);
+    BlitSurface(frame, f.display, (f.m.ScreenWidth - frame.width) / 2, y, OpCopy, AlphaOpaque);
     if (reflection && SurfaceReflect(f.skin.ReflectionSurface, frame, 0)) {
       const Surface& r = f.skin.ReflectionSurface;
-      BlitSurface(r, f.display, (f.m.ScreenWidth - r.width) / 2, y + frame.height, 0, 0, 0, 0, OpCopy, AlphaOpaque);
+      BlitSurface(r, f.display, (f.m.ScreenWidth - r.width) / 2, y + frame.height, OpCopy, AlphaOpaque);
     }
   }
   EndFrame(f, false);
@@ -93,8 +93,7 @@ void TurnFrame(const Flip& f, const Surface& image, const FlowQuad& quad, int32_
   Surface& frame = f.skin.ScratchText;
   const uint32_t fill = f.flowMode ? FlowFillTurned : FlowFillFlat;
   if (SurfaceProject(frame, f.display, image, quad, fill, reflection)) {
-    BlitSurface(frame, f.display, (f.m.ScreenWidth - frame.width) / 2, y, 0, 0, 0, 0, f.flowMode ? OpKeyed : OpCopy,
-                AlphaOpaque);
+    BlitSurface(frame, f.display, (f.m.ScreenWidth - frame.width) / 2, y, f.flowMode ? OpKeyed : OpCopy, AlphaOpaque);
   }
   EndFrame(f, true);
 }

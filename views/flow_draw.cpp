@@ -78,7 +78,7 @@ void ProjectFlowNeighbours() {
 void DrawFlowAlbum(int32_t index, int32_t mode) {
   if (index <= 0 || !FlowTable()) return;
   const AlbumEntry& e = FlowEntry(index);
-  BlitSurface(e.projected, Screen().display, e.x, e.y, 0, 0, 0, 0, mode, 32);
+  BlitSurface(e.projected, Screen().display, e.x, e.y, mode, 32);
 }
 
 void DrawFlowNeighbours() {
@@ -107,12 +107,12 @@ void DrawFlowButtons() {
   const ViewState& v = Views();
   const int32_t alpha = StatusBar().StatusBarFade;
   const Surface& play = Playback().PlaybackPaused ? skin.FlowPlayImage : skin.FlowPauseImage;
-  BlitSurface(play, s.display, m.FlowPlayButtonX, m.FlowButtonsY, 0, 0, 0, 0, OpCopy, alpha);
+  BlitSurface(play, s.display, m.FlowPlayButtonX, m.FlowButtonsY, OpCopy, alpha);
   if (v.FlowPlayPressed)
-    BlitSurface(skin.FlowPressedImage, s.display, m.FlowPlayButtonX, m.FlowButtonsY, 0, 0, 0, 0, OpCopy, alpha);
-  BlitSurface(skin.FlowInfoImage, s.display, m.FlowInfoButtonX, m.FlowButtonsY, 0, 0, 0, 0, OpCopy, alpha);
+    BlitSurface(skin.FlowPressedImage, s.display, m.FlowPlayButtonX, m.FlowButtonsY, OpCopy, alpha);
+  BlitSurface(skin.FlowInfoImage, s.display, m.FlowInfoButtonX, m.FlowButtonsY, OpCopy, alpha);
   if (v.FlowInfoPressed)
-    BlitSurface(skin.FlowPressedImage, s.display, m.FlowInfoButtonX, m.FlowButtonsY, 0, 0, 0, 0, OpCopy, alpha);
+    BlitSurface(skin.FlowPressedImage, s.display, m.FlowInfoButtonX, m.FlowButtonsY, OpCopy, alpha);
 }
 
 void RenderFlowTexts() {
@@ -152,7 +152,7 @@ void DrawFlowTexts() {
   for (int i = 0; i < count; ++i) heights += lines[i].text->height;
   int32_t y = (std::max(0, b - heights) >> 1) + m.ScreenHeight - b + 4;
   for (int i = 0; i < count; ++i) {
-    BlitSurface(*lines[i].text, s.display, lines[i].x, y, 0, 0, 0, 0, OpKeyed, alpha);
+    BlitSurface(*lines[i].text, s.display, lines[i].x, y, OpKeyed, alpha);
     y += lines[i].text->height;
   }
 }

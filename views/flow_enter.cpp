@@ -75,7 +75,7 @@ void ZoomTurn(const Surface& cover, int32_t fromSize, int32_t toSize, int direct
     ClearBackBuffer(display, 0);
     if (made) {
       BlitSurface(turned, display, (s.layout.ScreenWidth - turned.width) >> 1,
-                  (s.layout.ScreenHeight - turned.height) >> 1, 0, 0, 0, 0, OpCopy, 32);
+                  (s.layout.ScreenHeight - turned.height) >> 1, OpCopy, 32);
     }
     DrawStatusBar();
     DrawHeaderPanel(0);

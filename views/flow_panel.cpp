@@ -156,7 +156,7 @@ void DrawFlowPanel() {
   const HighlightBox& row = Kinetic().FlowPanelRowHighlight;
   const Rect& box = row.rect;
   const int32_t px = FlowPanelX(), r = RowHeight();
-  BlitSurface(skin.FlowInfoPanel, s.display, px, FlowPanelTop(), 0, 0, 0, 0, OpCopy, 32);
+  BlitSurface(skin.FlowInfoPanel, s.display, px, FlowPanelTop(), OpCopy, 32);
   if (row.on) {
     Brush* previous = SelectBrush(s.display, &skin.BlueBrush);
     FillRect(s.display, box.left, box.top, box.right, box.bottom, 32, s.DrawAngle);
@@ -168,8 +168,7 @@ void DrawFlowPanel() {
   const int32_t track = Library().TrackIndex;
   if (f.PlayingFlowPosition == f.FlowPosition && track >= 0) {
     const Surface& mark = Playback().PlaybackPaused ? skin.SmallPauseImage : skin.SmallPlayImage;
-    BlitSurface(mark, s.display, px + 36, FlowPanelTop() + (track + HeaderRows) * r, 0, 0, 0, 0, OpCopy,
-                32);
+    BlitSurface(mark, s.display, px + 36, FlowPanelTop() + (track + HeaderRows) * r, OpCopy, 32);
   }
 }
 

@@ -28,7 +28,7 @@ void MenuButton(int32_t x, int32_t frame, int32_t alpha) {
 
 // A label on its button, hidden (alpha 0) while the button is held.
 void Label(const Surface& text, int32_t x, int32_t y, bool pressed, int32_t alpha) {
-  if (!pressed) BlitSurface(text, Screen().display, x, y, 0, 0, 0, 0, OpKeyed, alpha);
+  if (!pressed) BlitSurface(text, Screen().display, x, y, OpKeyed, alpha);
 }
 
 }  // namespace
@@ -72,8 +72,8 @@ void DrawListMenu(int32_t x) {
     // The question and its mark, centred as a pair.
     const int32_t promptX = (m.ScreenWidth - skin.QuitPromptText.width - skin.QuitMarkText.width) / 2;
     const int32_t promptY = m.ControlBarTop - QuitPromptTextRise;
-    BlitSurface(skin.QuitPromptText, display, promptX, promptY, 0, 0, 0, 0, OpKeyed, 32);
-    BlitSurface(skin.QuitMarkText, display, promptX + skin.QuitPromptText.width, promptY, 0, 0, 0, 0, OpKeyed, 32);
+    BlitSurface(skin.QuitPromptText, display, promptX, promptY, OpKeyed, 32);
+    BlitSurface(skin.QuitMarkText, display, promptX + skin.QuitPromptText.width, promptY, OpKeyed, 32);
   } else {
     BlitColumn(skin.MenuBarColumn, display, x, m.ControlBarTop, m.ScreenWidth, 0, OpBlend, a);
     MenuButton(x + m.MenuLeftButtonX, in.backPressed ? MenuFramePressed : MenuFrameBack, a);

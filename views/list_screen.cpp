@@ -49,14 +49,14 @@ void DrawTrackListRows(int32_t a) {
     for (int32_t k = 0; k < c.slotCount; ++k) {
       const Surface& text = c.ring[size_t((c.firstSlot + k) % c.slotCount)];
       const int32_t ty = y + (ListRowHeight - text.height) / 2;
-      if (ty > RowsClipTop) BlitSurface(text, display, RowTextX, ty, 0, 0, 0, 0, OpKeyed, 32);
+      if (ty > RowsClipTop) BlitSurface(text, display, RowTextX, ty, OpKeyed, 32);
       y += ListRowHeight;
     }
   }
   const int32_t screenWidth = screen.layout.ScreenWidth;
   BlitColumn(skin.HeaderBarColumn, display, 0, StatusBarHeight, screenWidth, HeaderBarHeight, OpCopy, 32);
   const Surface& title = skin.ListTitleText;
-  BlitSurface(title, display, (screenWidth - title.width) / 2, (28 - title.height) / 2 + 48, 0, 0, 0, 0, OpKeyed, 32);
+  BlitSurface(title, display, (screenWidth - title.width) / 2, (28 - title.height) / 2 + 48, OpKeyed, 32);
 }
 
 void DrawListScreen() {
@@ -67,7 +67,7 @@ void DrawListScreen() {
   if (!display.backBuffer) return;
   const int32_t screenWidth = screen.layout.ScreenWidth, screenHeight = screen.layout.ScreenHeight;
   if (Views().ViewMode == FolderView) {
-    BlitSurface(skin.ListPanel, display, 0, in.ListScroll - screenHeight / 2, 0, 0, 0, 0, OpCopy, 32);
+    BlitSurface(skin.ListPanel, display, 0, in.ListScroll - screenHeight / 2, OpCopy, 32);
   } else {
     DrawTrackListRows(in.ListScroll);
     in.SavedTrackListScroll = in.ListScroll;
@@ -77,8 +77,8 @@ void DrawListScreen() {
   DrawListMenu(0);
   // The credits line stands still for 30 frames, then slides out to the left once.
   if (in.creditsX > -screenWidth) {
-    BlitSurface(skin.CreditsText, display, static_cast<int32_t>(std::min(in.creditsX, 0.0)),
-                screen.layout.CreditsY, 0, 0, 0, 0, OpKeyed, in.MenuFade);
+    BlitSurface(skin.CreditsText, display, static_cast<int32_t>(std::min(in.creditsX, 0.0)), screen.layout.CreditsY,
+                OpKeyed, in.MenuFade);
     in.creditsX -= 1.0;
   }
 }

@@ -44,8 +44,8 @@ int32_t RowBoxTopFor(int32_t y) {
 // The visible part of the folder panel, copied into a transition Surface.
 void CopyVisibleFolderPanel(Surface& into) {
   const LayoutMetrics& m = Screen().layout;
-  if (!SurfaceCopy(into, Skin().ListPanel, m.ScreenWidth, m.ScreenHeight, 0, m.ScreenHeight / 2 - ListScreen().ListScroll,
-                   0)) {
+  if (!SurfaceCopy(into, Skin().ListPanel, m.ScreenWidth, m.ScreenHeight, 0,
+                   m.ScreenHeight / 2 - ListScreen().ListScroll, 0)) {
     SurfaceReset(into, false);
   }
 }
@@ -70,7 +70,8 @@ void Back() {
     library.BrowseFolder = in.SavedFolder;
     SnapshotTrackList();
     LoadFolderView();
-    SlideTransition(skin.ListPanel, skin.ScreenSnapshot, 0, -h / 2, 0, 0, 2, false, 15, false, 0, 0);
+    SlideTransition(
+        {.first = skin.ListPanel, .second = skin.ScreenSnapshot, .y1 = -h / 2, .direction = SlideFirstFromLeft});
     LogDebug(u"save ClipY %d", in.ListScroll);
     LogDebug(u"reset ClipY 1");
     in.ListScroll = 0;
@@ -80,7 +81,8 @@ void Back() {
     library.BrowseFolder = cut == std::u16string::npos || cut == 0 ? u"\\" : library.BrowseFolder.substr(0, cut);
     CopyVisibleFolderPanel(skin.ScreenSnapshot);
     LoadFolderView();
-    SlideTransition(skin.ListPanel, skin.ScreenSnapshot, 0, -h / 2, 0, 0, 2, false, 15, false, 0, 0);
+    SlideTransition(
+        {.first = skin.ListPanel, .second = skin.ScreenSnapshot, .y1 = -h / 2, .direction = SlideFirstFromLeft});
     LogDebug(u"reset ClipY 2");
     in.ListScroll = 0;
   }
@@ -99,8 +101,11 @@ void ShowNowPlaying() {
   if (views.ViewMode == TrackListView) {
     SlideTrackListToNowPlaying(false);
   } else {
-    SlideTransition(skin.ListPanel, skin.ScreenSnapshot, 0, in.ListScroll - Screen().layout.ScreenHeight / 2, 0, 0, 1,
-                    false, 15, false, 1, 2);
+    SlideTransition({.first = skin.ListPanel,
+                     .second = skin.ScreenSnapshot,
+                     .y1 = in.ListScroll - Screen().layout.ScreenHeight / 2,
+                     .menuFollows = SlideWithFirst,
+                     .nowPlayingFollows = SlideWithSecond});
   }
   in.ListScroll = in.SavedTrackListScroll;
   views.TrackPanelBounce = false;
@@ -129,7 +134,7 @@ void FolderTap(int32_t x, int32_t y) {
     CopyVisibleFolderPanel(skin.TransitionSurface);
     LoadFolderView();
     if (x > m.ScreenWidth - SubfolderMarkWidth && in.FolderCount != 1) {
-      SlideTransition(skin.TransitionSurface, skin.ListPanel, 0, 0, 0, -m.ScreenHeight / 2, 1, false, 15, false, 0, 0);
+      SlideTransition({.first = skin.TransitionSurface, .second = skin.ListPanel, .y2 = -m.ScreenHeight / 2});
       LogDebug(u"reset ClipY 3");
       KineticState& k = Kinetic();
       k.distanceY = 0;

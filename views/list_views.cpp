@@ -73,7 +73,8 @@ void LoadFolderView() {
   LogDebug(u"nF=%d mc=%d", in.FolderCount, in.ListMinOffset);
 
   const int64_t panelHeight = int64_t(h) + int64_t(r) * (int64_t(in.FolderCount) + 2);
-  if (panelHeight > INT32_MAX || !SurfaceScale(skin.ListPanel, skin.ListBackgroundImage, w, int32_t(panelHeight), false)) {
+  if (panelHeight > INT32_MAX ||
+      !SurfaceScale(skin.ListPanel, skin.ListBackgroundImage, w, int32_t(panelHeight), false)) {
     SurfaceReset(skin.ListPanel, false);
   }
   const int32_t top = h / 2 + FolderContentGap;
@@ -151,7 +152,7 @@ void OpenTrackList() {
   plat::KillTimer(MainWindowOfDisplay(), AnimationTimer);
   SnapshotTrackList();
   SkinState& skin = Skin();
-  SlideTransition(skin.TransitionSurface, skin.ScreenSnapshot, 0, 0, 0, 0, 1, false, 15, false, 0, 0);
+  SlideTransition({.first = skin.TransitionSurface, .second = skin.ScreenSnapshot});
   KineticState& k = Kinetic();
   k.distanceY = 0;
   k.timeY = 0;
@@ -161,7 +162,11 @@ void SlideTrackListToNowPlaying(bool moveHighlight) {
   SkinState& skin = Skin();
   SnapshotTrackList();
   SurfaceReset(skin.ScratchText, false);
-  SlideTransition(skin.ScreenSnapshot, skin.ScratchText, 0, 0, 0, 0, 1, moveHighlight, 15, false, 1, 2);
+  SlideTransition({.first = skin.ScreenSnapshot,
+                   .second = skin.ScratchText,
+                   .moveHighlight = moveHighlight,
+                   .menuFollows = SlideWithFirst,
+                   .nowPlayingFollows = SlideWithSecond});
 }
 
 void DrawListView() { DrawListScreen(); }

@@ -34,14 +34,28 @@ enum class ScrollArea : uint8_t { List, TrackPanel };
 // turns back); a spring-back ends exactly at the end it returns to.
 void ScrollBy(ScrollArea list, int32_t delta);
 
-// A horizontal slide of two images. direction 1: second arrives from the right;
-// 2: first arrives from the left. A position of 0 is the image's centred x (the
-// arriving one shifted a screen width and a gap outside). menuFollows and
-// nowPlayingFollows draw the menu and the now-playing view with first (1), with
-// second (2), standing (0 menu, 3 now playing in direction 1 only) or not at all.
-void SlideTransition(const Surface& first, const Surface& second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                     int direction, bool moveHighlight, uint32_t delayMs, bool fast, int menuFollows,
-                     int nowPlayingFollows);
+// A horizontal slide of two images.
+enum SlideDirection : int { SlideSecondFromRight = 1, SlideFirstFromLeft = 2 };
+// What the menu and the now-playing view do during a slide: move with the first
+// or the second image; SlideStill leaves the menu standing at 0 and does not draw
+// the now-playing view; SlideStanding draws the now-playing view standing at 0
+// (direction 1 only).
+enum SlideFollower : int { SlideStill = 0, SlideWithFirst = 1, SlideWithSecond = 2, SlideStanding = 3 };
+constexpr uint32_t SlideFrameDelayMs = 15;
+struct Slide {
+  const Surface& first;
+  const Surface& second;
+  // A position of 0 is the image's centred x (the arriving one shifted a screen
+  // width and a gap outside).
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  SlideDirection direction = SlideSecondFromRight;
+  bool moveHighlight = false;  // the pressed row's highlight leaves with the first image
+  uint32_t delayMs = SlideFrameDelayMs;  // before each frame
+  bool fast = false;                     // 4 frames of a quarter screen, else 8 of an eighth
+  SlideFollower menuFollows = SlideStill;
+  SlideFollower nowPlayingFollows = SlideStill;
+};
+void SlideTransition(const Slide& slide);
 
 // Fades out, suspends the display and minimises the main window.
 void MinimiseWindow();

@@ -24,7 +24,7 @@ void DrawTrackPanel(int x, const SkinState& skin, const LayoutMetrics& m, const 
                     Display& display) {
   const int32_t h = skin.HeaderBarColumn.height;
   const int32_t top = CurrentNowPlayingRegions().panelTop;
-  BlitSurface(skin.TrackPanel, display, x, top, 0, 0, 0, 0, OpCopy, AlphaOpaque);
+  BlitSurface(skin.TrackPanel, display, x, top, OpCopy, AlphaOpaque);
   if (v.PressedRowBox.on) {
     // The pressed row in blue, with its texts keyed on top again.
     const Rect& box = v.PressedRowBox.rect;
@@ -39,7 +39,7 @@ void DrawTrackPanel(int x, const SkinState& skin, const LayoutMetrics& m, const 
   if (index >= 0) {
     const Surface& mark = Playback().PlaybackPaused ? skin.SmallPauseImage : skin.SmallPlayImage;
     const int64_t y = int64_t(h) + int64_t(index) * m.RowHeight + v.TrackPanelScroll + RowMarkDown;
-    if (y < INT32_MAX) BlitSurface(mark, display, x + RowMarkX, int32_t(y), 0, 0, 0, 0, OpCopy, AlphaOpaque);
+    if (y < INT32_MAX) BlitSurface(mark, display, x + RowMarkX, int32_t(y), OpCopy, AlphaOpaque);
   }
 }
 
@@ -64,8 +64,7 @@ void DrawControlsBand(int x, const SkinState& skin, const LayoutMetrics& m, View
               settings.RepeatAlbum * skin.RepeatIconWidth, 0, OpKeyed, f);
   BlitSurface(skin.ShuffleImage, display, x + m.ShuffleIconX, m.RepeatIconY, skin.ShuffleIconWidth, 0,
               settings.PlayShuffle * skin.ShuffleIconWidth, 0, OpKeyed, f);
-  BlitSurface(skin.SmallBarOffImage, display, x + m.SeekBarX, m.SeekBarY, 0, 0, 0, 0, OpKeyed,
-              std::min(f, BarTrackAlpha));
+  BlitSurface(skin.SmallBarOffImage, display, x + m.SeekBarX, m.SeekBarY, OpKeyed, std::min(f, BarTrackAlpha));
 
   const int32_t knobHalf = skin.SmallBarKnobImage.width / 2;
   int32_t w;
@@ -77,18 +76,18 @@ void DrawControlsBand(int x, const SkinState& skin, const LayoutMetrics& m, View
     v.SeekKnobX = m.SeekBarX + w - knobHalf;
   }
   if (w > 0) BlitSurface(skin.SmallBarOnImage, display, x + m.SeekBarX, m.SeekBarY, w, 0, 0, 0, OpKeyed, f);
-  BlitSurface(skin.SmallBarKnobImage, display, x + v.SeekKnobX, m.SeekKnobY, 0, 0, 0, 0, OpKeyed, f);
+  BlitSurface(skin.SmallBarKnobImage, display, x + v.SeekKnobX, m.SeekKnobY, OpKeyed, f);
 
   const int32_t timeY = band.top + (h - skin.ElapsedText.height) / 2;
   const int32_t countY = 2 * h - skin.TrackCountText.height + 30;
-  BlitSurface(skin.TrackCountText, display, x + m.TrackCountTextX, countY, 0, 0, 0, 0, OpKeyed, f);
-  BlitSurface(skin.ElapsedText, display, x + m.ElapsedTextX, timeY, 0, 0, 0, 0, OpKeyed, f);
-  BlitSurface(skin.RemainingText, display, x + m.RemainingTextX, timeY, 0, 0, 0, 0, OpKeyed, f);
+  BlitSurface(skin.TrackCountText, display, x + m.TrackCountTextX, countY, OpKeyed, f);
+  BlitSurface(skin.ElapsedText, display, x + m.ElapsedTextX, timeY, OpKeyed, f);
+  BlitSurface(skin.RemainingText, display, x + m.RemainingTextX, timeY, OpKeyed, f);
 }
 
 void DrawCover(int x, const SkinState& skin, const LayoutMetrics& m, ViewState& v, Display& display) {
-  BlitSurface(NowPlayingCover(skin), display, x + m.CoverX, m.CoverTop, 0, 0, 0, 0, OpCopy, AlphaOpaque);
-  BlitSurface(skin.CoverReflectionImage, display, x + m.CoverX, m.ReflectionTop, 0, 0, 0, 0, OpCopy, AlphaOpaque);
+  BlitSurface(NowPlayingCover(skin), display, x + m.CoverX, m.CoverTop, OpCopy, AlphaOpaque);
+  BlitSurface(skin.CoverReflectionImage, display, x + m.CoverX, m.ReflectionTop, OpCopy, AlphaOpaque);
   if (v.ControlsFade > 0) DrawControlsBand(x, skin, m, v, display);
   const bool shown = Views().ControlsShown;
   if (shown && v.ControlsFade < ControlsFadeFull) v.ControlsFade += ControlsFadeStep;

@@ -24,8 +24,7 @@ constexpr uint8_t HeaderFadeFull = 32;
 // The held-button glow centred on a button's rectangle.
 void DrawPressed(const Surface& button, int32_t x, int32_t y, int32_t g, const SkinState& skin, Display& display) {
   const Surface& glow = skin.PressedImage;
-  BlitSurface(glow, display, x + (button.width - glow.width) / 2, y + (button.height - glow.height) / 2, 0, 0, 0, 0,
-              OpCopy, g);
+  BlitSurface(glow, display, x + (button.width - glow.width) / 2, y + (button.height - glow.height) / 2, OpCopy, g);
 }
 
 // The volume's share of the bar, kept on the bar (other programs may set any volume).
@@ -39,22 +38,21 @@ void DrawControlBar(int x, int32_t g, const SkinState& skin, const LayoutMetrics
   const int32_t top = m.ControlBarTop;
   BlitColumn(skin.ControlBarColumn, display, x, top, m.ScreenWidth, 0, OpBlend, std::min(g, ControlBarAlpha));
   const Surface& play = Playback().PlaybackPaused ? skin.PlayImage : skin.PauseImage;
-  BlitSurface(skin.ForwardImage, display, x + m.ForwardButtonX, top, 0, 0, 0, 0, OpCopy, g);
-  BlitSurface(skin.BackwardImage, display, x + m.BackwardButtonX, top, 0, 0, 0, 0, OpCopy, g);
-  BlitSurface(play, display, x + m.PlayButtonX, top, 0, 0, 0, 0, OpCopy, g);
+  BlitSurface(skin.ForwardImage, display, x + m.ForwardButtonX, top, OpCopy, g);
+  BlitSurface(skin.BackwardImage, display, x + m.BackwardButtonX, top, OpCopy, g);
+  BlitSurface(play, display, x + m.PlayButtonX, top, OpCopy, g);
   if (v.pressed.play) DrawPressed(skin.PlayImage, x + m.PlayButtonX, top, g, skin, display);
   if (v.pressed.forward) DrawPressed(skin.ForwardImage, x + m.ForwardButtonX, top, g, skin, display);
   if (v.pressed.backward) DrawPressed(skin.BackwardImage, x + m.BackwardButtonX, top, g, skin, display);
 
-  BlitSurface(skin.BarOffImage, display, x + m.VolumeBarX, m.VolumeBarY, 0, 0, 0, 0, OpKeyed,
-              std::min(g, VolumeTrackAlpha));
+  BlitSurface(skin.BarOffImage, display, x + m.VolumeBarX, m.VolumeBarY, OpKeyed, std::min(g, VolumeTrackAlpha));
   const int32_t fill = VolumeFillWidth(skin.BarOnImage.width, AppSettings().MusicVolume);
   if (fill > 0) {
     BlitSurface(skin.BarOnImage, display, x + m.VolumeBarX, m.VolumeBarY, fill, 0, 0, 0, OpKeyed,
                 std::min(g, VolumeFillAlpha));
   }
   v.VolumeKnobX = m.VolumeBarX + fill - skin.BarKnobImage.width / 2;
-  BlitSurface(skin.BarKnobImage, display, x + v.VolumeKnobX, m.VolumeKnobY, 0, 0, 0, 0, OpKeyed, g);
+  BlitSurface(skin.BarKnobImage, display, x + v.VolumeKnobX, m.VolumeKnobY, OpKeyed, g);
 }
 
 }  // namespace
@@ -82,20 +80,22 @@ void DrawHeaderPanel(int x) {
   const int32_t g = v.HeaderPanelFade;
   const int32_t h = skin.HeaderBarColumn.height;
 
-  BlitColumn(skin.HeaderBarColumn, display, x, StatusBarHeight, m.ScreenWidth, 0, OpBlend, std::min(g, HeaderBandAlpha));
-  int32_t t = StatusBarHeight + std::max(0, (h - skin.ArtistText.height - skin.TitleText.height - skin.AlbumText.height) / 2);
-  BlitSurface(skin.ArtistText, display, x + m.ArtistTextX, t, 0, 0, 0, 0, OpKeyed, g);
+  BlitColumn(skin.HeaderBarColumn, display, x, StatusBarHeight, m.ScreenWidth, 0, OpBlend,
+             std::min(g, HeaderBandAlpha));
+  int32_t t =
+      StatusBarHeight + std::max(0, (h - skin.ArtistText.height - skin.TitleText.height - skin.AlbumText.height) / 2);
+  BlitSurface(skin.ArtistText, display, x + m.ArtistTextX, t, OpKeyed, g);
   t += skin.ArtistText.height;
-  BlitSurface(skin.TitleText, display, x + m.TitleTextX, t, 0, 0, 0, 0, OpKeyed, g);
+  BlitSurface(skin.TitleText, display, x + m.TitleTextX, t, OpKeyed, g);
   t += skin.TitleText.height;
-  BlitSurface(skin.AlbumText, display, x + m.AlbumTextX, t, 0, 0, 0, 0, OpKeyed, g);
+  BlitSurface(skin.AlbumText, display, x + m.AlbumTextX, t, OpKeyed, g);
 
   if (skin.UpperButtonWidth > 0) {
     BlitSurface(skin.UpperButtonsImage, display, x, HeaderButtonsY, skin.UpperButtonWidth, 0, 0, 0, OpKeyed, g);
   }
   if (Views().TrackPanelShown) {
     const Surface& small = skin.CoverPresent ? skin.SmallCoverImage : skin.DefaultSmallCoverImage;
-    BlitSurface(small, display, m.ScreenWidth - 2 + x - small.width, HeaderButtonsY, 0, 0, 0, 0, OpCopy, g);
+    BlitSurface(small, display, m.ScreenWidth - 2 + x - small.width, HeaderButtonsY, OpCopy, g);
   } else if (skin.UpperButtonWidth > 0) {
     BlitSurface(skin.UpperButtonsImage, display, m.ScreenWidth + x - skin.UpperButtonWidth, HeaderButtonsY,
                 skin.UpperButtonWidth, 0, skin.UpperButtonWidth, 0, OpKeyed, g);

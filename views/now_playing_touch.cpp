@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t SlideDelayMs = 15;
 
 // The track-panel row under y, or -1.
 int32_t PanelRow(int32_t y, const NowPlayingRegions& r) {
@@ -67,7 +66,10 @@ void BackToTrackList() {
   ListScreen().ListBounce = false;
   SnapshotTrackList();
   SurfaceReset(skin.ScratchText, false);
-  SlideTransition(skin.ScreenSnapshot, skin.ScratchText, 0, 0, 0, 0, 2, false, SlideDelayMs, false, 0, 2);
+  SlideTransition({.first = skin.ScreenSnapshot,
+                   .second = skin.ScratchText,
+                   .direction = SlideFirstFromLeft,
+                   .nowPlayingFollows = SlideWithSecond});
   SetTrackListLimits();
 }
 

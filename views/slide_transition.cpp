@@ -18,17 +18,21 @@ namespace {
 constexpr int32_t SlideGap = 4;
 constexpr int32_t HighlightAlpha = 15;
 
-int32_t Follower(int follows, int32_t x1, int32_t x2, int32_t standing) {
-  if (follows == 1) return x1;
-  if (follows == 2) return x2;
+int32_t Follower(SlideFollower follows, int32_t x1, int32_t x2, int32_t standing) {
+  if (follows == SlideWithFirst) return x1;
+  if (follows == SlideWithSecond) return x2;
   return standing;
 }
 
 }  // namespace
 
-void SlideTransition(const Surface& first, const Surface& second, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                     int direction, bool moveHighlight, uint32_t delayMs, bool fast, int menuFollows,
-                     int nowPlayingFollows) {
+void SlideTransition(const Slide& slide) {
+  const Surface& first = slide.first;
+  const Surface& second = slide.second;
+  const SlideDirection direction = slide.direction;
+  const bool fast = slide.fast;
+  const int32_t y1 = slide.y1, y2 = slide.y2;
+  int32_t x1 = slide.x1, x2 = slide.x2;
   ProgramScreen& screen = Screen();
   Display& display = screen.display;
   SkinState& skin = Skin();
@@ -37,29 +41,30 @@ void SlideTransition(const Surface& first, const Surface& second, int32_t x1, in
   const int32_t r = fast ? w / 4 : w / 8;
   const int frames = fast ? 4 : 8;
   auto centred = [w](const Surface& s) { return s.width > 0 ? (w - s.width) / 2 : 0; };
-  if (x1 == 0) x1 = centred(first) - (direction == 2 ? w + SlideGap : 0);
-  if (x2 == 0) x2 = centred(second) + (direction == 1 ? w + SlideGap : 0);
+  if (x1 == 0) x1 = centred(first) - (direction == SlideFirstFromLeft ? w + SlideGap : 0);
+  if (x2 == 0) x2 = centred(second) + (direction == SlideSecondFromRight ? w + SlideGap : 0);
   HighlightBox& box = ListScreen().RowHighlightBox;
 
   for (int frame = 0; frame < frames; ++frame) {
     const bool last = frame == frames - 1;
-    plat::Sleep(delayMs);
+    plat::Sleep(slide.delayMs);
     BeginDraw(display);
     ClearBackBuffer(display, 0);
     bool arrived;
-    if (direction == 1) {
+    if (direction == SlideSecondFromRight) {
       const int32_t u = centred(first);
       x2 -= r;
       if (x2 <= u || last) x2 = u;
       x1 -= r;
       arrived = x2 == u;
-      if (!arrived) BlitSurface(first, display, x1, y1, 0, 0, 0, 0, OpCopy, 32);
-      BlitSurface(second, display, x2, y2, 0, 0, 0, 0, OpCopy, 32);
-      if (moveHighlight) {
+      if (!arrived) BlitSurface(first, display, x1, y1, OpCopy, 32);
+      BlitSurface(second, display, x2, y2, OpCopy, 32);
+      if (slide.moveHighlight) {
         box.rect.left -= r;
         box.rect.right -= r;
         Brush* previous = SelectBrush(display, &skin.BlackBrush);
-        FillRect(display, box.rect.left, box.rect.top, box.rect.right, box.rect.bottom, HighlightAlpha, screen.DrawAngle);
+        FillRect(display, box.rect.left, box.rect.top, box.rect.right, box.rect.bottom, HighlightAlpha,
+                 screen.DrawAngle);
         if (previous) SelectBrush(display, previous);
       }
     } else {
@@ -67,11 +72,12 @@ void SlideTransition(const Surface& first, const Surface& second, int32_t x1, in
       x1 = std::min(u, x1 + r);
       x2 += r;
       arrived = x1 == u;
-      if (!arrived) BlitSurface(second, display, x2, y2, 0, 0, 0, 0, OpCopy, 32);
-      BlitSurface(first, display, x1, y1, 0, 0, 0, 0, OpCopy, 32);
+      if (!arrived) BlitSurface(second, display, x2, y2, OpCopy, 32);
+      BlitSurface(first, display, x1, y1, OpCopy, 32);
     }
-    DrawListMenu(Follower(menuFollows, x1, x2, 0));
-    const int32_t nowPlayingX = Follower(nowPlayingFollows, x1, x2, nowPlayingFollows == 3 && direction == 1 ? 0 : -w);
+    DrawListMenu(Follower(slide.menuFollows, x1, x2, 0));
+    const bool standing = slide.nowPlayingFollows == SlideStanding && direction == SlideSecondFromRight;
+    const int32_t nowPlayingX = Follower(slide.nowPlayingFollows, x1, x2, standing ? 0 : -w);
     if (nowPlayingX > -w) DrawNowPlaying(nowPlayingX);
     DrawStatusBar();
     EndDraw(display);

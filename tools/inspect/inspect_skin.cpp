@@ -59,7 +59,7 @@ int32_t Text(Display& d, const std::u16string& text, int32_t x, int32_t y, int32
              uint32_t colour, uint32_t background, int32_t* outHeight = nullptr) {
   SurfaceHandle t;
   RenderText(t, d, height, weight, colour, text.c_str(), TextSingleLine, 0, 0, 0, background);
-  BlitSurface(t, d, x, y, 0, 0, 0, 0, OpKeyed, 32);
+  BlitSurface(t, d, x, y, OpKeyed, 32);
   const int32_t w = t.width;
   if (outHeight) *outHeight = t.height;
   return w;
@@ -80,7 +80,7 @@ void DrawSampleStatusBar(Display& d, const SkinState& k, const LayoutMetrics& m)
     FillRect(d, 8 * i + 2, i < 4 ? 20 - 4 * i : 24, 8 * i + 8, 26, 28, 0);
   SurfaceHandle clock;
   RenderText(clock, d, m.TextHeight, 400, WhiteTextColour, u"12:34", TextSingleLine, 0, 0, 0, 0);
-  BlitSurface(clock, d, m.ScreenWidth / 2 - clock.width / 2, 1, 0, 0, 0, 0, OpKeyed, 32);
+  BlitSurface(clock, d, m.ScreenWidth / 2 - clock.width / 2, 1, OpKeyed, 32);
   BlitSurface(k.SystemIconsImage, d, m.ScreenWidth - 42, 0, 42, 0, 0, 0, OpKeyed, 28);
   FillRect(d, m.ScreenWidth - 36, 10, m.ScreenWidth - 36 + 72 * 14 / 50, 22, 28, 0);
   const int32_t iconX[4] = {90, 178, 220, 304}, iconW[4] = {36, 26, 42, 34};
@@ -97,10 +97,10 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
   Brush black;
   MakeBrush(black, 0);
   const Surface& cover = NowPlayingCover(k);
-  BlitSurface(cover, d, m.CoverX, m.CoverTop, 0, 0, 0, 0, OpCopy, 32);
+  BlitSurface(cover, d, m.CoverX, m.CoverTop, OpCopy, 32);
   SurfaceHandle reflection, header;
   SurfaceReflect(reflection, cover, 0);
-  BlitSurface(reflection, d, m.CoverX, m.ReflectionTop, 0, 0, 0, 0, OpCopy, 32);
+  BlitSurface(reflection, d, m.CoverX, m.ReflectionTop, OpCopy, 32);
   SurfaceScale(header, k.TopBarImage, 1, 86, false);
   const int32_t h = header.height;
   BlitColumn(header, d, 0, 32, m.ScreenWidth, 0, OpBlend, 20);
@@ -110,7 +110,7 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
   for (int i = 0; i < 3; ++i) {
     SurfaceHandle t;
     RenderText(t, d, m.TextHeight, 400, colours[i], lines[i], TextSingleLine, 0, 0, 0, 0);
-    BlitSurface(t, d, (m.ScreenWidth - t.width) >> 1, y, 0, 0, 0, 0, OpKeyed, 32);
+    BlitSurface(t, d, (m.ScreenWidth - t.width) >> 1, y, OpKeyed, 32);
     th = t.height;
     y += th;
   }
@@ -125,17 +125,17 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
   const int32_t seekY = h + (h - k.SmallBarOnImage.height) / 2 + 32;
   BlitSurface(k.RepeatImage, d, m.RepeatIconX, repeatY, k.RepeatIconWidth, 0, k.RepeatIconWidth, 0, OpKeyed, 30);
   BlitSurface(k.ShuffleImage, d, m.ShuffleIconX, repeatY, k.ShuffleIconWidth, 0, k.ShuffleIconWidth, 0, OpKeyed, 30);
-  BlitSurface(k.SmallBarOffImage, d, m.SeekBarX, seekY, 0, 0, 0, 0, OpKeyed, 20);
+  BlitSurface(k.SmallBarOffImage, d, m.SeekBarX, seekY, OpKeyed, 20);
   const int32_t seekFill = k.SmallBarOnImage.width * 2 / 5;
   BlitSurface(k.SmallBarOnImage, d, m.SeekBarX, seekY, seekFill, 0, 0, 0, OpKeyed, 30);
   BlitSurface(k.SmallBarKnobImage, d, m.SeekBarX + seekFill - k.SmallBarKnobImage.width / 2,
-              seekY + (k.SmallBarOnImage.height - k.SmallBarKnobImage.height) / 2, 0, 0, 0, 0, OpKeyed, 30);
+              seekY + (k.SmallBarOnImage.height - k.SmallBarKnobImage.height) / 2, OpKeyed, 30);
   int32_t timeHeight = 0;
   SurfaceHandle probe;
   RenderText(probe, d, m.TextHeight, 400, WhiteTextColour, u"1:23", TextSingleLine, 0, 0, 0, 0);
   timeHeight = probe.height;
-  BlitSurface(probe, d, m.SeekBarX - probe.width - 12, seekY + (k.SmallBarOnImage.height - timeHeight) / 2, 0, 0, 0,
-              0, OpKeyed, 30);
+  BlitSurface(probe, d, m.SeekBarX - probe.width - 12, seekY + (k.SmallBarOnImage.height - timeHeight) / 2, OpKeyed,
+              30);
   Text(d, u"2:51", m.SeekBarX + k.SmallBarOnImage.width + 12, seekY + (k.SmallBarOnImage.height - timeHeight) / 2,
        m.TextHeight, 400, WhiteTextColour, 0);
 
@@ -143,16 +143,15 @@ void DrawNowPlayingScreen(Display& d, const SkinState& k, const LayoutMetrics& m
   SurfaceHandle controlBar;
   SurfaceScale(controlBar, k.TopBarImage, 1, m.ControlBarHeight, false);
   BlitColumn(controlBar, d, 0, m.ControlBarTop, m.ScreenWidth, 0, OpBlend, 15);
-  BlitSurface(k.BackwardImage, d, m.BackwardButtonX, m.ControlBarTop, 0, 0, 0, 0, OpCopy, 32);
-  BlitSurface(k.PauseImage, d, m.PlayButtonX, m.ControlBarTop, 0, 0, 0, 0, OpCopy, 32);
-  BlitSurface(k.ForwardImage, d, m.ForwardButtonX, m.ControlBarTop, 0, 0, 0, 0, OpCopy, 32);
+  BlitSurface(k.BackwardImage, d, m.BackwardButtonX, m.ControlBarTop, OpCopy, 32);
+  BlitSurface(k.PauseImage, d, m.PlayButtonX, m.ControlBarTop, OpCopy, 32);
+  BlitSurface(k.ForwardImage, d, m.ForwardButtonX, m.ControlBarTop, OpCopy, 32);
   BlitSurface(k.PressedImage, d, m.ForwardButtonX + (k.ForwardImage.width - k.PressedImage.width) / 2,
-              m.ControlBarTop + (k.ForwardImage.height - k.PressedImage.height) / 2, 0, 0, 0, 0, OpCopy, 32);
-  BlitSurface(k.BarOffImage, d, m.VolumeBarX, m.VolumeBarY, 0, 0, 0, 0, OpKeyed, 20);
+              m.ControlBarTop + (k.ForwardImage.height - k.PressedImage.height) / 2, OpCopy, 32);
+  BlitSurface(k.BarOffImage, d, m.VolumeBarX, m.VolumeBarY, OpKeyed, 20);
   const int32_t volume = k.BarOnImage.width * 80 / 100;
   BlitSurface(k.BarOnImage, d, m.VolumeBarX, m.VolumeBarY, volume, 0, 0, 0, OpKeyed, 30);
-  BlitSurface(k.BarKnobImage, d, m.VolumeBarX + volume - k.BarKnobImage.width / 2, m.VolumeKnobY, 0, 0, 0, 0,
-              OpKeyed, 32);
+  BlitSurface(k.BarKnobImage, d, m.VolumeBarX + volume - k.BarKnobImage.width / 2, m.VolumeKnobY, OpKeyed, 32);
 
   DrawSampleStatusBar(d, k, m);
 }
@@ -162,17 +161,17 @@ void DrawListScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
   ClearBackBuffer(d, 255);
   SurfaceHandle panel, header, menu;
   SurfaceScale(panel, k.ListBackgroundImage, m.ScreenWidth, m.ScreenHeight, false);
-  BlitSurface(panel, d, 0, 0, 0, 0, 0, 0, OpCopy, 32);
+  BlitSurface(panel, d, 0, 0, OpCopy, 32);
   const char16_t* rows[6] = {u"   \\Albums", u"   \\Live Recordings", u"   \\Podcasts", u"   \\Singles",
                              u"   \\Soundtracks", u"   \\Various"};
   for (int i = 0; i < 6; ++i) {
     const int32_t top = 104 + i * m.RowHeight;
     SurfaceHandle t;
     RenderText(t, d, 28, 500, DarkTextColour, rows[i], TextLinesOnly, 0, 0, 0, 0xFFFFFF);
-    BlitSurface(t, d, 16, top + (m.RowHeight / 2 - t.height) / 2, 0, 0, 0, 0, OpKeyed, 32);
+    BlitSurface(t, d, 16, top + (m.RowHeight / 2 - t.height) / 2, OpKeyed, 32);
     if (i % 2 == 0)
       BlitSurface(k.SubButtonImage, d, m.ScreenWidth - k.SubButtonImage.width - 16,
-                  top + (m.RowHeight / 2 - k.SubButtonImage.height) / 2, 0, 0, 0, 0, OpKeyed, 32);
+                  top + (m.RowHeight / 2 - k.SubButtonImage.height) / 2, OpKeyed, 32);
   }
   SurfaceScale(header, k.TopBarImage, 1, 86, false);
   BlitColumn(header, d, 0, 32, m.ScreenWidth, 72, OpCopy, 32);
@@ -180,7 +179,7 @@ void DrawListScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
   SurfaceHandle title;
   RenderText(title, d, m.BoldTextHeight, 700, WhiteTextColour, u"\\Music (128)", TextSingleLine, 0, 0, 0, 0);
   titleHeight = title.height;
-  BlitSurface(title, d, (m.ScreenWidth - title.width) / 2, (28 - titleHeight) / 2 + 48, 0, 0, 0, 0, OpKeyed, 32);
+  BlitSurface(title, d, (m.ScreenWidth - title.width) / 2, (28 - titleHeight) / 2 + 48, OpKeyed, 32);
   DrawSampleStatusBar(d, k, m);
 
   SurfaceScale(menu, k.TopBarImage, 1, MenuBarHeight, false);
@@ -192,16 +191,16 @@ void DrawListScreen(Display& d, const SkinState& k, const LayoutMetrics& m) {
   SurfaceHandle label;
   RenderText(label, d, m.BoldTextHeight, 700, DarkTextColour, u"Quit", TextSingleLine, 0, 0, 0,
              ButtonBackgroundColour);
-  BlitSurface(label, d, m.ScreenWidth - bw + ((bw - label.width) >> 1) - 20, m.MenuButtonTop + ((bh - label.height) >> 1),
-              0, 0, 0, 0, OpKeyed, 32);
+  BlitSurface(label, d, m.ScreenWidth - bw + ((bw - label.width) >> 1) - 20,
+              m.MenuButtonTop + ((bh - label.height) >> 1), OpKeyed, 32);
   RenderText(label, d, m.TextHeight, 700, DarkTextColour, u"Now Playing", TextCentredWrap, bw, bh, -8,
              ButtonBackgroundColour);
   BlitSurface(label, d, m.MenuMiddleButtonX + 4 + ((bw - 8 - label.width) >> 1),
-              m.MenuButtonTop + ((bh - label.height) >> 1), 0, 0, 0, 0, OpKeyed, 32);
+              m.MenuButtonTop + ((bh - label.height) >> 1), OpKeyed, 32);
   SurfaceHandle credits;
   RenderText(credits, d, m.TextHeight, 400, CreditsTextColour, CreditsLine, TextSingleLine, 0, 0, 0,
              BlackBackgroundColour);
-  BlitSurface(credits, d, 30, m.CreditsY, 0, 0, 0, 0, OpKeyed, 32);
+  BlitSurface(credits, d, 30, m.CreditsY, OpKeyed, 32);
 }
 
 bool WriteSheet(const Display& d, const std::string& hostPath) {
@@ -231,7 +230,7 @@ int32_t PlacePictures(Sheet* s, const SkinState& k, bool draw) {
     }
     if (draw) {
       Checkerboard(*s, x, y, std::max(pic.width, 1), std::max(pic.height, 1));
-      BlitSurface(pic, s->display, x, y, 0, 0, 0, 0, OpCopy, 32);
+      BlitSurface(pic, s->display, x, y, OpCopy, 32);
       const std::u16string name = plat::FromUtf8(p.surfaceName);
       Text(s->display, std::u16string(p.file), x, y + pic.height + 4, LabelHeight, 700, 0xE8E8E8, 0x202328);
       Text(s->display,
@@ -252,7 +251,8 @@ int RunSkin(const InspectArgs& args) {
     char resolved[PATH_MAX];
     struct stat st {};
     const std::string dir = args.Get("program-dir");
-    if (!realpath(dir.c_str(), resolved) || stat(resolved, &st) != 0) return InspectError(dir + ": " + std::strerror(errno));
+    if (!realpath(dir.c_str(), resolved) || stat(resolved, &st) != 0)
+      return InspectError(dir + ": " + std::strerror(errno));
     if (!S_ISDIR(st.st_mode)) return InspectError(dir + ": not a folder");
     orvane_main::ShowProgramFolder(resolved);
     if (!plat::HostToDevice(resolved, &folder)) return InspectError(dir + ": cannot be named as a device path");
@@ -260,7 +260,8 @@ int RunSkin(const InspectArgs& args) {
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     const std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
-    if (path.rfind('/') != std::string::npos) orvane_main::ShowProgramFolder(path.substr(0, std::max<size_t>(1, path.rfind('/'))));
+    if (path.rfind('/') != std::string::npos)
+      orvane_main::ShowProgramFolder(path.substr(0, std::max<size_t>(1, path.rfind('/'))));
     char16_t buffer[260] = {};
     plat::GetProgramFolder(buffer, 260);
     folder = buffer;
@@ -318,10 +319,10 @@ int RunSkin(const InspectArgs& args) {
       Text(d, u"Now playing (480 x 640)", Margin, picturesHeight, LabelHeight, 700, 0xE8E8E8, 0x202328);
       Text(d, u"Track list", Margin + 480 + 2 * Margin, picturesHeight, LabelHeight, 700, 0xE8E8E8, 0x202328);
       DrawNowPlayingScreen(screen, skin, m);
-      ok = LoadImage(shot, screen, nullptr, 0, 0, 0) && BlitSurface(shot, d, Margin, top, 0, 0, 0, 0, OpCopy, 32);
+      ok = LoadImage(shot, screen, nullptr, 0, 0, 0) && BlitSurface(shot, d, Margin, top, OpCopy, 32);
       DrawListScreen(screen, skin, m);
       ok = ok && LoadImage(shot, screen, nullptr, 0, 0, 0) &&
-           BlitSurface(shot, d, Margin + 480 + 2 * Margin, top, 0, 0, 0, 0, OpCopy, 32);
+           BlitSurface(shot, d, Margin + 480 + 2 * Margin, top, OpCopy, 32);
       ok = ok && WriteSheet(d, args.Get("out"));
     }
     JsonLine().Add("sheet", args.Get("out")).AddBool("ok", ok).Add("width", SheetWidth).Add("height", height).Print();
