@@ -65,20 +65,6 @@ bool ReadWhole(const std::u16string& path, size_t limit, std::vector<uint8_t>* b
   return true;
 }
 
-// Creates a file that does not exist yet (never through a symlink) and writes the
-// bytes; a file that cannot be written whole is removed again.
-bool CreateWhole(const std::u16string& path, const std::vector<uint8_t>& bytes) {
-  plat::FileHandle file = plat::CreateFile(path.c_str(), plat::GENERIC_WRITE, plat::FILE_SHARE_NONE,
-                                           plat::CREATE_NEW, plat::FILE_ATTRIBUTE_NORMAL);
-  if (file == plat::kInvalidFile) return false;
-  uint32_t written = 0;
-  const bool ok = plat::WriteFile(file, bytes.data(), static_cast<uint32_t>(bytes.size()), &written) &&
-                  written == bytes.size() && plat::FlushFile(file);
-  plat::CloseFile(file);
-  if (!ok) plat::DeleteFile(path.c_str());
-  return ok;
-}
-
 }  // namespace
 
 bool CacheFilePath(const std::u16string& folder, const char16_t* name, std::u16string* path) {
@@ -105,17 +91,29 @@ void ParseAlbumTag(const uint8_t* bytes, size_t size, char16_t* album, char16_t*
   TakeText(bytes + next + 1, std::min(l2, size - next - 1), artist, kAlbumTextChars);
 }
 
-bool ReadAlbumTagFile(const std::u16string& folder, char16_t* album, char16_t* artist) {
+bool AlbumTagWhole(const uint8_t* bytes, size_t size) {
+  if (size == 0) return false;
+  const size_t next = 1 + size_t{bytes[0]};
+  return next < size && next + 1 + size_t{bytes[next]} <= size;
+}
+
+bool ReadAlbumTagFile(const std::u16string& folder, char16_t* album, char16_t* artist, bool* torn) {
+  if (torn) *torn = false;
   std::u16string path;
   std::vector<uint8_t> bytes;
   if (!CacheFilePath(folder, kAlbumTagFileName, &path) || !ReadWhole(path, kAlbumTagMaxBytes, &bytes)) return false;
+  if (!AlbumTagWhole(bytes.data(), bytes.size())) {
+    if (torn) *torn = true;
+    return false;
+  }
   ParseAlbumTag(bytes.data(), bytes.size(), album, artist);
   return true;
 }
 
-bool WriteAlbumTagFile(const std::u16string& folder, const char16_t* album, const char16_t* artist) {
-  std::u16string path;
-  return CacheFilePath(folder, kAlbumTagFileName, &path) && CreateWhole(path, EncodeAlbumTag(album, artist));
+bool WriteAlbumTagFile(const std::u16string& folder, const char16_t* album, const char16_t* artist,
+                       const plat::FindFolder& listed, ExistingFile existing) {
+  const std::vector<uint8_t> bytes = EncodeAlbumTag(album, artist);
+  return WriteFolderFile(folder, listed, kAlbumTagFileName, bytes.data(), bytes.size(), existing);
 }
 
 std::vector<uint8_t> EncodeTrackList(const std::vector<TrackListRow>& rows) {
@@ -148,18 +146,37 @@ size_t ParseTrackList(const uint8_t* bytes, size_t size, size_t maxRows, std::ve
   return rows->size();
 }
 
-bool ReadTrackListFile(const std::u16string& folder, size_t maxRows, std::vector<TrackListRow>* rows) {
+bool TrackListWhole(const uint8_t* bytes, size_t size) {
+  if (size == 0) return false;
+  size_t pos = 1, records = 0;
+  while (pos < size) {
+    if (size - pos < 2 || size - pos - 2 < size_t{bytes[pos + 1]} + 4) return false;  // cut short
+    pos += 2 + size_t{bytes[pos + 1]} + 4;
+    ++records;
+  }
+  return (records & 0xFF) == bytes[0];
+}
+
+bool ReadTrackListFile(const std::u16string& folder, size_t maxRows, std::vector<TrackListRow>* rows, bool* torn) {
+  if (torn) *torn = false;
   std::u16string path;
   std::vector<uint8_t> bytes;
   rows->clear();
   const size_t most = (UINT32_MAX - 1) / kTrackRecordMaxBytes;
   const size_t limit = 1 + std::min(maxRows, most) * kTrackRecordMaxBytes;
   if (!CacheFilePath(folder, kTrackListCacheFileName, &path) || !ReadWhole(path, limit, &bytes)) return false;
-  ParseTrackList(bytes.data(), bytes.size(), maxRows, rows);
+  // Fewer than maxRows records: the file was read to its end, so it must be whole.
+  if (ParseTrackList(bytes.data(), bytes.size(), maxRows, rows) < maxRows &&
+      !TrackListWhole(bytes.data(), bytes.size())) {
+    rows->clear();
+    if (torn) *torn = true;
+    return false;
+  }
   return true;
 }
 
-bool WriteTrackListFile(const std::u16string& folder, const std::vector<TrackListRow>& rows) {
-  std::u16string path;
-  return CacheFilePath(folder, kTrackListCacheFileName, &path) && CreateWhole(path, EncodeTrackList(rows));
+bool WriteTrackListFile(const std::u16string& folder, const std::vector<TrackListRow>& rows,
+                        const plat::FindFolder& listed, ExistingFile existing) {
+  const std::vector<uint8_t> bytes = EncodeTrackList(rows);
+  return WriteFolderFile(folder, listed, kTrackListCacheFileName, bytes.data(), bytes.size(), existing);
 }

@@ -5,15 +5,19 @@
 // version, UTF-16LE texts with a one-byte length that counts their zero character.
 //
 // Writers never produce a file that reads back wrong: a text longer than 126
-// characters is cut to 126 before its length byte is written, and a file that
-// cannot be written whole is removed again, so a read-only folder or a full disk
-// leaves the folder as it was. A file that already exists is never replaced, and
-// a name that is a symbolic link is never written through.
+// characters is cut to 126 before its length byte is written, and a file appears
+// under its name only whole (written under a temporary name and renamed, see
+// library/folder_write.h), so a kill, a read-only folder or a full disk leaves the
+// folder as it was. A file that already exists is never replaced, except one that
+// does not read back whole (torn by an older writer), and a name that is a
+// symbolic link is never written through. A torn file reads as absent.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "library/folder_write.h"
 
 constexpr const char16_t* kAlbumTagFileName = u"orvane1.tag";
 constexpr const char16_t* kTrackListCacheFileName = u"orvane2.tag";
@@ -33,12 +37,17 @@ std::vector<uint8_t> EncodeAlbumTag(const char16_t* album, const char16_t* artis
 // bytes into the cleared artist field (both hold kAlbumTextChars), stopping where
 // the bytes end. The fields always end with a zero character.
 void ParseAlbumTag(const uint8_t* bytes, size_t size, char16_t* album, char16_t* artist);
-// The folder's orvane1.tag: false when it does not open for reading (the fields
-// are then untouched); once it opens it counts as read, however short.
-bool ReadAlbumTagFile(const std::u16string& folder, char16_t* album, char16_t* artist);
-// Creates the folder's orvane1.tag; false (and nothing left behind) when it exists
-// already or cannot be written whole.
-bool WriteAlbumTagFile(const std::u16string& folder, const char16_t* album, const char16_t* artist);
+// Whether the bytes hold both length bytes and the texts they announce.
+bool AlbumTagWhole(const uint8_t* bytes, size_t size);
+// The folder's orvane1.tag: false when it does not open for reading or does not
+// hold both texts whole (*torn then says it is there but torn); the fields are
+// then untouched.
+bool ReadAlbumTagFile(const std::u16string& folder, char16_t* album, char16_t* artist, bool* torn = nullptr);
+// Creates the folder's orvane1.tag (in the folder the scan listed, see
+// WriteFolderFile); false (and nothing left behind) when it exists already (unless
+// existing is Replace: a torn one) or cannot be written whole.
+bool WriteAlbumTagFile(const std::u16string& folder, const char16_t* album, const char16_t* artist,
+                       const plat::FindFolder& listed = {}, ExistingFile existing = ExistingFile::Keep);
 
 // One row of a track list cache.
 struct TrackListRow {
@@ -57,8 +66,14 @@ std::vector<uint8_t> EncodeTrackList(const std::vector<TrackListRow>& rows);
 // higher bits its place in the file gives (the byte of row 257 is 1: it is 257).
 // Returns the number of rows read.
 size_t ParseTrackList(const uint8_t* bytes, size_t size, size_t maxRows, std::vector<TrackListRow>* rows);
-// The folder's orvane2.tag: false when it does not open for reading.
-bool ReadTrackListFile(const std::u16string& folder, size_t maxRows, std::vector<TrackListRow>* rows);
-// Creates the folder's orvane2.tag with the rows; false (and nothing left behind)
-// when it exists already or cannot be written whole.
-bool WriteTrackListFile(const std::u16string& folder, const std::vector<TrackListRow>& rows);
+// Whether the bytes are a whole track list: a count byte, every record complete,
+// and as many records as the count byte says (its low 8 bits).
+bool TrackListWhole(const uint8_t* bytes, size_t size);
+// The folder's orvane2.tag: false when it does not open for reading, or when it
+// is torn (*torn then true): a file without its count byte, or whose records end
+// cut short or number other than the count byte says, before maxRows were read.
+bool ReadTrackListFile(const std::u16string& folder, size_t maxRows, std::vector<TrackListRow>* rows,
+                       bool* torn = nullptr);
+// Creates the folder's orvane2.tag with the rows, as WriteAlbumTagFile does.
+bool WriteTrackListFile(const std::u16string& folder, const std::vector<TrackListRow>& rows,
+                        const plat::FindFolder& listed = {}, ExistingFile existing = ExistingFile::Keep);

@@ -7,6 +7,7 @@
 #include "library/album_table.h"
 #include "library/cover_art.h"
 #include "library/cover_cache.h"
+#include "library/picture_file.h"
 #include "library/scan.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -16,54 +17,71 @@ namespace {
 // The steps of both loaders. The cover-cache thread (background) gives the entry
 // up when the window thread has loaded it meanwhile, and when its pass must stop
 // between two steps, but never between the extraction of a picture and its copy
-// to folder.jpg: orvane1.tag is believed forever, so a folder left with the tag
-// file and without the copy would never show its picture again. False when given up.
+// to folder.jpg, and the copy comes before orvane1.tag: orvane1.tag is believed
+// forever, so a folder left with the tag file and without the copy would never
+// show its picture again. A cover file that does not decode (torn) counts as
+// absent, and so does a torn orvane1.tag, which is then written again. False when
+// given up.
 bool LoadEntry(AlbumEntry& entry, bool background) {
   AlbumTable& table = *entry.table;
   const std::u16string folder(entry.path);
   const std::u16string& scratch = background ? table.backgroundCoverFile : table.flowCoverFile;
   auto loadedMeanwhile = [&] { return background && entry.state.load() != AlbumNotLoaded; };
   auto stopping = [&] { return background && CoverCacheStopRequested(); };
+  auto loadCover = [&](const std::u16string& path) {
+    return LoadImage(entry.cover, table.format, path.c_str(), FitBox, table.coverSize, table.coverSize);
+  };
 
-  // 1-2: the cover file, else the scratch file of an extracted picture.
+  // 1-2: the cover file (one that decodes), else the scratch file of an extracted picture.
   std::u16string picture;
-  const bool coverFound = ScanFolderCovers(folder, &picture);
+  bool coverFound = ScanFolderCovers(folder, &picture);
+  bool coverLoaded = coverFound && loadCover(picture);
+  if (coverFound && !coverLoaded) LogDebug(u"AF Pic does not decode: %s", picture.c_str());
+  coverFound = coverLoaded;
   if (!coverFound) picture = scratch;
   if (!background) LogDebug(u"AF Pic: %s", picture.c_str());
 
-  // 3-4: orvane1.tag, when it opens.
+  // 3-4: orvane1.tag, when it opens and is whole.
   std::u16string tagPath;
   CacheFilePath(folder, kAlbumTagFileName, &tagPath);
-  const bool tagFileRead = ReadAlbumTagFile(folder, entry.album, entry.artist);
+  bool tagTorn = false;
+  const bool tagFileRead = ReadAlbumTagFile(folder, entry.album, entry.artist, &tagTorn);
   LogDebug(u"%s %d", tagPath.c_str(), tagFileRead ? 1 : 0);
   if (tagFileRead) {
     // A picture extracted for another album must not be shown for this one.
     if (!coverFound) plat::DeleteFile(scratch.c_str());
     if (loadedMeanwhile()) return false;
   } else {
-    // 5: the first track's tags, then orvane1.tag.
+    // 5: the first track's tags (orvane1.tag follows the cover below).
     if (stopping()) return false;
     std::u16string name, track;
     entry.album[0] = 0;
     entry.artist[0] = 0;
+    ClearPictureWriteFailure();
     if (FirstMusicFile(folder, &name) && JoinPath(folder, name.c_str(), &track)) {
       if (coverFound) ReadAlbumInfoNoPicture(track.c_str(), entry);
       else ReadAlbumInfo(track.c_str(), entry, scratch.c_str());
     }
     if (entry.album[0] == 0) plat::CopyText(entry.album, kAlbumTextCapacity, LastComponent(folder));
-    WriteAlbumTagFile(folder, entry.album, entry.artist);
-    if (loadedMeanwhile()) return false;
   }
 
-  // 6: the cover; an extracted picture that decodes becomes the folder's folder.jpg.
+  // 6: the cover; an extracted picture that decodes becomes the folder's
+  // folder.jpg, and only then does orvane1.tag say the folder was done (not when
+  // the copy failed: the next load tries again).
   const bool copyPending = !coverFound && !tagFileRead;
   if (!copyPending && stopping()) return false;
-  if (LoadImage(entry.cover, table.format, picture.c_str(), FitBox, table.coverSize, table.coverSize)) {
-    if (!coverFound) CopyCoverToFolder(picture, folder);
-  } else {
+  // A picture that could not be extracted (a full disk) leaves the folder to be done again.
+  bool folderDone = !PictureWriteFailed();
+  if (!coverFound && loadCover(picture)) {
+    if (copyPending) folderDone = CopyCoverToFolder(picture, folder, entry.listed);
+  } else if (!coverFound) {
     SurfaceReset(entry.cover, false);
     SurfaceCopy(entry.cover, table[0].cover, 0, 0, 0, 0, 0);
   }
+  if (!tagFileRead && folderDone)
+    WriteAlbumTagFile(folder, entry.album, entry.artist, entry.listed,
+                      tagTorn ? ExistingFile::Replace : ExistingFile::Keep);
+  if (!tagFileRead && loadedMeanwhile()) return false;
   entry.state.store(background ? AlbumLoadedInBackground : AlbumLoadedOnWindow);
   return true;
 }

@@ -1,6 +1,8 @@
 // The album table: its entries, how a table is made, and the current table.
 #include "library/album_table.h"
 
+#include "library/folder_write.h"
+
 #include "core/settings.h"
 #include "library/cover_cache.h"
 #include "platform/text.h"
@@ -46,8 +48,10 @@ std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t alb
   }
 
   int32_t i = 1;
-  for (const PathNode* node = folders.head; node && i <= albumCount; node = node->next, ++i)
+  for (const PathNode* node = folders.head; node && i <= albumCount; node = node->next, ++i) {
     plat::CopyText(table->entries[i].path, kAlbumPathChars, node->path);
+    table->entries[i].listed = ListedFolderIdentity(node->path);
+  }
   table->AlbumCount.store(albumCount);
   return table;
 }

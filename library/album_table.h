@@ -22,6 +22,7 @@
 #include "gfx/display.h"
 #include "gfx/surface.h"
 #include "library/path_list.h"
+#include "platform/files.h"
 
 constexpr int kAlbumPathChars = 260;
 constexpr int kAlbumTextCapacity = 255;
@@ -45,6 +46,7 @@ struct AlbumEntry {
   SurfaceHandle cover;  // fitted into a FlowCoverSize square
   std::mutex loadLock;
   AlbumTable* table = nullptr;  // the table that holds the entry
+  plat::FindFolder listed;      // the folder as the scan listed it (writes go only there)
 
   // The album flow's drawing fields (window thread only).
   SurfaceHandle projected;  // the cover as projected now (flat or turned) with its reflection

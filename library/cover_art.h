@@ -8,9 +8,11 @@
 // folder.jpg; the copy never replaces a file of that name in any letter case and
 // never writes through a symbolic link.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "library/tags.h"
+#include "platform/files.h"
 
 struct AlbumEntry;
 struct MediaProbe;
@@ -21,9 +23,13 @@ bool FileExists(const char16_t* path);
 bool FindAlbumArtFile(const std::u16string& folder, std::u16string* path);
 // The first of folder.jpg, cover.jpg, the Large and the Small AlbumArt picture that exists.
 bool ScanFolderCovers(const std::u16string& folder, std::u16string* path);
+// The largest picture copied into a music folder.
+constexpr size_t kMaxCoverCopyBytes = 64u << 20;
 // Copies an extracted picture to folder\folder.jpg unless a file of that name
-// (in any letter case, a symbolic link included) is there; false when nothing was copied.
-bool CopyCoverToFolder(const std::u16string& picture, const std::u16string& folder);
+// (in any letter case, a symbolic link included) is there, writing into the folder
+// the scan listed (listed: its identity; see WriteFolderFile); false when nothing
+// was copied. folder.jpg appears only whole.
+bool CopyCoverToFolder(const std::u16string& picture, const std::u16string& folder, const plat::FindFolder& listed);
 
 // The picture of a folder's now-playing cover (a cover file, or the scratch file
 // of the embedded picture); the now-playing view decodes it.

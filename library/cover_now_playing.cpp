@@ -5,6 +5,7 @@
 #include "gfx/skin.h"
 #include "library/album_table.h"
 #include "library/cover_art.h"
+#include "library/folder_write.h"
 #include "library/media_probe.h"
 #include "library/scan.h"
 #include "platform/files.h"
@@ -13,6 +14,14 @@
 namespace {
 
 bool Exists(const std::u16string& path) { return plat::GetFileAttributes(path.c_str()) != plat::kInvalidAttributes; }
+
+bool PictureDecodes(const std::u16string& path) {
+  Surface probe;
+  SurfaceInit(probe);
+  const bool decodes = LoadImage(probe, Screen().display, path.c_str(), FitBox, 16, 16);
+  SurfaceFree(probe);
+  return decodes;
+}
 
 // The album metadata of a track through the shared probe, its whole sequence under the probe's lock.
 void ReadAlbumTags(const char16_t* track, AlbumEntry& entry, const char16_t* scratch) {
@@ -49,7 +58,10 @@ bool ReadTrackInfo(MediaProbe* probe, const char16_t* track, TagInfo* info) {
     const std::u16string& scratch = Skin().EmbeddedCoverFile;
     plat::DeleteFile(scratch.c_str());
     ProbeReadTags(info, fast, scratch.c_str());
-    if (!scratch.empty() && Exists(scratch)) CopyCoverToFolder(scratch, folder);
+    // Only a picture that decodes becomes the folder's cover: an empty or broken
+    // embedded picture would hide every other track's good one for ever.
+    if (!scratch.empty() && Exists(scratch) && PictureDecodes(scratch))
+      CopyCoverToFolder(scratch, folder, ListedFolderIdentity(folder));
   }
   if (info->title[0]) return true;
   TitleFromPath(track, info->title, kTagTextCapacity);

@@ -2,6 +2,7 @@
 // into it.
 #include "core/log.h"
 #include "library/cover_art.h"
+#include "library/folder_write.h"
 #include "library/scan.h"
 #include "platform/files.h"
 
@@ -46,9 +47,8 @@ bool ScanFolderCovers(const std::u16string& folder, std::u16string* path) {
          FindAlbumArtFile(folder, path);
 }
 
-bool CopyCoverToFolder(const std::u16string& picture, const std::u16string& folder) {
-  std::u16string target;
+bool CopyCoverToFolder(const std::u16string& picture, const std::u16string& folder, const plat::FindFolder& listed) {
   // The file system finds a Folder.JPG (or a link of that name) under folder.jpg,
-  // and the copy then fails rather than replace it; a copy cut short is removed.
-  return JoinPath(folder, u"folder.jpg", &target) && plat::CopyFile(picture.c_str(), target.c_str(), true);
+  // and the copy then fails rather than replace it; folder.jpg appears only whole.
+  return CopyPictureToFolder(picture, folder, listed, u"folder.jpg", kMaxCoverCopyBytes);
 }

@@ -33,6 +33,7 @@ LibraryState& Library() {
 void ResetLibraryState() {
   LibraryState& s = Library();
   EmptyPathList(s.MusicFolderList);
+  s.FolderIdentities.clear();
   s.MusicFolderCount = 0;
   EmptyPathList(s.LibraryTrackList);
   s.LibraryTrackCount = 0;

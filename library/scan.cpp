@@ -122,6 +122,11 @@ int ScanFolders(const std::u16string& folder, Listing& listing, Walk& walk) {
     }
     if (!found && isMusic) {
       AppendPath(lib.MusicFolderList, folder);
+      if (listing.folder.known) {
+        std::u16string key = folder;
+        for (char16_t& c : key) c = plat::FoldCase(c);
+        lib.FolderIdentities[std::move(key)] = listing.folder;
+      }
       LogDebug(u"sf:%s", folder.c_str());
       ++count;
       found = true;
@@ -160,6 +165,7 @@ int ScanLibrary(const std::u16string& root) {
   LibraryState& lib = Library();
   EmptyPathList(lib.LibraryTrackList);
   EmptyPathList(lib.MusicFolderList);
+  lib.FolderIdentities.clear();
   FolderTracks tracks;
   lib.MusicFolderCount = ScanFrom(root, &tracks);
   SortPathList(lib.MusicFolderList);

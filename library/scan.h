@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "library/path_list.h"
+#include "platform/files.h"
 
 struct TrackEntry {
   std::u16string path;
@@ -44,6 +46,9 @@ struct LibraryState {
   std::u16string LibraryRoot = u"\\";
   std::u16string BrowseFolder = u"\\";
   int TrackIndex = -1;
+  // Each music folder's host folder as the scan's listing found it (by the
+  // case-folded path), so that a write into it can tell a folder replaced since.
+  std::unordered_map<std::u16string, plat::FindFolder> FolderIdentities;
 };
 LibraryState& Library();
 void ResetLibraryState();

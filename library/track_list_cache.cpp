@@ -24,7 +24,8 @@ void FormatTrackTime(uint32_t seconds, char16_t* out) {
   plat::FormatText(out, 16, rest < 10 ? u"%u:0%u" : u"%u:%u", minutes, rest);
 }
 
-std::vector<TrackListRow> ProbeTrackListRows(const std::u16string& folder, const PathList& list, int count) {
+std::vector<TrackListRow> ProbeTrackListRows(const std::u16string& folder, const PathList& list, int count,
+                                             bool torn) {
   std::vector<TrackListRow> rows;
   const size_t wanted = count > 0 ? static_cast<size_t>(count) : 0;
   int32_t position = 1;
@@ -43,7 +44,7 @@ std::vector<TrackListRow> ProbeTrackListRows(const std::u16string& folder, const
     plat::CopyText(row.title, kCacheTextMaxChars + 1, title);
     rows.push_back(row);
   }
-  WriteTrackListFile(folder, rows);
+  WriteTrackListFile(folder, rows, ListedFolderIdentity(folder), torn ? ExistingFile::Replace : ExistingFile::Keep);
   return rows;
 }
 
@@ -54,8 +55,9 @@ std::vector<TrackListRow> FolderTrackRows(const PathList& list, int count) {
   const std::u16string folder = ParentFolder(list.head->path);
   std::u16string cachePath;
   CacheFilePath(folder, kTrackListCacheFileName, &cachePath);
-  const bool cached = ReadTrackListFile(folder, static_cast<size_t>(count), &rows);
+  bool torn = false;
+  const bool cached = ReadTrackListFile(folder, static_cast<size_t>(count), &rows, &torn);
   LogDebug(u"%s %d", cachePath.c_str(), cached ? 1 : 0);
-  if (!cached) rows = ProbeTrackListRows(folder, list, count);
+  if (!cached) rows = ProbeTrackListRows(folder, list, count, torn);
   return rows;
 }

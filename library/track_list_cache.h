@@ -18,8 +18,10 @@ void FormatTrackTime(uint32_t seconds, char16_t* out);
 
 // The rows of a folder without a cache file (ReadTrackListFile false): each of the
 // first count tracks of list probed for its title and whole seconds, under the
-// probe's lock, and the rows written to the folder's orvane2.tag when it can be.
-std::vector<TrackListRow> ProbeTrackListRows(const std::u16string& folder, const PathList& list, int count);
+// probe's lock, and the rows written to the folder's orvane2.tag when it can be
+// (torn: the cache file there does not read back whole and is replaced).
+std::vector<TrackListRow> ProbeTrackListRows(const std::u16string& folder, const PathList& list, int count,
+                                             bool torn = false);
 
 // The rows of the first count tracks of list, all in the folder of its first:
 // from the folder's orvane2.tag when it holds them (logged "<cache file> 1"),

@@ -119,12 +119,13 @@ void BuildFlowInfoPanel(AlbumEntry& entry) {
   PanelHeader(entry);
 
   std::vector<TrackListRow> rows;
-  if (ReadTrackListFile(folder, static_cast<size_t>(n), &rows)) {
+  bool torn = false;
+  if (ReadTrackListFile(folder, static_cast<size_t>(n), &rows, &torn)) {
     LogDebug(u"has af cache");
     for (size_t k = 0; k < rows.size(); ++k) LogDebug(u"draw %d", static_cast<int>(k));
   } else {
     LogDebug(u"no af cache");
-    rows = ProbeTrackListRows(folder, lib.AlbumTrackList, n);
+    rows = ProbeTrackListRows(folder, lib.AlbumTrackList, n, torn);
   }
   PanelRows(rows);
   LogDebug(u"end load af af");

@@ -167,11 +167,11 @@ TEST(TrackInfo, TheCopyNeverReplacesAFileOrFollowsALink) {
   world.root.File("prog/picture.bmp", Bytes(5000, 0x55));
   {
     UnwritableFolder locked(world.root, "C");
-    EXPECT_FALSE(CopyCoverToFolder(u"\\prog\\picture.bmp", u"\\C"));
+    EXPECT_FALSE(CopyCoverToFolder(u"\\prog\\picture.bmp", u"\\C", {}));
   }
   {
     FileSizeLimit full(1000);
-    EXPECT_FALSE(CopyCoverToFolder(u"\\prog\\picture.bmp", u"\\C"));
+    EXPECT_FALSE(CopyCoverToFolder(u"\\prog\\picture.bmp", u"\\C", {}));
   }
   EXPECT_TRUE(fs::is_empty(world.root.Host("C")));
 }
