@@ -2,7 +2,10 @@
 // view and the album flow.
 #include "core/log.h"
 #include "core/settings.h"
+#include "gfx/image_load.h"
+#include "gfx/program_screen.h"
 #include "gfx/skin.h"
+#include "gfx/surface.h"
 #include "library/album_table.h"
 #include "library/cover_art.h"
 #include "library/folder_write.h"
