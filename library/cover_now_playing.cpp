@@ -3,7 +3,7 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "gfx/image_load.h"
-#include "gfx/program_screen.h"
+#include "gfx/display.h"
 #include "gfx/skin.h"
 #include "gfx/surface.h"
 #include "library/album_table.h"
@@ -21,7 +21,8 @@ bool Exists(const std::u16string& path) { return plat::GetFileAttributes(path.c_
 bool PictureDecodes(const std::u16string& path) {
   Surface probe;
   SurfaceInit(probe);
-  const bool decodes = LoadImage(probe, Screen().display, path.c_str(), FitBox, 16, 16);
+  const Display format{};  // any format: only whether it decodes counts
+  const bool decodes = LoadImage(probe, format, path.c_str(), FitBox, 16, 16);
   SurfaceFree(probe);
   return decodes;
 }

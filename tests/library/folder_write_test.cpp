@@ -23,6 +23,7 @@
 #include "library/scan.h"
 #include "platform/image.h"
 #include "tests/library/cover_world.h"
+#include "views/album_flow.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +80,7 @@ std::vector<Album> MakeAlbums(CoverWorld& world, int count, int pictureWidth) {
 
 std::shared_ptr<AlbumTable> ScannedTable() {
   ScanLibrary(u"\\M");
-  return BuildAlbumTable(Library().MusicFolderList, Library().MusicFolderCount);
+  return BuildAlbumTable(Library().MusicFolderList, Library().MusicFolderCount, ProgramAlbumTableLook());
 }
 
 void CoverPass(AlbumTable& table) {
