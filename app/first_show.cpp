@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "gfx/program_screen.h"
+#include "library/scan.h"
 #include "views/view_state.h"
 
 void FirstShow() {
@@ -14,7 +15,10 @@ void FirstShow() {
     const Settings& settings = AppSettings();
     if (settings.SaveLastMusic && settings.LastMusic[0]) {
       plat::SetTimer(app.MainWindow, ResumeTrackTimer, 0);
-      views.ViewMode = NowPlayingView;
+      // A last track the library does not hold (the music folder was changed)
+      // cannot be resumed: the start stays on the list views instead of
+      // showing a now-playing screen with nothing loaded.
+      if (LibraryHoldsTrack(settings.LastMusic)) views.ViewMode = NowPlayingView;
     }
     plat::EnableWindow(app.MainWindow, true);
     plat::ShowWindow(app.MainWindow, plat::SW_SHOW);

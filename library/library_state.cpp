@@ -1,6 +1,8 @@
 // The library's process-wide lists.
 #include "library/scan.h"
 
+#include "platform/text.h"
+
 TrackList::~TrackList() { EmptyTrackList(*this); }
 
 void AppendTrack(TrackList& list, TrackEntry entry) {
@@ -28,6 +30,13 @@ void EmptyTrackList(TrackList& list) {
 LibraryState& Library() {
   static LibraryState* state = new LibraryState;
   return *state;
+}
+
+bool LibraryHoldsTrack(const std::u16string& path) {
+  for (const PathNode* n = Library().LibraryTrackList.head; n; n = n->next) {
+    if (plat::EqualsNoCase(n->path, path)) return true;
+  }
+  return false;
 }
 
 void ResetLibraryState() {

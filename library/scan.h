@@ -52,6 +52,8 @@ struct LibraryState {
 };
 LibraryState& Library();
 void ResetLibraryState();
+// Whether the library's track list holds path (letter case ignored).
+bool LibraryHoldsTrack(const std::u16string& path);
 
 // Name tests and path pieces.
 bool IsMusicFile(const char16_t* name);

@@ -20,6 +20,7 @@
 #include "platform/window.h"
 #include "playback/playback_state.h"
 #include "tests/app/finger.h"
+#include "platform/media/sim/sim_media.h"
 #include "tests/app/harness.h"
 #include "views/kinetic.h"
 #include "views/now_playing.h"
@@ -66,7 +67,12 @@ class NowPlayingScenario : public ::testing::Test {
       // opens the now-playing screen.
       finger::CopyDefaultSkin();
       harness::WriteSettingDword(u"SaveLastMusic", 1);
+      harness::WriteSettingString(u"LastFolder", u"\\Music");
       harness::WriteSettingString(u"LastMusic", u"\\Music\\a.mp3");
+      harness::MakeDeviceFile(u"\\Music\\a.mp3", "x");
+      plat::SimMediaItem track;
+      track.durationMs = 300000;  // longer than the 240 s the tests give the track: a seek to its end stays
+      plat::SimMediaSetItem(u"\\Music\\a.mp3", track);
     };
     ASSERT_TRUE(harness::Start(o));
     harness::RunFor(200);

@@ -18,6 +18,7 @@
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "library/scan.h"
+#include "playback/playback_state.h"
 #include "platform/headless/headless_screen.h"
 #include "platform/screen.h"
 #include "platform/sim/gsensor.h"
@@ -113,7 +114,11 @@ TEST_F(Startup, FirstScreenIsTheTrackListWithoutAResumedTrack) {
 }
 
 TEST_F(Startup, SavedTrackMakesNowPlayingTheFirstScreenAndResumesIt) {
-  ASSERT_TRUE(harness::Start(Existing([] { harness::WriteSettingString(u"LastMusic", u"\\Music\\a.mp3"); })));
+  ASSERT_TRUE(harness::Start(Existing([] {
+    harness::WriteSettingString(u"LastFolder", u"\\Music");
+    harness::WriteSettingString(u"LastMusic", u"\\Music\\a.mp3");
+    harness::MakeDeviceFile(u"\\Music\\a.mp3", "x");
+  })));
   EXPECT_EQ(Views().ViewMode, NowPlayingView);
   EXPECT_TRUE(plat::TimerRunning(harness::MainWindow(), ResumeTrackTimer));
   harness::RunFor(10);
@@ -121,6 +126,22 @@ TEST_F(Startup, SavedTrackMakesNowPlayingTheFirstScreenAndResumesIt) {
   EXPECT_FALSE(plat::TimerRunning(harness::MainWindow(), ResumeTrackTimer));  // one-shot
   harness::RunFor(1000);
   EXPECT_EQ(harness::Counted().resumeLastTrack, 1);
+}
+
+// A last track outside the music folder (the folder was changed since) cannot be
+// resumed: the start shows the track list of the new folder, nothing loaded.
+TEST_F(Startup, ALastTrackOutsideTheMusicFolderStartsOnTheTrackList) {
+  ASSERT_TRUE(harness::Start(Existing([] {
+    harness::WriteSettingString(u"LastFolder", u"\\New");
+    harness::WriteSettingString(u"LastMusic", u"\\Old\\a.mp3");
+    harness::MakeDeviceFile(u"\\New\\b.mp3", "x");
+    harness::MakeDeviceFile(u"\\Old\\a.mp3", "x");  // still there, but not in the library
+  })));
+  EXPECT_EQ(Views().ViewMode, TrackListView);
+  harness::RunFor(1000);
+  EXPECT_EQ(Views().ViewMode, TrackListView);
+  EXPECT_FALSE(Playback().TrackLoaded);
+  EXPECT_EQ(Library().LibraryTrackCount, 1);
 }
 
 TEST_F(Startup, SavedTrackIsNotResumedWhenSaveLastMusicIsOff) {
