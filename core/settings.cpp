@@ -172,6 +172,8 @@ const SettingRow kSettingRows[] = {
     Byte(u"NoSoftKey", kWrittenBack, 0, &Settings::NoSoftKey),
     Byte(u"AlbumLayout", kWrittenBack, 0, &Settings::AlbumLayout),
     Byte(u"ShakeAction", kWrittenBack, 0, &Settings::ShakeAction),
+    Byte(u"MoreMusicFormats", kWrittenBack, 1, &Settings::MoreMusicFormats),
+    Byte(u"ReplayGain", kWrittenBack, 0, &Settings::ReplayGain),
 };
 const int kSettingRowCount = sizeof kSettingRows / sizeof kSettingRows[0];
 

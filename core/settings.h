@@ -40,6 +40,12 @@ struct Settings {
   uint8_t NoSoftKey = 0;
   uint8_t AlbumLayout = 0;
   uint8_t ShakeAction = ShakeNothing;  // a ShakeActionKind
+  // 1: FLAC, Ogg, Opus, AAC and WMA files are music too, their tags, lengths and
+  // pictures read through TagLib; 0: only .mp3, .mp2, .wma and .wav, as the phone had.
+  // On before the settings are loaded, so the tools see the default.
+  uint8_t MoreMusicFormats = 1;
+  // 0: off; 1: each track's ReplayGain; 2: its album's.
+  uint8_t ReplayGain = 0;
   char16_t TimeFormat[kTimeFormatChars] = {};  // empty: the system's short time format
 };
 

@@ -1,6 +1,7 @@
 #include "demo/demo_start.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/settings.h"
@@ -15,14 +16,20 @@ namespace {
 constexpr int kMusicSearchDepth = 8;
 constexpr int kMusicSearchEntries = 20000;
 
+// The music file names of the scan: the phone's four extensions, and with the
+// MoreMusicFormats setting the formats TagLib reads.
 bool IsMusicName(const std::u16string& name) {
-  if (name.size() < 4 || name[name.size() - 4] != u'.') return false;
-  std::u16string ext;
-  for (size_t i = name.size() - 3; i < name.size(); ++i) {
-    const char16_t c = name[i];
-    ext.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
-  }
-  return ext == u"mp3" || ext == u"mp2" || ext == u"wav" || ext == u"wma";
+  std::u16string lower;
+  for (char16_t c : name) lower.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+  auto endsWith = [&](std::u16string_view ext) {
+    return lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
+  };
+  for (std::u16string_view ext : {u".mp3", u".mp2", u".wav", u".wma"})
+    if (endsWith(ext)) return true;
+  if (!AppSettings().MoreMusicFormats) return false;
+  for (std::u16string_view ext : {u".flac", u".ogg", u".oga", u".opus", u".m4a", u".mp4"})
+    if (endsWith(ext)) return true;
+  return false;
 }
 
 std::u16string Join(const std::u16string& folder, const char16_t* name) {

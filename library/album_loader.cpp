@@ -7,6 +7,7 @@
 #include "library/album_table.h"
 #include "library/cover_art.h"
 #include "library/cover_cache.h"
+#include "library/music_formats.h"
 #include "library/picture_file.h"
 #include "library/scan.h"
 #include "platform/files.h"
@@ -101,7 +102,7 @@ bool FirstMusicFile(const std::u16string& folder, std::u16string* name) {
   if (find == plat::kInvalidFind) return false;
   bool found = false;
   do {
-    if (IsMusicFile(data.name)) {
+    if (IsMusicEntry(folder, data.name)) {
       *name = data.name;
       found = true;
       break;

@@ -12,7 +12,9 @@
 #include "library/tags.h"
 #include "library/wave_codecs.h"
 
-enum : int { kProbeNone = 0, kProbeMpeg = 1, kProbeWave = 3 };
+// kProbeTagLib: a format TagLib reads (the MoreMusicFormats setting); its length
+// and tags are read once at the open.
+enum : int { kProbeNone = 0, kProbeMpeg = 1, kProbeWave = 3, kProbeTagLib = 4 };
 
 struct MediaProbe {
   LockedFile file;
@@ -25,6 +27,9 @@ struct MediaProbe {
   bool haveSourceFormat = false;
   int64_t dataOffset = 0;
   int64_t dataSize = 0;
+  uint32_t tagLibDurationMs = 0;
+  bool tagLibTagged = false;
+  TagInfo tagLibTags{};
   std::recursive_mutex probeLock;
 };
 MediaProbe& Probe();

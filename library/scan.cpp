@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "library/music_formats.h"
 #include "library/scan.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -115,7 +116,7 @@ int ScanFolders(const std::u16string& folder, Listing& listing, Walk& walk) {
   LibraryState& lib = Library();
   do {
     const plat::FindData& data = listing.data;
-    const bool isMusic = IsMusicFile(data.name);
+    const bool isMusic = IsMusicEntry(folder, data.name);
     if (isMusic && music) {
       std::u16string path;
       if (TrackPath(folder, data.name, &path)) AppendPath(*music, std::move(path));
@@ -193,7 +194,7 @@ int ListFolderTracks(const std::u16string& folder, PathList& list) {
   if (!JoinPath(folder, u"*", &pattern)) return 0;
   int count = 0;
   ForEachEntry(pattern, [&](const plat::FindData& data) {
-    if (!IsMusicFile(data.name)) return;
+    if (!IsMusicEntry(folder, data.name)) return;
     std::u16string path;
     if (!JoinPath(folder, data.name, &path)) return;
     AppendPath(list, std::move(path));

@@ -1,7 +1,9 @@
-// ID3v1 tags (the last 128 bytes of a file) and the whole-file tag read.
+// ID3v1 tags (the last 128 bytes of a file), the tag read of an open file and the
+// title derived from a path.
 #include <cstring>
 
 #include "library/ansi_text.h"
+#include "library/music_formats.h"
 #include "library/tags.h"
 
 bool ReadId3v1(plat::FileHandle file, TagInfo* info) {
@@ -18,15 +20,6 @@ bool ReadId3v1(plat::FileHandle file, TagInfo* info) {
   AnsiFieldToWide(tag + 3, info->title);
   if (tag[125] == 0) info->track = tag[126];
   return true;
-}
-
-bool ReadTags(const char16_t* path, TagInfo* info, bool fastPicture, const char16_t* picturePath) {
-  plat::FileHandle file = plat::CreateFile(path, plat::GENERIC_READ, plat::FILE_SHARE_READ, plat::OPEN_EXISTING,
-                                           plat::FILE_ATTRIBUTE_NORMAL);
-  if (file == plat::kInvalidFile) return false;
-  const bool ok = ReadTagsOfFile(file, info, fastPicture, picturePath);
-  plat::CloseFile(file);
-  return ok;
 }
 
 bool ReadTagsOfFile(plat::FileHandle file, TagInfo* info, bool fastPicture, const char16_t* picturePath) {
@@ -50,8 +43,9 @@ void TitleFromPath(const char16_t* path, char16_t* out, size_t capacity) {
   }
   if (!found) return;
   size_t start = slash + 1;
-  if (length - start <= 4) return;
-  size_t n = length - start - 4;
+  const size_t extension = MusicExtensionLength(path);
+  if (length - start <= extension) return;
+  size_t n = length - start - extension;
   if (n > capacity - 1) n = capacity - 1;
   for (size_t i = 0; i < n; ++i) out[i] = path[start + i];
   out[n] = 0;

@@ -9,19 +9,6 @@
 #include "fuzz/library/fuzz_file.h"
 #include "library/album_cache_files.h"
 
-namespace {
-
-bool WriteNamed(const std::string& name, const uint8_t* data, size_t size) {
-  const std::string path = FuzzRoot() + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  std::fclose(f);
-  return ok;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char16_t album[kAlbumTextChars], artist[kAlbumTextChars];
   ParseAlbumTag(data, size, album, artist);
@@ -33,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ParseTrackList(again.data(), again.size(), 4096, &reread) != rows.size()) __builtin_trap();
 
   if (FuzzRoot().empty()) return 0;
-  if (WriteNamed("orvane1.tag", data, size)) ReadAlbumTagFile(u"\\", album, artist);
-  if (WriteNamed("orvane2.tag", data, size)) ReadTrackListFile(u"\\", 300, &rows);
+  if (WriteFuzzFileNamed("orvane1.tag", data, size)) ReadAlbumTagFile(u"\\", album, artist);
+  if (WriteFuzzFileNamed("orvane2.tag", data, size)) ReadTrackListFile(u"\\", 300, &rows);
   unlink((FuzzRoot() + "/orvane1.tag").c_str());
   unlink((FuzzRoot() + "/orvane2.tag").c_str());
   return 0;

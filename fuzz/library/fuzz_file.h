@@ -27,12 +27,15 @@ inline const std::string& FuzzRoot() {
   return root;
 }
 
-inline bool WriteFuzzFile(const uint8_t* data, size_t size) {
+// Writes the input as the file name in the scratch root.
+inline bool WriteFuzzFileNamed(const std::string& name, const uint8_t* data, size_t size) {
   if (FuzzRoot().empty()) return false;
-  const std::string path = FuzzRoot() + "/in.mp3";
+  const std::string path = FuzzRoot() + "/" + name;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
   std::fclose(f);
   return ok;
 }
+
+inline bool WriteFuzzFile(const uint8_t* data, size_t size) { return WriteFuzzFileNamed("in.mp3", data, size); }

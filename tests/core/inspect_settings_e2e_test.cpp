@@ -62,7 +62,9 @@ TEST(InspectSettings, EmptyConfigFolderGetsEveryDefaultWithItsStoredLength) {
       "\"FastAlbumPic\"=hex(4):01\n"
       "\"NoSoftKey\"=hex(4):00\n"
       "\"AlbumLayout\"=hex(4):00\n"
-      "\"ShakeAction\"=hex(4):00\n";
+      "\"ShakeAction\"=hex(4):00\n"
+      "\"MoreMusicFormats\"=hex(4):01\n"
+      "\"ReplayGain\"=hex(4):00\n";
   EXPECT_EQ(section, expected);
   EXPECT_NE(run.out.find("\"MusicVolume\": 80"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"OffLCD\": 25"), std::string::npos) << run.out;

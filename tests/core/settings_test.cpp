@@ -145,6 +145,8 @@ TEST_F(SettingsTest, FirstRunShowsBothNoticesAndWritesEveryDefault) {
       {u"NoSoftKey", plat::REG_DWORD, {0}},
       {u"AlbumLayout", plat::REG_DWORD, {0}},
       {u"ShakeAction", plat::REG_DWORD, {0}},
+      {u"MoreMusicFormats", plat::REG_DWORD, {1}},
+      {u"ReplayGain", plat::REG_DWORD, {0}},
   };
   for (const Expected& e : expected) {
     auto [type, data] = Stored(e.name);

@@ -188,7 +188,10 @@ TEST(DemoMusicSearch, FindsMusicNamesWithinItsBounds) {
       {{"a.wav"}, 0, 100, true},
       {{"x/y.WMA"}, 8, 100, true},
       {{"x/y.mp2"}, 8, 100, true},
-      {{"x.mp3.txt", "mp3", "y.m4a", "z.flac", "w.ogg"}, 8, 100, false},
+      {{"x.mp3.txt", "mp3", "y.aac", "z.flac.txt"}, 8, 100, false},
+      {{"a/b.FLAC"}, 8, 100, true},  // the formats of the MoreMusicFormats setting
+      {{"a/b.opus"}, 8, 100, true},
+      {{"a/b.m4a"}, 8, 100, true},
       {{"Live.mp3/"}, 8, 100, true},  // a folder named like music counts, as in the scan
       {{"1/2/3/4/5/6/7/8/9/deep.mp3"}, 8, 100, false},
       {{"1/2/3/4/5/6/7/8/9/deep.mp3"}, 9, 100, true},
@@ -210,6 +213,13 @@ TEST(DemoMusicSearch, FindsMusicNamesWithinItsBounds) {
     const std::u16string device = u"\\" + plat::FromUtf8(folder);
     EXPECT_EQ(c.music, DemoFolderHasMusic(device.c_str(), c.depth, c.entries));
   }
+  // With the setting at 0 only the phone's names are music.
+  AppSettings().MoreMusicFormats = 0;
+  fs::create_directories(root.path + "/phone");
+  WriteHostFile(root.path + "/phone/z.flac", "");
+  WriteHostFile(root.path + "/phone/w.ogg", "");
+  EXPECT_FALSE(DemoFolderHasMusic(u"\\phone", 8, 100));
+  ResetSettings();
   EXPECT_FALSE(DemoFolderHasMusic(u"\\missing", 8, 100));
   EXPECT_FALSE(DemoFolderHasMusic(u"", 8, 100));
 }

@@ -35,17 +35,6 @@ const Bytes& Magenta() {
   return b;
 }
 
-// The now-playing sequence of a track change: the probe opened on the track, its
-// tags read, the probe closed, then the cover of its folder.
-bool PlayTrack(const std::u16string& track, TagInfo* info) {
-  ProbeLock();
-  ProbeOpen(track.c_str());
-  const bool tagged = ReadTrackInfo(&Probe(), track.c_str(), info);
-  ProbeClose();
-  ProbeUnlock();
-  LoadTrackCover(track);
-  return tagged;
-}
 
 uint16_t ShownPixel() {
   const SkinState& skin = Skin();
@@ -130,7 +119,7 @@ TEST(TrackInfo, AnEmbeddedPictureBecomesFolderJpgOnce) {
   world.root.File("A/1.mp3", TaggedMp3("One", "Band", "Disc", Magenta()));
   world.root.File("A/2.mp3", TaggedMp3("Two", "Band", "Disc", Blue()));
   TagInfo info;
-  EXPECT_TRUE(PlayTrack(u"\\A\\1.mp3", &info));
+  EXPECT_TRUE(PlayTrackInfoAndCover(u"\\A\\1.mp3", &info));
   EXPECT_EQ(u"One", std::u16string(info.title));
   EXPECT_EQ(Magenta(), world.root.Read("prog/orvane.bmp"));
   EXPECT_EQ(Magenta(), world.root.Read("A/folder.jpg"));
@@ -139,7 +128,7 @@ TEST(TrackInfo, AnEmbeddedPictureBecomesFolderJpgOnce) {
 
   // The next track of the folder finds folder.jpg: nothing is extracted or copied again.
   world.ClearLog();
-  EXPECT_TRUE(PlayTrack(u"\\A\\2.mp3", &info));
+  EXPECT_TRUE(PlayTrackInfoAndCover(u"\\A\\2.mp3", &info));
   EXPECT_EQ(Magenta(), world.root.Read("A/folder.jpg"));
   EXPECT_EQ(Magenta(), world.root.Read("prog/orvane.bmp"));
   EXPECT_TRUE(world.Logged("\\A\\folder.jpg 1"));
@@ -154,8 +143,8 @@ TEST(TrackInfo, TheCopyNeverReplacesAFileOrFollowsALink) {
   ASSERT_EQ(0, symlink(world.root.Host("elsewhere.jpg").c_str(), world.root.Host("B/folder.jpg").c_str()));
   world.root.File("B/t.mp3", TaggedMp3("T", "", "", Magenta()));
   TagInfo info;
-  PlayTrack(u"\\A\\t.mp3", &info);
-  PlayTrack(u"\\B\\t.mp3", &info);
+  PlayTrackInfoAndCover(u"\\A\\t.mp3", &info);
+  PlayTrackInfoAndCover(u"\\B\\t.mp3", &info);
   EXPECT_EQ(Red(), world.root.Read("A/Folder.JPG"));
   EXPECT_EQ(2, std::distance(fs::directory_iterator(world.root.Host("A")), fs::directory_iterator{}))
       << "no second folder.jpg beside Folder.JPG and t.mp3";
@@ -196,7 +185,7 @@ TEST(TrackInfo, AlwaysLoadEmbedAlbumPicChoosesTheTracksOwnPicture) {
     world.root.File("A/t.mp3", TaggedMp3("T", "Band", "Disc", c.embedded ? Magenta() : Bytes{}));
     world.root.File("prog/orvane.bmp", Green());  // left over from an earlier track
     TagInfo info;
-    EXPECT_TRUE(PlayTrack(u"\\A\\t.mp3", &info)) << c.name;
+    EXPECT_TRUE(PlayTrackInfoAndCover(u"\\A\\t.mp3", &info)) << c.name;
     EXPECT_EQ(c.currentAlbum, world.CurrentAlbum()) << c.name;
     EXPECT_EQ(c.pixel, ShownPixel()) << c.name;
     EXPECT_EQ(c.present, Skin().CoverPresent) << c.name;
@@ -225,7 +214,7 @@ TEST(TrackInfo, ATrackWithoutATitleIsNamedAfterItsFile) {
     CoverWorld world;
     world.root.File(c.file, c.bytes);
     TagInfo info;
-    EXPECT_EQ(c.tagged, PlayTrack(U(c.track), &info)) << c.name;
+    EXPECT_EQ(c.tagged, PlayTrackInfoAndCover(U(c.track), &info)) << c.name;
     EXPECT_EQ(c.title, std::u16string(info.title)) << c.name;
     EXPECT_TRUE(world.Logged("GetMInfo: " + c.track)) << c.name;
   }

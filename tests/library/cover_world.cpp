@@ -17,12 +17,14 @@
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "gfx/skin_load.h"
+#include "library/cover_art.h"
 #include "library/cover_cache.h"
 #include "library/media_probe.h"
 #include "library/scan.h"
 #include "platform/image.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "views/now_playing_cover.h"
 
 namespace {
 
@@ -194,4 +196,14 @@ FileSizeLimit::~FileSizeLimit() {
   old.rlim_max = saved[1];
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, SIG_DFL);
+}
+
+bool PlayTrackInfoAndCover(const std::u16string& track, TagInfo* info) {
+  ProbeLock();
+  ProbeOpen(track.c_str());
+  const bool tagged = ReadTrackInfo(&Probe(), track.c_str(), info);
+  ProbeClose();
+  ProbeUnlock();
+  LoadTrackCover(track);
+  return tagged;
 }

@@ -28,6 +28,12 @@ struct CoverWorld {
   void ClearLog() const;
 };
 
+// The now-playing sequence of a track change: the probe opened on the track, its
+// tags read (ReadTrackInfo's answer returned), the probe closed, then the cover of
+// its folder.
+struct TagInfo;
+bool PlayTrackInfoAndCover(const std::u16string& track, TagInfo* info);
+
 // A PNG picture of one colour.
 Bytes SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 // The colour as the RGB565 display packs it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/settings.h"
 #include "library/scan.h"
 #include "tests/library/fixtures.h"
 
@@ -26,16 +27,23 @@ void ExpectLinked(const PathList& list) {
 }  // namespace
 
 TEST(MusicNames, ExtensionsAndLengths) {
+  // phone: the phone's rule (MoreMusicFormats 0); more: with the new formats.
   struct Case {
     const char16_t* name;
-    bool music;
+    bool phone, more;
   } cases[] = {
-      {u"a.mp3", true},   {u"A.MP3", true},     {u"x.Wav", true},     {u"y.mp2", true},   {u"z.WMA", true},
-      {u".mp3", true},    {u"mp3", false},      {u"a.mp3.txt", false}, {u"a.m4a", false}, {u"a.mp4", false},
-      {u"a.ogg", false},  {u"a.flac", false},   {u"a_mp3", false},    {u"a.mp", false},   {u"", false},
-      {u"Live.mp3", true},
+      {u"a.mp3", true, true},    {u"A.MP3", true, true},      {u"x.Wav", true, true},     {u"y.mp2", true, true},
+      {u"z.WMA", true, true},    {u".mp3", true, true},       {u"mp3", false, false},     {u"a.mp3.txt", false, false},
+      {u"a.m4a", false, true},   {u"a.mp4", false, true},     {u"a.ogg", false, true},    {u"a.OGA", false, true},
+      {u"a.flac", false, true},  {u"A.FLAC", false, true},    {u".flac", false, true},    {u"flac", false, false},
+      {u"a.opus", false, true},  {u"a.aac", false, false},    {u"a_mp3", false, false},   {u"a.mp", false, false},
+      {u"", false, false},       {u"Live.mp3", true, true},   {u"a.flac.txt", false, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsMusicFile(c.name), c.music) << A(c.name);
+  for (uint8_t setting : {0, 1}) {
+    AppSettings().MoreMusicFormats = setting;
+    for (const Case& c : cases) EXPECT_EQ(IsMusicFile(c.name), setting ? c.more : c.phone) << A(c.name) << setting;
+  }
+  ResetSettings();
 }
 
 TEST(NameOrder, CompareNames) {
