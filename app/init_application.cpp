@@ -25,6 +25,7 @@
 #include "platform/text.h"
 #include "playback/player_host.h"
 #include "playback/playback_state.h"
+#include "playback/mpris_bridge.h"
 #include "playback/remote_bridge.h"
 #include "views/list_screen.h"
 #include "views/list_views.h"
@@ -173,6 +174,7 @@ bool InitApplication() {
   // 25., 26.
   TelephonyInit(u"Orvane");
   SelectBridge(app);
+  MprisBridgeStart(app.MainWindow);
   // 27.
   FirstShow();
   plat::SetWaitCursor(false);

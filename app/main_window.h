@@ -30,6 +30,8 @@ void OnDisplaySettingsChanged();
 void OnKeyDown(uint32_t key);
 void OnKeyUp(uint32_t key);
 void OnStateNotification(uint32_t message, plat::WPARAM wParam);
+// The MPRIS remote's own messages (raise, seek).
+void OnMprisMessage(uint32_t message, plat::LPARAM lParam);
 void OnTimer(uintptr_t id);
 
 void SetAllTimers();

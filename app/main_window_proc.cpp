@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/touch.h"
+#include "playback/mpris_bridge.h"
 
 plat::LRESULT MainWindowProc(plat::HWND window, uint32_t message, plat::WPARAM wParam, plat::LPARAM lParam) {
   // After the shutdown sequence nothing it released may be used again; only a
@@ -59,6 +60,10 @@ plat::LRESULT MainWindowProc(plat::HWND window, uint32_t message, plat::WPARAM w
       return 0;
     default:
       break;
+  }
+  if (message >= MprisFirstMessage && message <= MprisLastMessage) {
+    OnMprisMessage(message, lParam);
+    return 0;
   }
   if (message >= kFirstStateMessage && message <= kLastStateMessage) {
     OnStateNotification(message, wParam);

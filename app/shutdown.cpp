@@ -15,6 +15,7 @@
 #include "playback/play_queue.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
+#include "playback/mpris_bridge.h"
 #include "playback/remote_bridge.h"
 
 void ShutdownApplication() {
@@ -24,6 +25,7 @@ void ShutdownApplication() {
   const Settings& settings = AppSettings();
 
   KillAllTimers();
+  MprisBridgeStop();
   if (settings.SaveLastMusic) {
     const PlaybackState& playback = Playback();
     SaveLastTrack(playback.TrackLoaded ? QueueCursorPath() : nullptr, playback.PlaybackPaused != 0,

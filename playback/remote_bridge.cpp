@@ -1,6 +1,7 @@
 #include "playback/remote_bridge.h"
 
 #include "playback/dummy_wmp_core.h"
+#include "playback/mpris_bridge.h"
 
 namespace {
 const plat::ComClassEntry kClasses[] = {
@@ -34,6 +35,7 @@ void ResetRemoteBridge() {
   RemoteBridgeState& s = RemoteBridge();
   DeleteDummyWMPCore(s.core);
   s = RemoteBridgeState{};
+  MprisBridgeStop();
 }
 
 void PostRemoteCommand(uint32_t id) {

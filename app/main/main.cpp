@@ -23,6 +23,7 @@
 #include "platform/media.h"
 #include "platform/media/gstreamer/gst_media.h"
 #include "platform/media/sim/sim_media.h"
+#include "platform/mpris.h"
 #include "platform/registry.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/system.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   InstallCloseSignals(kMainWindowClass);
 
   plat::ClockUseVirtual(options.virtualClock);
+  plat::MprisSetEnabled(options.mpris);
   // The media back end, once: the simulated player or GStreamer (without sound for --audio none).
   plat::SetMediaBackend(options.player == "sim" ? plat::SimMediaBackend()
                                                 : plat::GstMediaBackend(options.audio != "none"));

@@ -52,7 +52,7 @@ const char* RunUsage() {
   return "usage: orvane [--headless --script FILE] [--clock virtual|real] [--player gstreamer|sim]\n"
          "              [--audio auto|none] [--config-dir DIR] [--device-root DIR] [--program-dir DIR]\n"
          "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [--demo] [--device sim|linux]\n"
-         "              [--sysfs-root DIR] [-RegServer | -UnregServer]\n"
+         "              [--sysfs-root DIR] [--mpris on|off] [-RegServer | -UnregServer]\n"
          "       orvane --help\n"
          "  --headless          no window: an in-memory screen, input from --script FILE\n"
          "  --script FILE       the headless input, one command a line; the run ends at its end\n"
@@ -70,6 +70,8 @@ const char* RunUsage() {
          "                      UPower …) for power, backlight and battery (default: the machine's where\n"
          "                      they answer)\n"
          "  --sysfs-root DIR    the folder read as /sys (batteries, backlights, accelerometer)\n"
+         "  --mpris             on (default) or off: media keys, headsets and desktop media controls\n"
+         "                      reach the player over MPRIS on the D-Bus session bus\n"
          "  -RegServer, -UnregServer  record or remove the class registration and end\n"
          "The music folder is the setting LastFolder (a device path); see README.md.\n";
 }
@@ -93,6 +95,13 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
       o->headless = true;
     } else if (arg == "--demo") {
       o->demo = true;
+    } else if (arg == "--mpris") {
+      if (!value(&v)) return false;
+      if (std::string(v) != "on" && std::string(v) != "off") {
+        *error = "--mpris takes on or off";
+        return false;
+      }
+      o->mpris = std::string(v) == "on";
     } else if (arg == "--script") {
       if (!value(&v)) return false;
       o->script = v;

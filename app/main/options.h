@@ -27,6 +27,7 @@ struct RunOptions {
   // machine's where it answers, the simulated one otherwise).
   std::string device;
   std::string sysfsRoot = "/sys";  // --sysfs-root: where the sysfs readers look
+  bool mpris = true;    // --mpris on|off: the media remote on the session bus
   std::string programCommandLine;
 };
 
