@@ -9,11 +9,6 @@
 #include "views/now_playing.h"
 #include "views/now_playing_texts.h"
 
-DispatchTargets& Dispatch() {
-  static DispatchTargets targets = ProgramDispatchTargets();
-  return targets;
-}
-
 DispatchTargets ProgramDispatchTargets() {
   DispatchTargets t;
   t.TogglePause = TogglePause;

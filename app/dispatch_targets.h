@@ -1,35 +1,8 @@
-// What the window procedure's keys, timers, commands, touches and start-up set in motion in
-// the layers below: one table, filled with those layers' functions when the
-// program's hooks are installed. Tests put counting entries in front of them.
+// The program's own functions for the action table every layer calls through
+// (core/dispatch.h), installed with the program's hooks. Tests put counting
+// entries in front of them.
 #pragma once
-#include <cstdint>
+#include "core/dispatch.h"
 
-#include "platform/window.h"
-
-struct DispatchTargets {
-  void (*TogglePause)() = nullptr;
-  void (*SeekStep)(bool right, int n) = nullptr;
-  void (*ShuffleAwareNext)() = nullptr;
-  void (*PreviousTrack)() = nullptr;
-  void (*ApplyPendingSeek)() = nullptr;
-  void (*OnPlayerCommand)(uint32_t id, plat::LPARAM lParam) = nullptr;
-  void (*ResumeLastTrack)() = nullptr;
-  bool (*GetPlayerControls)() = nullptr;
-  // What the finger sets in motion beyond its view (the views' own touch
-  // handlers are their entries of the view table, app/view_table.h): a tapped
-  // track, the volume and seek drags, the album swipes, the carousel.
-  void (*StartFromBrowseList)(int row) = nullptr;
-  void (*SetVolume)(int volume) = nullptr;
-  void (*UpdateTimeTexts)(int seconds) = nullptr;
-  void (*PreviousAlbum)() = nullptr;
-  void (*NextAlbum)() = nullptr;
-  void (*ScrollFlowPanel)(int delta) = nullptr;
-  void (*FlowSettle)() = nullptr;
-  void (*FlowStepForward)(bool fast) = nullptr;
-  void (*FlowStepBackward)(bool fast) = nullptr;
-  void (*EnterAlbumFlow)(int angle) = nullptr;
-  void (*LeaveAlbumFlow)() = nullptr;
-};
-DispatchTargets& Dispatch();
 // The table of the program's own functions.
 DispatchTargets ProgramDispatchTargets();

@@ -27,8 +27,9 @@ void InstallProgramHooks() {
   transport.playStateChanged.Subscribe(KeepAwakeOnPlayState);
   // The taps that start a track run their sequences here.
   OnPlayTaps() = {};
-  OnPlayTaps().forwardTapped = ShuffleAwareNext;
-  OnPlayTaps().backwardTapped = PreviousTrack;
+  // The forward and backward buttons run through the action table, as the keys do.
+  OnPlayTaps().forwardTapped = [] { Dispatch().ShuffleAwareNext(); };
+  OnPlayTaps().backwardTapped = [] { Dispatch().PreviousTrack(); };
   OnPlayTaps().folderRowTapped = PlayFolderRow;
   OnPlayTaps().albumRowTapped = PlayAlbumRow;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "device/power.h"
+#include "core/dispatch.h"
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "library/album_table.h"
@@ -48,11 +48,11 @@ void CoverTap(int32_t x, int32_t y) {
     OpenFlowPanel();
     ClearMotion();
   } else if (x < cx) {
-    FlowStepBackward(false);
+    Dispatch().FlowStepBackward(false);
   } else if (x >= m.ScreenWidth - cx) {
-    FlowStepForward(false);
+    Dispatch().FlowStepForward(false);
   } else if (std::abs(x - k.downX) < SettleDistance && std::abs(y - k.downY) < SettleDistance) {
-    FlowSettle();
+    Dispatch().FlowSettle();
   }
 }
 
@@ -70,7 +70,7 @@ void FlowTouchDown(int x, int y) {
   }
   const int32_t px = FlowPanelX();
   if (v.FlowPanelShown && x >= px && x < Screen().layout.ScreenWidth - px && FlowPanelTouchDown(x, y)) return;
-  if (Kinetic().flowTurn != FlowNone) FlowSettle();
+  if (Kinetic().flowTurn != FlowNone) Dispatch().FlowSettle();
   BeginDrag(x, y, true);
 }
 
@@ -85,7 +85,7 @@ void FlowTouchUp(int x, int y) {
   }
   if (v.FlowPlayPressed) {
     v.FlowPlayPressed = false;
-    if (PlayButtonRect().Holds(x, y)) TogglePause();
+    if (PlayButtonRect().Holds(x, y)) Dispatch().TogglePause();
     return;
   }
   if (v.FlowInfoPressed) {
@@ -102,7 +102,7 @@ void FlowTouchUp(int x, int y) {
   }
   if (y > m.ScreenHeight - BottomBandHeight && !v.FlowPanelShown) {
     if (IsSecondTap(f.lastTap, x, y)) {
-      LeaveAlbumFlow();
+      Dispatch().LeaveAlbumFlow();
       k.dragging = 0;
     }
     return;

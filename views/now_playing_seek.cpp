@@ -3,6 +3,7 @@
 // key table) hands it to the player.
 #include <algorithm>
 
+#include "core/dispatch.h"
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "playback/playback_state.h"
@@ -30,5 +31,5 @@ void SeekStep(bool right, int n) {
   if (duration > 0) offset = int64_t(playback.SeekTarget) * skin.SmallBarOnImage.width / duration;
   Views().SeekKnobX = int32_t(std::clamp<int64_t>(offset, 0, skin.SmallBarOnImage.width)) + m.SeekBarX -
                            skin.SmallBarKnobImage.width / 2;
-  UpdateTimeTexts(playback.SeekTarget);
+  Dispatch().UpdateTimeTexts(playback.SeekTarget);
 }

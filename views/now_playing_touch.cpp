@@ -1,6 +1,7 @@
 // What a touch-down on the now-playing screen hits and what its release means.
 #include <cstdlib>
 
+#include "core/dispatch.h"
 #include "core/settings.h"
 #include "device/power.h"
 #include "gfx/program_screen.h"
@@ -105,7 +106,7 @@ bool ReleaseHeader(int32_t x, int32_t y, const NowPlayingRegions& r) {
     return true;
   }
   if (!IsSecondTap(v.LastHeaderTap, x, y)) return false;
-  EnterAlbumFlow(Orientation0);
+  Dispatch().EnterAlbumFlow(Orientation0);
   Kinetic().dragging = 0;
   return true;
 }
@@ -115,7 +116,7 @@ void ReleaseControlBar(int32_t x, int32_t y, const NowPlayingRegions& r) {
   const bool play = v.pressed.play, forward = v.pressed.forward, backward = v.pressed.backward;
   v.pressed.play = v.pressed.forward = v.pressed.backward = false;
   if (play && r.play.Holds(x, y)) {
-    TogglePause();
+    Dispatch().TogglePause();
   } else if (forward && r.forward.Holds(x, y)) {
     if (OnPlayTaps().forwardTapped) OnPlayTaps().forwardTapped();
   } else if (backward && r.backward.Holds(x, y)) {
@@ -155,7 +156,7 @@ void ToggleControls() {
   if (!v.ControlsShown) return;
   PlaybackState& playback = Playback();
   if (!playback.PlaybackPaused) playback.PlaybackPosition = static_cast<int32_t>(PlayerPosition());
-  UpdateTimeTexts(playback.PlaybackPosition);
+  Dispatch().UpdateTimeTexts(playback.PlaybackPosition);
 }
 
 void ReleaseMiddle(int32_t x, int32_t y, const NowPlayingRegions& r) {
@@ -225,7 +226,7 @@ void NowPlayingTouchUp(int x, int y) {
       PlaybackState& playback = Playback();
       playback.PlaybackPosition = playback.SeekTarget;
       playback.PendingSeek = true;
-      ApplyPendingSeek();
+      Dispatch().ApplyPendingSeek();
     }
     return;
   }

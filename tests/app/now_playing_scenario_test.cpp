@@ -199,6 +199,32 @@ TEST_F(NowPlayingScenario, SeekKnobStopsAtTheBarsEndsAndAReleaseOffItsBandLeaves
   EXPECT_TRUE(Playback().PendingSeek);
 }
 
+// The view's buttons and the seek knob ask the player through the action table,
+// so its counting entries see them as they see the keys.
+TEST_F(NowPlayingScenario, TheControlBarAndTheSeekKnobActThroughTheActionTable) {
+  harness::Counted() = harness::Calls{};
+  const SkinState& skin = Skin();
+  const int y = M().ControlBarTop + skin.PlayImage.height / 2;
+  Tap(M().PlayButtonX + skin.PlayImage.width / 2, y);
+  EXPECT_EQ(harness::Counted().togglePause, 1);
+  Tap(M().ForwardButtonX + skin.ForwardImage.width / 2, y);
+  EXPECT_EQ(harness::Counted().shuffleAwareNext, 1);
+  Tap(M().BackwardButtonX + skin.BackwardImage.width / 2, y);
+  EXPECT_EQ(harness::Counted().previousTrack, 1);
+
+  Playback().PlaybackPaused = 1;
+  Playback().PlaybackPosition = 100;
+  Tap(M().ScreenWidth / 2, M().CoverTop + 200);  // the controls band
+  Ticks(7);
+  const int half = skin.SmallBarKnobImage.width / 2, ky = M().SeekKnobY + 2;
+  EXPECT_EQ(harness::Counted().applyPendingSeek, 0);
+  Down(Views().SeekKnobX + half, ky);
+  Move(M().SeekBarX + 10, ky, 20);
+  Up(M().SeekBarX + 10, ky, 20);
+  EXPECT_EQ(harness::Counted().applyPendingSeek, 1);
+  EXPECT_EQ(harness::Counted().togglePause, 1);
+}
+
 TEST_F(NowPlayingScenario, HorizontalSwipeChangesTheAlbumOnlyBelowTheHeaderBand) {
   const int line = 2 * (H() + 16);
   struct Case {
@@ -243,6 +269,8 @@ TEST_F(NowPlayingScenario, HoldingRightOnA240SecondTrackAt100) {
 
 TEST_F(NowPlayingScenario, DoubleTapOnTheHeaderAndTheBackButton) {
   ViewState& np = Views();
+  // The double tap opens the album flow for real: the program's own entry, not the swipes' recorder.
+  Dispatch().EnterAlbumFlow = ProgramDispatchTargets().EnterAlbumFlow;
   harness::RunFor(1000);
   Tap(200, 60);
   const uint32_t first = np.LastHeaderTap.tick;

@@ -7,15 +7,21 @@
 
 #include <cstdint>
 
+#include "core/dispatch.h"
 #include "core/settings.h"
+#include "device/power.h"
 #include "gfx/layout.h"
 #include "gfx/pixel.h"
 #include "gfx/program_skin.h"
 #include "library/scan.h"
 #include "platform/clock.h"
 #include "playback/playback_state.h"
+#include "playback/player_host.h"
+#include "playback/transport.h"
+#include "views/now_playing_texts.h"
 #include "tests/gfx/text_fixture.h"
 #include "views/flip_transition.h"
+#include "views/album_flow.h"
 #include "views/kinetic.h"
 #include "views/now_playing.h"
 #include "views/view_state.h"
@@ -84,6 +90,7 @@ class NowPlayingScreen : public ::testing::Test {
     ResetLibraryState();
     ResetKineticState();
     ResetFramePacing();
+    InstallActions();
     SkinState& k = Skin();
     Solid(k.TopBarImage, 480, 160, kTopBar, false);
     Solid(k.PlayImage, 76, 64, kPlay, false);
@@ -126,6 +133,17 @@ class NowPlayingScreen : public ::testing::Test {
     ResetLibraryState();
     ResetKineticState();
     ResetSettings();
+  }
+
+  // The actions the view asks of the player and of the album flow, as the
+  // program installs them in the table every layer calls through.
+  static void InstallActions() {
+    DispatchTargets& d = Dispatch();
+    d = {};
+    d.TogglePause = TogglePause;
+    d.ApplyPendingSeek = ApplyPendingSeek;
+    d.UpdateTimeTexts = UpdateTimeTexts;
+    d.EnterAlbumFlow = EnterAlbumFlow;
   }
 
   const LayoutMetrics& M() const { return Screen().layout; }

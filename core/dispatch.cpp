@@ -1,0 +1,6 @@
+#include "core/dispatch.h"
+
+DispatchTargets& Dispatch() {
+  static DispatchTargets targets;
+  return targets;
+}
