@@ -61,10 +61,10 @@ void ProjectFlowNeighbours() {
   const int32_t half = Screen().layout.FlowSlotWidth >> 1;
   const struct {
     int32_t index, side, shift;
-  } order[] = {{f.FlowNext, FlowRightSide, 0},
-               {f.FlowPrev, FlowLeftSide, 0},
-               {f.FlowPrev2, FlowLeftSide, -half},
-               {f.FlowNext2, FlowRightSide, half}};
+  } order[] = {{f.FlowNeighbours[FlowNext], FlowRightSide, 0},
+               {f.FlowNeighbours[FlowPrev], FlowLeftSide, 0},
+               {f.FlowNeighbours[FlowPrev2], FlowLeftSide, -half},
+               {f.FlowNeighbours[FlowNext2], FlowRightSide, half}};
   for (const auto& n : order) {
     if (n.index <= 0) continue;
     AlbumEntry& e = FlowEntry(n.index);
@@ -85,7 +85,8 @@ void DrawFlowNeighbours() {
   if (!FlowTable()) return;
   ProjectFlowNeighbours();
   const AlbumFlowState& f = AlbumFlow();
-  for (int32_t index : {f.FlowPrev2, f.FlowNext2, f.FlowPrev, f.FlowNext}) DrawFlowAlbum(index, OpKeyed);
+  for (FlowNeighbourSlot slot : {FlowPrev2, FlowNext2, FlowPrev, FlowNext})
+    DrawFlowAlbum(f.FlowNeighbours[slot], OpKeyed);
 }
 
 void DrawFlowFrame() {

@@ -175,13 +175,15 @@ void LeaveAlbumFlow() {
   plat::SetTimer(Window(), AnimationTimer, AnimationPeriodMs);
 }
 
-void LoadPrevAF() { LoadNeighbour(AlbumFlow().FlowPrev, u"LoadPrevAF %s", FlowLeftSide, 0); }
-void LoadNextAF() { LoadNeighbour(AlbumFlow().FlowNext, u"LoadNextAF %s", FlowRightSide, 0); }
+void LoadPrevAF() { LoadNeighbour(AlbumFlow().FlowNeighbours[FlowPrev], u"LoadPrevAF %s", FlowLeftSide, 0); }
+void LoadNextAF() { LoadNeighbour(AlbumFlow().FlowNeighbours[FlowNext], u"LoadNextAF %s", FlowRightSide, 0); }
 void LoadPPAF() {
-  LoadNeighbour(AlbumFlow().FlowPrev2, u"LoadPPAF %s", FlowLeftSide, -(Screen().layout.FlowSlotWidth >> 1));
+  const int32_t shift = -(Screen().layout.FlowSlotWidth >> 1);
+  LoadNeighbour(AlbumFlow().FlowNeighbours[FlowPrev2], u"LoadPPAF %s", FlowLeftSide, shift);
 }
 void LoadNNAF() {
-  LoadNeighbour(AlbumFlow().FlowNext2, u"LoadNNAF %s", FlowRightSide, Screen().layout.FlowSlotWidth >> 1);
+  const int32_t shift = Screen().layout.FlowSlotWidth >> 1;
+  LoadNeighbour(AlbumFlow().FlowNeighbours[FlowNext2], u"LoadNNAF %s", FlowRightSide, shift);
 }
 
 void FlowPrepareFirstStep() {

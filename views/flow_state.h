@@ -12,11 +12,25 @@
 struct AlbumEntry;
 struct AlbumTable;
 
+// The centre's six neighbours: the albums 1, 2, 3 places before it (towards the
+// left side) and after it (towards the right side).
+enum FlowNeighbourSlot : int32_t {
+  FlowPrev = 0,
+  FlowPrev2 = 1,
+  FlowPrev3 = 2,
+  FlowNext = 3,
+  FlowNext2 = 4,
+  FlowNext3 = 5,
+  FlowNeighbourCount = 6
+};
+// The slot distance (1 ... 3) places towards side (0 left: before, 1 right: after).
+constexpr FlowNeighbourSlot FlowNeighbourOn(int32_t side, int32_t distance) {
+  return static_cast<FlowNeighbourSlot>(side * 3 + distance - 1);
+}
+
 struct AlbumFlowState {
   bool AlbumFlowReady = false;  // the table has been built at least once
-  // The albums 1, 2, 3 places before and after the centre (table indices, 0 = none).
-  int32_t FlowPrev = 0, FlowPrev2 = 0, FlowPrev3 = 0;
-  int32_t FlowNext = 0, FlowNext2 = 0, FlowNext3 = 0;
+  int32_t FlowNeighbours[FlowNeighbourCount] = {};  // table indices, 0 = none
   int32_t FlowPosition = 0;         // FlowCentre - 1, the 0-based position the other views use
   int32_t PlayingFlowPosition = 0;  // the position of the album the now-playing view belongs to
   int32_t FlowMinY = 0;             // the smallest y a cover may take

@@ -34,12 +34,6 @@ void Refuse() {
 // Drawn frames: every round of a full step, rounds 2 and 3 of a fast one.
 bool DrawsRound(int32_t k, bool fast) { return !fast || k == 2 || k == 3; }
 
-void StepFrame(std::initializer_list<int32_t> order) {
-  BeginFlowFrame();
-  for (int32_t index : order) DrawFlowAlbum(index, OpKeyed);
-  EndFlowFrame();
-}
-
 void MoveX(int32_t index, int32_t dx) {
   if (index > 0) FlowEntry(index).x += dx;
 }
@@ -64,6 +58,86 @@ void Settle(int32_t side) {
   FlattenFlowCentre(centre);
 }
 
+// What tells a forward step from a backward one. The step moves the covers by
+// the same rules in both directions, mirrored: the arriving neighbour comes from
+// the side ahead, the centre turns away to the side behind, the others slide one
+// slot towards behind. Two things are not mirrored and stay as they are: the
+// order in which a frame draws the covers, and how far the arriving cover moves
+// per round in a full backward step (from the centre's x rather than from its
+// own: arrivingStepFromCentre).
+struct StepWay {
+  int32_t sign;    // +1: forward, the covers move left; -1: backward, they move right
+  int32_t ahead;   // the side the arriving cover comes from
+  int32_t behind;  // the side the old centre turns to
+  FlowDirection turned;
+  FlowNeighbourSlot drawOrder[4];  // before the centre and the arriving cover
+  bool arrivingStepFromCentre;     // full steps only
+};
+constexpr StepWay kForward = {+1, FlowRightSide, FlowLeftSide, FlowForward, {FlowPrev2, FlowNext3, FlowNext2, FlowPrev},
+                              false};
+constexpr StepWay kBackward = {-1, FlowLeftSide, FlowRightSide, FlowBackward,
+                               {FlowPrev3, FlowPrev2, FlowNext2, FlowNext}, true};
+
+// The slot distance places towards a side.
+int32_t& Neighbour(int32_t side, int32_t distance) {
+  return AlbumFlow().FlowNeighbours[FlowNeighbourOn(side, distance)];
+}
+
+void Step(const StepWay& way, bool fast) {
+  AlbumFlowState& f = AlbumFlow();
+  plat::KillTimer(Window(), AnimationTimer);
+  Views().FlowPanelShown = false;
+  const LayoutMetrics& m = Screen().layout;
+  const int32_t slot = m.FlowSlotWidth;
+  const int32_t centre = Views().FlowCentre, arriving = Neighbour(way.ahead, 1);
+  AlbumEntry& c = FlowEntry(centre);
+  AlbumEntry& n = FlowEntry(arriving);
+  if (const int32_t far = Neighbour(way.ahead, 3)) {  // it waits one slot beyond the arriving cover
+    PlaceFlowAlbum(far, FlowFullTurn, way.ahead);
+    FlowEntry(far).x += way.sign * slot;
+  }
+  PlaceFlowAlbum(centre, 0, way.behind);
+  c.x = (m.ScreenWidth - c.projected.width) >> 1;
+  // The centre's resting place as a side cover: the behind slot.
+  const int32_t sideX = (slot - c.projected.width * 6 / 10) >> 1;
+  const int32_t centreTarget = way.sign > 0 ? sideX : m.ScreenWidth - slot + sideX;
+  int32_t a = c.x, b = n.x;
+  // Each round moves a fifth of the way that was left at the start (truncated).
+  const int32_t centreStep = (centreTarget - a) / 5;
+  const int32_t arrivingStep = !fast && way.arrivingStepFromCentre ? (a - (slot - a / 2) / 2) / 5
+                                                                   : ((m.ScreenWidth - n.projected.width) / 2 - b) / 5;
+  for (int32_t k = 0; k < StepRounds; ++k) {
+    if (k == 0) {
+      ProjectFlowNeighbours();
+    } else {
+      PlaceFlowAlbum(centre, k, way.behind);
+      if (!fast) PlaceFlowAlbum(arriving, FlowFullTurn - k, way.ahead);
+    }
+    if (k <= 3) {
+      a += centreStep;
+      c.x = a;
+      b += arrivingStep;
+      n.x = b;
+      for (int32_t index : {Neighbour(way.behind, 1), Neighbour(way.behind, 2), Neighbour(way.ahead, 2),
+                            Neighbour(way.ahead, 3)})
+        MoveX(index, -way.sign * (slot >> 3));
+    }
+    if (DrawsRound(k, fast)) {
+      BeginFlowFrame();
+      for (FlowNeighbourSlot s : way.drawOrder) DrawFlowAlbum(f.FlowNeighbours[s], OpKeyed);
+      DrawFlowAlbum(centre, OpKeyed);
+      DrawFlowAlbum(arriving, OpKeyed);  // on top
+      EndFlowFrame();
+    }
+  }
+  if (!fast) FlattenFlowCentre(arriving);
+  f.turnedCentre = fast ? way.turned : FlowNone;
+  f.FlowPosition += way.sign;
+  SetFlowCentre(centre + way.sign);
+  RenderFlowTexts();
+  RestartAnimation();
+}
+
 }  // namespace
 
 void FlattenFlowCentre(int32_t index) {
@@ -80,95 +154,21 @@ void FlattenFlowCentre(int32_t index) {
 }
 
 void FlowStepForward(bool fast) {
-  AlbumFlowState& f = AlbumFlow();
+  const AlbumFlowState& f = AlbumFlow();
   if (!FlowTable() || f.FlowPosition >= AlbumCount() - 1 || !NeighboursPrepared()) {
     Refuse();
     return;
   }
-  plat::KillTimer(Window(), AnimationTimer);
-  Views().FlowPanelShown = false;
-  const LayoutMetrics& m = Screen().layout;
-  const int32_t slot = m.FlowSlotWidth;
-  const int32_t centre = Views().FlowCentre, next = f.FlowNext;
-  AlbumEntry& c = FlowEntry(centre);
-  AlbumEntry& n = FlowEntry(next);
-  if (f.FlowNext3) {
-    PlaceFlowAlbum(f.FlowNext3, FlowFullTurn, FlowRightSide);
-    FlowEntry(f.FlowNext3).x += slot;
-  }
-  PlaceFlowAlbum(centre, 0, FlowLeftSide);
-  c.x = (m.ScreenWidth - c.projected.width) >> 1;
-  int32_t a = c.x, b = n.x;
-  const int32_t dA = a - ((slot - c.projected.width * 6 / 10) >> 1);
-  const int32_t dB = b - (m.ScreenWidth - n.projected.width) / 2;
-  for (int32_t k = 0; k < StepRounds; ++k) {
-    if (k == 0) {
-      ProjectFlowNeighbours();
-    } else {
-      PlaceFlowAlbum(centre, k, FlowLeftSide);
-      if (!fast) PlaceFlowAlbum(next, FlowFullTurn - k, FlowRightSide);
-    }
-    if (k <= 3) {
-      a -= dA / 5;
-      c.x = a;
-      b -= dB / 5;
-      n.x = b;
-      for (int32_t index : {f.FlowPrev, f.FlowPrev2, f.FlowNext2, f.FlowNext3}) MoveX(index, -(slot >> 3));
-    }
-    if (DrawsRound(k, fast)) StepFrame({f.FlowPrev2, f.FlowNext3, f.FlowNext2, f.FlowPrev, centre, next});
-  }
-  if (!fast) FlattenFlowCentre(next);
-  f.turnedCentre = fast ? FlowForward : FlowNone;
-  f.FlowPosition += 1;
-  SetFlowCentre(centre + 1);
-  RenderFlowTexts();
-  RestartAnimation();
+  Step(kForward, fast);
 }
 
 void FlowStepBackward(bool fast) {
-  AlbumFlowState& f = AlbumFlow();
+  const AlbumFlowState& f = AlbumFlow();
   if (!FlowTable() || f.FlowPosition <= 0 || !NeighboursPrepared()) {
     Refuse();
     return;
   }
-  plat::KillTimer(Window(), AnimationTimer);
-  Views().FlowPanelShown = false;
-  const LayoutMetrics& m = Screen().layout;
-  const int32_t slot = m.FlowSlotWidth;
-  const int32_t centre = Views().FlowCentre, prev = f.FlowPrev;
-  AlbumEntry& c = FlowEntry(centre);
-  AlbumEntry& p = FlowEntry(prev);
-  if (f.FlowPrev3) {
-    PlaceFlowAlbum(f.FlowPrev3, FlowFullTurn, FlowLeftSide);
-    FlowEntry(f.FlowPrev3).x -= slot;
-  }
-  PlaceFlowAlbum(centre, 0, FlowRightSide);
-  c.x = (m.ScreenWidth - c.projected.width) >> 1;
-  int32_t a = c.x, px = p.x;
-  const int32_t dA = ((slot - c.projected.width * 6 / 10) >> 1) - slot - a + m.ScreenWidth;
-  const int32_t s = fast ? ((m.ScreenWidth - p.projected.width) / 2 - p.x) / 5 : (a - (slot - a / 2) / 2) / 5;
-  for (int32_t k = 0; k < StepRounds; ++k) {
-    if (k == 0) {
-      ProjectFlowNeighbours();
-    } else {
-      PlaceFlowAlbum(centre, k, FlowRightSide);
-      if (!fast) PlaceFlowAlbum(prev, FlowFullTurn - k, FlowLeftSide);
-    }
-    if (k <= 3) {
-      a += dA / 5;
-      c.x = a;
-      px += s;
-      p.x = px;
-      for (int32_t index : {f.FlowNext, f.FlowPrev2, f.FlowNext2, f.FlowPrev3}) MoveX(index, slot >> 3);
-    }
-    if (DrawsRound(k, fast)) StepFrame({f.FlowPrev3, f.FlowPrev2, f.FlowNext2, f.FlowNext, centre, prev});
-  }
-  if (!fast) FlattenFlowCentre(prev);
-  f.turnedCentre = fast ? FlowBackward : FlowNone;
-  f.FlowPosition -= 1;
-  SetFlowCentre(centre - 1);
-  RenderFlowTexts();
-  RestartAnimation();
+  Step(kBackward, fast);
 }
 
 void SettleFromRight() { Settle(FlowRightSide); }

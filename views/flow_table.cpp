@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "playback/play_queue.h"
 #include "views/album_flow.h"
+#include "views/flow_parts.h"
 #include "views/flow_state.h"
 #include "views/view_state.h"
 
@@ -74,14 +75,10 @@ void SetFlowCentre(int32_t index) {
   AlbumFlowState& f = AlbumFlow();
   Views().FlowCentre = c;
   if (AlbumTable* table = FlowTable()) table->FlowCentre.store(c);
-  auto before = [](int32_t i) { return i >= 1 ? i : 0; };
-  auto after = [count](int32_t i) { return i <= count ? i : 0; };
-  f.FlowPrev = before(c - 1);
-  f.FlowPrev2 = before(c - 2);
-  f.FlowPrev3 = before(c - 3);
-  f.FlowNext = after(c + 1);
-  f.FlowNext2 = after(c + 2);
-  f.FlowNext3 = after(c + 3);
+  for (int32_t d = 1; d <= 3; ++d) {
+    f.FlowNeighbours[FlowNeighbourOn(FlowLeftSide, d)] = c - d >= 1 ? c - d : 0;
+    f.FlowNeighbours[FlowNeighbourOn(FlowRightSide, d)] = c + d <= count ? c + d : 0;
+  }
 }
 
 void FindPlayingAlbum() {

@@ -154,7 +154,8 @@ void DrawRound() {
   Display& d = Screen().display;
   BeginDraw(d);
   ClearBackBuffer(d, 0);
-  for (int32_t index : {f.FlowPrev2, f.FlowNext3, f.FlowNext2, f.FlowPrev, Views().FlowCentre, f.FlowNext})
+  for (int32_t index : {f.FlowNeighbours[FlowPrev2], f.FlowNeighbours[FlowNext3], f.FlowNeighbours[FlowNext2],
+                        f.FlowNeighbours[FlowPrev], Views().FlowCentre, f.FlowNeighbours[FlowNext]})
     DrawFlowAlbum(index, OpKeyed);
   DrawStatusBar();
   DrawFlowButtons();
@@ -169,12 +170,12 @@ void AlbumFlowStepFrame(benchmark::State& state) {
   for (auto _ : state) {
     k = k % 4 + 1;
     PlaceFlowAlbum(Views().FlowCentre, k, FlowLeftSide);
-    PlaceFlowAlbum(AlbumFlow().FlowNext, FlowFullTurn - k, FlowRightSide);
+    PlaceFlowAlbum(AlbumFlow().FlowNeighbours[FlowNext], FlowFullTurn - k, FlowRightSide);
     DrawRound();
   }
   state.counters["cover"] = Screen().layout.FlowCoverSize;
   // Put the carousel back as it stood.
-  PlaceFlowAlbum(AlbumFlow().FlowNext, FlowFullTurn, FlowRightSide);
+  PlaceFlowAlbum(AlbumFlow().FlowNeighbours[FlowNext], FlowFullTurn, FlowRightSide);
   FlattenFlowCentre(Views().FlowCentre);
 }
 BENCHMARK(AlbumFlowStepFrame)->Args({480, 640})->Args({1080, 1920})->Unit(benchmark::kMillisecond);

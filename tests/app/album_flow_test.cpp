@@ -79,12 +79,12 @@ TEST_F(AlbumFlow, TheFirstOfThreeAlbumsHasNoAlbumsBeforeIt) {
   ASSERT_TRUE(flow::Start(3));
   flow::Enter(0);
   EXPECT_EQ(Views().FlowCentre, 1);
-  EXPECT_EQ(F().FlowPrev, 0);
-  EXPECT_EQ(F().FlowPrev2, 0);
-  EXPECT_EQ(F().FlowPrev3, 0);
-  EXPECT_EQ(F().FlowNext, 2);
-  EXPECT_EQ(F().FlowNext2, 3);
-  EXPECT_EQ(F().FlowNext3, 0);
+  EXPECT_EQ(F().FlowNeighbours[FlowPrev], 0);
+  EXPECT_EQ(F().FlowNeighbours[FlowPrev2], 0);
+  EXPECT_EQ(F().FlowNeighbours[FlowPrev3], 0);
+  EXPECT_EQ(F().FlowNeighbours[FlowNext], 2);
+  EXPECT_EQ(F().FlowNeighbours[FlowNext2], 3);
+  EXPECT_EQ(F().FlowNeighbours[FlowNext3], 0);
   // Entry 0 stands for no album and is never projected: the left side stays black.
   EXPECT_EQ(Entry(0).projected.width, 0);
   harness::RunFor(AnimationPeriodMs);

@@ -60,12 +60,12 @@ TEST_F(FlowCentre, TheNeighboursOfTheCentreStopAtTheEndsOfTheTable) {
     const AlbumFlowState& f = AlbumFlow();
     EXPECT_EQ(Views().FlowCentre, c.centre);
     EXPECT_EQ(FlowTable()->FlowCentre.load(), c.centre);  // what the cover-cache thread skips
-    EXPECT_EQ(f.FlowPrev3, c.prev3);
-    EXPECT_EQ(f.FlowPrev2, c.prev2);
-    EXPECT_EQ(f.FlowPrev, c.prev);
-    EXPECT_EQ(f.FlowNext, c.next);
-    EXPECT_EQ(f.FlowNext2, c.next2);
-    EXPECT_EQ(f.FlowNext3, c.next3);
+    EXPECT_EQ(f.FlowNeighbours[FlowPrev3], c.prev3);
+    EXPECT_EQ(f.FlowNeighbours[FlowPrev2], c.prev2);
+    EXPECT_EQ(f.FlowNeighbours[FlowPrev], c.prev);
+    EXPECT_EQ(f.FlowNeighbours[FlowNext], c.next);
+    EXPECT_EQ(f.FlowNeighbours[FlowNext2], c.next2);
+    EXPECT_EQ(f.FlowNeighbours[FlowNext3], c.next3);
   }
 }
 
