@@ -30,6 +30,30 @@
 
 namespace {
 
+// GStreamer's leak tracer, for the messages alive at a moment (read when GStreamer
+// starts, so set before any test runs; a value given from outside is kept).
+const bool kLeaksTracer = [] {
+  setenv("GST_TRACERS", "leaks(filters=\"GstMessage\",stack-traces-flags=none)", 0);
+  return true;
+}();
+
+// The GstMessages alive now, or -1 without the leak tracer.
+int LiveMessages() {
+  int count = -1;
+  GList* tracers = gst_tracing_get_active_tracers();
+  for (GList* t = tracers; t; t = t->next) {
+    if (count >= 0 || std::string(G_OBJECT_TYPE_NAME(t->data)) != "GstLeaksTracer") continue;
+    GstStructure* info = nullptr;
+    g_signal_emit_by_name(t->data, "get-live-objects", &info);
+    if (!info) continue;
+    const GValue* list = gst_structure_get_value(info, "live-objects-list");
+    count = list ? static_cast<int>(gst_value_list_get_size(list)) : 0;
+    gst_structure_free(info);
+  }
+  g_list_free_full(tracers, gst_object_unref);
+  return count;
+}
+
 using Clock = std::chrono::steady_clock;
 constexpr uintptr_t kTickTimer = 1;
 // Constant bit rate, so that the file probe's duration is the real one.
@@ -182,3 +206,25 @@ TEST_F(GstPlayback, PauseAndResumeChangeStatusAndStopTheClock) {
 }
 
 }  // namespace
+
+// Track after track (a track change makes a new decoding bin, a typefinder and
+// queues, and a hundred or so bus messages naming them): the messages of the
+// tracks before are all released, so nothing of them stays alive. Each change
+// once kept about 140 messages and, through them, its elements (170 KB a change).
+TEST_F(GstPlayback, TrackChangesReleaseEveryMessageOfTheTracksBefore) {
+  (void)kLeaksTracer;
+  for (const char* name : {"01.mp3", "02.mp3", "03.mp3"}) ASSERT_TRUE(tone::Encode(kMp3, Host(name), 3));
+  ScanMusic();
+  auto change = [&](int i) {
+    StartFromBrowseList(i % 3);
+    return RunUntil([] { return State() == plat::PlayStatePlaying; }, 5000);
+  };
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(change(i)) << i;
+  RunFor(100);
+  const int after10 = LiveMessages();
+  if (after10 < 0) GTEST_SKIP() << "GStreamer's leak tracer is not there";
+  for (int i = 10; i < 50; ++i) ASSERT_TRUE(change(i)) << i;
+  RunFor(100);
+  const int after50 = LiveMessages();
+  EXPECT_LT(after50 - after10, 20) << after10 << " messages alive after 10 changes, " << after50 << " after 50";
+}

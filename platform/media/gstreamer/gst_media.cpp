@@ -81,11 +81,14 @@ GstElement* AudioSink() {
 
 // Runs on whichever thread posts to the bus: keeps the message and wakes the UI
 // thread unless a wake is on its way (it is taken after the message is queued
-// here, so no message waits for a wake that never comes).
+// here, so no message waits for a wake that never comes). A handler that answers
+// GST_BUS_DROP owns the message: the bus does not release it, so the queue takes
+// this reference over (another one would keep every message, and the elements
+// each names as its source, alive for ever).
 GstBusSyncReply BusSyncHandler(GstBus*, GstMessage* message, gpointer data) {
   GstPlayer* p = static_cast<GstPlayer*>(data);
   std::lock_guard<std::mutex> guard(p->lock);
-  p->pending.push_back(gst_message_ref(message));
+  p->pending.push_back(message);
   if (!p->wakePosted) {
     p->wakePosted = true;
     PostMessage(p->host, kMediaNotifyMessage, kBusWake, 0);
