@@ -17,6 +17,7 @@
 #include "playback/player_host.h"
 #include "playback/mpris_bridge.h"
 #include "playback/remote_bridge.h"
+#include "playback/transport_events.h"
 
 void ShutdownApplication() {
   AppState& app = App();
@@ -32,6 +33,7 @@ void ShutdownApplication() {
                   playback.PlaybackPosition);
   }
   PlayerStop();
+  OnTransportEvents().playStateChanged.Announce(PlayState::Stopped);
   SaveCurrentTitle(u"");
   SaveCurrentAlbum(u"");
   LogDebug(u"Closing 1");

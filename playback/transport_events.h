@@ -79,6 +79,8 @@ struct TransportEvents {
   Listeners<const PlayerTrackInfo&> trackInfoChanged;
   // The play queue was filled anew from the library.
   Listeners<> queueRebuilt;
+  // Playing or Paused with every start and pause toggle; Stopped when the program
+  // closes.
   Listeners<PlayState> playStateChanged;
   // The position the player reported, in seconds (polled once a second while playing).
   Listeners<int32_t> positionChanged;

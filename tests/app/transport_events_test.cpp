@@ -68,7 +68,7 @@ TEST_F(TransportEvents_, ATappedTrackRebuildsTheQueueOnceThenPlaysAndStarts) {
   EXPECT_EQ(Heard(), (std::vector<std::string>{"playing", "track \\Music\\B\\02.mp3 Song 2 tagged"}));
 }
 
-TEST_F(TransportEvents_, ThePauseToggleAnnouncesEachStateAndThePollEverySecond) {
+TEST_F(TransportEvents_, ThePauseToggleAndTheCloseAnnounceEachStateAndThePollEverySecond) {
   ASSERT_TRUE(pb::Start({}));
   pb::Begin(0);
   Listen();
@@ -80,6 +80,12 @@ TEST_F(TransportEvents_, ThePauseToggleAnnouncesEachStateAndThePollEverySecond) 
   harness::Post(plat::WM_COMMAND, CMD_PLAY_PAUSE);
   harness::RunFor(1000);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"paused", "playing", "at 3"}));
+  // Closing the program stops the player.
+  Heard().clear();
+  harness::Post(plat::WM_CLOSE);
+  harness::RunFor(100);
+  ASSERT_TRUE(harness::Quit());
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"stopped"}));
 }
 
 TEST_F(TransportEvents_, ATracksEndStartsTheNextAndAResumeStartsPaused) {
