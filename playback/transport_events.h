@@ -61,10 +61,12 @@ class Listeners {
       return;
     }
   }
-  // Listeners subscribed while the event is announced hear the next one.
+  // Every listener of the moment the announcement begins hears it once: one that
+  // subscribes meanwhile hears the next, one that leaves meanwhile still hears this.
   void Announce(Args... args) const {
+    const std::array<Listener, kMaxListeners> now = listeners_;
     const size_t n = count_;
-    for (size_t i = 0; i < n && i < count_; ++i) listeners_[i](args...);
+    for (size_t i = 0; i < n; ++i) now[i](args...);
   }
   size_t size() const { return count_; }
 

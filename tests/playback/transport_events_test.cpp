@@ -25,6 +25,14 @@ void SubscribeLate(int32_t) {
   Heard() += 'S';
   OnTransportEvents().positionChanged.Subscribe(JoinLate);
 }
+// Leaves, and takes the listener after it out too.
+void LeaveWithNext(int32_t);
+void Next(int32_t) { Heard() += 'N'; }
+void LeaveWithNext(int32_t) {
+  Heard() += 'X';
+  OnTransportEvents().positionChanged.Unsubscribe(LeaveWithNext);
+  OnTransportEvents().positionChanged.Unsubscribe(Next);
+}
 
 class TransportEvents_ : public ::testing::Test {
  protected:
@@ -66,13 +74,23 @@ TEST_F(TransportEvents_, AFullListRefusesTheNextListenerAndKeepsTheOthers) {
   EXPECT_EQ(Heard(), "0212224252627282");
 }
 
-TEST_F(TransportEvents_, AListenerJoiningDuringAnAnnouncementHearsTheNextOne) {
+TEST_F(TransportEvents_, ListenersJoiningOrLeavingDuringAnAnnouncementChangeOnlyTheNextOne) {
   Listeners<int32_t>& position = OnTransportEvents().positionChanged;
   position.Subscribe(SubscribeLate);
   position.Announce(1);
   EXPECT_EQ(Heard(), "S");
   position.Announce(2);
   EXPECT_EQ(Heard(), "SSL");
+
+  Heard().clear();
+  ResetPlaybackState();
+  position.Subscribe(LeaveWithNext);
+  position.Subscribe(Next);
+  position.Subscribe(Hear<'z'>);
+  position.Announce(3);
+  EXPECT_EQ(Heard(), "XNz3");  // all three were there when it began
+  position.Announce(4);
+  EXPECT_EQ(Heard(), "XNz3z4");
 }
 
 TEST_F(TransportEvents_, TheStateResetForgetsEveryListener) {
