@@ -8,6 +8,7 @@
 #include "device/battery.h"
 #include "device/power.h"
 #include "device/status_bar.h"
+#include "device/telephony.h"
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "gfx/text_rows.h"
@@ -63,6 +64,7 @@ void ResetProgramState() {
   ResetViewState();
   ResetStatusBar();
   ResetPowerState();
+  ResetTelephonyState();
   ResetPowerStatus();
   ResetCoverCacheState();
   ResetMediaProbe();

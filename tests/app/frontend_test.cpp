@@ -309,12 +309,13 @@ TEST(SimDevice, PowerStatusTelephonyAndSensorPresence) {
   plat::SimPowerReset();
 
   plat::SimTelephonyReset();
+  plat::SetTelephonyBackend(plat::SimTelephonyBackend());
   plat::SimTelephonyFailNext(plat::LINEERR_REINIT, 2);
   plat::LineApp app = 0;
-  uint32_t lines = 0, version = 0;
-  EXPECT_EQ(plat::LineInitialize(u"Orvane", nullptr, &app, &lines, &version), plat::LINEERR_REINIT);
-  EXPECT_EQ(plat::LineInitialize(u"Orvane", nullptr, &app, &lines, &version), plat::LINEERR_REINIT);
-  EXPECT_EQ(plat::LineInitialize(u"Orvane", nullptr, &app, &lines, &version), 0);
+  uint32_t lines = 0, version = 0x00020000;
+  EXPECT_EQ(plat::LineInitializeEx(&app, 0, nullptr, u"Orvane", &lines, &version, nullptr), plat::LINEERR_REINIT);
+  EXPECT_EQ(plat::LineInitializeEx(&app, 0, nullptr, u"Orvane", &lines, &version, nullptr), plat::LINEERR_REINIT);
+  EXPECT_EQ(plat::LineInitializeEx(&app, 0, nullptr, u"Orvane", &lines, &version, nullptr), 0);
   EXPECT_NE(app, 0u);
   EXPECT_EQ(lines, 1u);
   EXPECT_EQ(version, 0x00020000u);

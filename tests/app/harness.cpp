@@ -154,6 +154,7 @@ void Prepare(const Options& options) {
   screen.orientation = options.orientation;
   plat::HeadlessInstall(screen);
   plat::SetPowerBackend(plat::SimPowerBackend());
+  plat::SetTelephonyBackend(plat::SimTelephonyBackend());
   plat::SetPowerRequirementBackend(plat::SimPowerRequirementBackend());
   plat::SetPowerManagerBackend(plat::SimPowerManagerBackend());
   plat::SetDisplayPowerBackend(plat::SimDisplayBackend());
