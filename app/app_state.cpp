@@ -8,6 +8,7 @@
 #include "device/battery.h"
 #include "device/power.h"
 #include "device/status_bar.h"
+#include "device/gsensor.h"
 #include "device/telephony.h"
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
@@ -65,6 +66,7 @@ void ResetProgramState() {
   ResetStatusBar();
   ResetPowerState();
   ResetTelephonyState();
+  ResetSensorState();
   ResetPowerStatus();
   ResetCoverCacheState();
   ResetMediaProbe();

@@ -2,6 +2,7 @@
 #include "app/app_state.h"
 #include "core/log.h"
 #include "app/main_window.h"
+#include "app/orientation.h"
 #include "device/gsensor.h"
 #include "device/status_bar.h"
 #include "gfx/program_screen.h"

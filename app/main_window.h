@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/window_timers.h"
+#include "device/gsensor.h"
 #include "platform/window.h"
 
 // State notifications posted by other programs (wParam: the new value).
@@ -16,7 +17,7 @@ enum : uint32_t {
   AppMsgHeadset = 0x8027,
   AppMsgConnections = 0x802C,
   AppMsgStereoHeadset = 0x8034,
-  AppMsgGSensor = 0x803C,
+  AppMsgGSensor = kGSensorMessage,
   AppMsgCellular = 0x8042,
 };
 constexpr uint32_t kFirstStateMessage = 0x800A;

@@ -1,6 +1,7 @@
 // The state notifications other programs post (wParam: the new value).
 #include "app/dispatch_targets.h"
 #include "app/main_window.h"
+#include "app/orientation.h"
 #include "device/gsensor.h"
 #include "device/power.h"
 #include "device/status_bar.h"

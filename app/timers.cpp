@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/touch.h"
+#include "app/orientation.h"
 #include "device/gsensor.h"
 #include "device/power.h"
 #include "device/status_bar.h"

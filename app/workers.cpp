@@ -36,7 +36,7 @@ void StartSensor() {
     app.ShakeStopEvent = plat::CreateEvent(false, false, nullptr);
     if (app.ShakeStopEvent) {
       app.ShakeStopFlag.store(0);
-      app.shakeParams = ShakeThreadParams{app.ShakeStopEvent, &app.ShakeStopFlag};
+      app.shakeParams = ShakeThreadParams{app.ShakeStopEvent, &app.ShakeStopFlag, app.MainWindow};
       app.ShakeThread = plat::CreateThread(ShakePollThread, &app.shakeParams);
       plat::SetTimer(app.MainWindow, ShakeStartTimer, 50);
     }

@@ -9,10 +9,7 @@
 #include "core/window_timers.h"
 #include "device/power.h"
 #include "platform/clock.h"
-#if __has_include("platform/power_manager.h")
 #include "platform/power_manager.h"
-#define HAVE_POWER_MANAGER 1
-#endif
 #include "platform/window.h"
 #include "playback/playback_state.h"
 #include "playback/player_host.h"
@@ -24,7 +21,6 @@ CallState g_calls;
 
 constexpr uint32_t kRequestedApiVersion = 0x00020000;
 constexpr uint32_t kLowestApiVersion = 0x00010003;
-constexpr uint32_t kPowerStateOn = 0x00010000;
 
 plat::HWND MainWindow() { return PlayerHost().MainWindow; }
 
@@ -78,9 +74,7 @@ void PauseForCall() {
 }
 
 void OnOffering() {
-#ifdef HAVE_POWER_MANAGER
-  plat::SetSystemPowerState(nullptr, kPowerStateOn, 0);
-#endif
+  plat::SetSystemPowerState(nullptr, plat::POWER_STATE_ON, 0);
   g_calls.offering = 1;
   if (g_calls.inCall) return;
   g_calls.inCall = 0;

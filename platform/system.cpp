@@ -2,6 +2,8 @@
 // formatting, the last error and the folders chosen at start-up.
 #include "platform/system.h"
 
+#include <atomic>
+
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -401,5 +403,20 @@ bool MakeUserFolder(const std::string& dir, std::string* problem) {
 void SystemSetFolders(const SystemFolders& folders) { g_system.folders = folders; }
 
 const SystemFolders& SystemGetFolders() { return g_system.folders; }
+
+}  // namespace plat
+
+namespace plat {
+
+namespace {
+std::atomic<int> g_beeps{0};
+}  // namespace
+
+bool MessageBeep(uint32_t) {
+  g_beeps.fetch_add(1);
+  return true;
+}
+
+int SystemBeeps() { return g_beeps.load(); }
 
 }  // namespace plat

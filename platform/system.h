@@ -49,6 +49,12 @@ struct SystemFolders {
   std::string musicDir;  // host path of My Music; empty: the XDG music folder
 };
 void SystemSetFolders(const SystemFolders& folders);
+
+// The system beep (the phone's MessageBeep; kBeepDefault is its sound type 1). There
+// is no beep of its own to play on the desktop: each is counted, for the tests.
+inline constexpr uint32_t kBeepDefault = 1;
+bool MessageBeep(uint32_t type);
+int SystemBeeps();
 const SystemFolders& SystemGetFolders();
 // The folders of the command line's defaults, for a --config-dir value (empty: not
 // given). config: the option, else $XDG_CONFIG_HOME/orvane (~/.config/orvane),

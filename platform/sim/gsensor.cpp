@@ -1,20 +1,54 @@
 #include "platform/sim/gsensor.h"
 
+#include <atomic>
+#include <mutex>
+
+#include "platform/gsensor.h"
+#include "platform/module.h"
 #include "platform/registry.h"
+#include "platform/thread.h"
 
 namespace plat {
 
-bool GSensorPresent() {
-  uint32_t value = 0;
-  return RegReadDword(HKEY_LOCAL_MACHINE, kGSensorKey, kGSensorValue, &value);
+namespace {
+
+struct SimSensor {
+  std::mutex lock;
+  EventHandle serviceStart = nullptr;
+  EventHandle serviceStop = nullptr;
+  int32_t angleA = 0;
+  int32_t angleB = 0;
+  int swingsLeft = 0;
+  int readings = 0;
+  uint32_t changes = 0;  // orientation changes written
+  ModuleHandle library = nullptr;
+};
+
+SimSensor& Sensor() {
+  static SimSensor* s = new SimSensor;
+  return *s;
 }
 
-bool SimSetGSensorPresent(bool present, uint32_t orientation) {
+int32_t Turned(int32_t angle, int32_t by) { return ((angle + by) % 360 + 360) % 360; }
+
+// The sensor library's source: the resting angles, or the swing of a shake.
+bool SimAngles(int32_t* angleA, int32_t* angleB) {
+  SimSensor& s = Sensor();
+  std::lock_guard<std::mutex> guard(s.lock);
+  ++s.readings;
+  const bool swung = s.swingsLeft > 0 && s.swingsLeft % 2 == 0;
+  if (s.swingsLeft > 0) --s.swingsLeft;
+  *angleA = swung ? Turned(s.angleA, 90) : s.angleA;
+  *angleB = swung ? Turned(s.angleB, 90) : s.angleB;
+  return true;
+}
+
+bool WriteOrientation(const uint32_t* orientation) {
   HKEY key;
   if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kGSensorKey, &key, nullptr) != ERROR_SUCCESS) return false;
   long rc;
-  if (present) {
-    rc = RegSetValueEx(key, kGSensorValue, REG_DWORD, reinterpret_cast<const uint8_t*>(&orientation), 4);
+  if (orientation) {
+    rc = RegSetValueEx(key, kGSensorValue, REG_DWORD, reinterpret_cast<const uint8_t*>(orientation), 4);
   } else {
     rc = RegDeleteValue(key, kGSensorValue);
     if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
@@ -22,6 +56,91 @@ bool SimSetGSensorPresent(bool present, uint32_t orientation) {
   RegFlushKey(key);
   RegCloseKey(key);
   return rc == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool GSensorPresent() {
+  uint32_t value = 0;
+  return RegReadDword(HKEY_LOCAL_MACHINE, kGSensorKey, kGSensorValue, &value);
+}
+
+namespace {
+
+uint32_t NextValue(uint32_t orientation) {
+  SimSensor& s = Sensor();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return GSensorEventValue(++s.changes, orientation);
+}
+
+}  // namespace
+
+bool SimSetGSensorPresent(bool present, uint32_t orientation) {
+  const uint32_t value = NextValue(orientation);
+  return WriteOrientation(present ? &value : nullptr);
+}
+
+void SimGSensorServiceRun(bool running) {
+  SimSensor& s = Sensor();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (running && !s.serviceStart) {
+    s.serviceStart = CreateEvent(true, false, kGSensorServiceStart);
+    s.serviceStop = CreateEvent(true, false, kGSensorServiceStop);
+  } else if (!running && s.serviceStart) {
+    CloseEvent(s.serviceStart);
+    CloseEvent(s.serviceStop);
+    s.serviceStart = s.serviceStop = nullptr;
+  }
+}
+
+bool SimGSensorStopRequested() {
+  SimSensor& s = Sensor();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.serviceStop && WaitForEvent(s.serviceStop, 0) == kWaitObject0;
+}
+
+bool SimTurnPhone(uint32_t orientation) {
+  if (orientation > 3 || !GSensorPresent()) return false;
+  const uint32_t value = NextValue(orientation);
+  return WriteOrientation(&value);
+}
+
+void SimSetSensorAngles(int32_t angleA, int32_t angleB) {
+  SimSensor& s = Sensor();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.angleA = Turned(angleA, 0);
+  s.angleB = Turned(angleB, 0);
+}
+
+void SimShakePhone() {
+  SimSensor& s = Sensor();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.swingsLeft = kSimShakeReadings;
+}
+
+int SimSensorReadings() {
+  SimSensor& s = Sensor();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.readings;
+}
+
+bool SimSensorInstall() {
+  SimSensor& s = Sensor();
+  if (!s.library) s.library = LoadModule(kSensorLibraryName);
+  auto setSource = reinterpret_cast<SensorSetSourceProc>(GetModuleSymbol(s.library, kSensorSourceSymbol));
+  if (!setSource) return false;
+  setSource(SimAngles);
+  return true;
+}
+
+void SimGSensorReset() {
+  SimGSensorServiceRun(false);
+  SimSensor& s = Sensor();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.angleA = s.angleB = 0;
+  s.swingsLeft = 0;
+  s.readings = 0;
+  s.changes = 0;
 }
 
 }  // namespace plat

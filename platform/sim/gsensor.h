@@ -1,21 +1,47 @@
-// The simulated G-sensor service. On the phone the sensor announces itself with
-// the DWORD "EventChanged" of HKEY_LOCAL_MACHINE\Software\HTC\HTCSensor\GSensor
-// (low four bits: the orientation code) and two named events of its service.
-// A Linux machine has no such sensor, so the value is absent by default; the
-// simulated twin writes it (present) or deletes it (absent).
+// The simulated G-sensor (platform/gsensor.h: the service's value and events, the
+// sensor library). Orientation codes: 0 and 1 landscape, 2 and 3 upright.
+//
+// The simulated phone has no sensor unless it is given one (the value, the running
+// service and the library's angles; the orvane option --gsensor gives all three):
+// turning the phone writes the value, and the sensor library reads the simulated
+// angles, which a shake swings for the next few readings.
+//
+// orvane-ctl turn CODE and orvane-ctl shake reach it through the simulated phone's
+// window (platform/sim/phone_window.h).
 #pragma once
 #include <cstdint>
 
-namespace plat {
+#include "platform/gsensor.h"
 
-inline constexpr const char16_t* kGSensorKey = u"Software\\HTC\\HTCSensor\\GSensor";
-inline constexpr const char16_t* kGSensorValue = u"EventChanged";
+namespace plat {
 
 // Present = the value can be read as a DWORD (the registry must be open).
 bool GSensorPresent();
 
-// The simulated twin: makes the sensor present with an orientation code, or
-// absent; writes the registry (flushed).
-bool SimSetGSensorPresent(bool present, uint32_t orientation = 0);
+// Makes the sensor present with an orientation code, or absent; writes the
+// registry (flushed).
+bool SimSetGSensorPresent(bool present, uint32_t orientation = 2);
+// The service runs (its named events exist) or not.
+void SimGSensorServiceRun(bool running);
+// The program asked the service to stop (set its stop event).
+bool SimGSensorStopRequested();
+
+// Turns the phone: the value's new orientation code (0...3), flushed, so a
+// subscriber is notified. False when the sensor is absent or the code is above 3.
+bool SimTurnPhone(uint32_t orientation);
+
+// The angles the sensor library reads (degrees 0...359) at rest.
+void SimSetSensorAngles(int32_t angleA, int32_t angleB);
+// A shake: the next kSimShakeReadings readings swing 90 degrees on both axes
+// back and forth.
+inline constexpr int kSimShakeReadings = 4;
+void SimShakePhone();
+// How many readings the sensor library has given since the reset.
+int SimSensorReadings();
+
+// Hands the sensor library (found like the program finds it) the simulated angles;
+// false when the library cannot be loaded.
+bool SimSensorInstall();
+void SimGSensorReset();
 
 }  // namespace plat

@@ -27,6 +27,8 @@
 #include "platform/sim/power_manager.h"
 #include "platform/sim/power_system.h"
 #include "platform/sim/power_status.h"
+#include "platform/module.h"
+#include "platform/sim/gsensor.h"
 #include "platform/sim/telephony.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -116,6 +118,8 @@ void ResetEverything() {
   plat::HeadlessUninstall();
   plat::SimPowerReset();
   plat::SimTelephonyReset();
+  plat::SimGSensorReset();
+  plat::SetModuleFolder("");
   plat::SimPowerManagerReset();
   plat::SimPowerSystemReset();
   plat::SimDisplayReset();

@@ -11,6 +11,7 @@
 #include "device/power.h"
 #include "device/telephony.h"
 #include "platform/clock.h"
+#include "platform/sim/power_system.h"
 #include "platform/sim/telephony.h"
 #include "playback/playback_state.h"
 #include "tests/app/playback_fixture.h"
@@ -53,7 +54,11 @@ class PhoneCall : public ::testing::Test {
 
 TEST_F(PhoneCall, ARejectedIncomingCallPausesStepsAsideAndResumesThreeSecondsLater) {
   StartPlaying();
+  const int stateSets = plat::SimPowerSystem().stateSets;
   Call(7, LINECALLSTATE_OFFERING);
+  // The device wakes.
+  EXPECT_EQ(plat::SimPowerSystem().stateSets, stateSets + 1);
+  EXPECT_EQ(plat::SimPowerSystem().lastSetFlags, plat::POWER_STATE_ON);
   EXPECT_TRUE(Paused());
   EXPECT_TRUE(plat::IsWindowMinimized(harness::MainWindow()));
   EXPECT_TRUE(Calls().offering);
