@@ -25,9 +25,6 @@ enum : uint8_t { OrientationUnknown = 255 };
 constexpr bool IsLandscape(uint32_t code) { return code == 0 || code == 1; }
 constexpr bool IsUpright(uint32_t code) { return code == 2 || code == 3; }
 
-// ShakeAction: what a recognised shake does.
-enum ShakeActionKind : uint8_t { ShakeDoesNothing = 0, ShakeNext = 1, ShakeRandom = 2, ShakeShuffleNext = 3 };
-
 struct ShakeDetector {
   int32_t prevA = 0;
   int32_t prevB = 0;

@@ -5,10 +5,15 @@
 #include "platform/power_manager.h"
 #include "platform/power_requirement.h"
 #include "platform/power_supply.h"
+#include "platform/module.h"
 #include "platform/sim/display.h"
+#include "platform/sim/gsensor.h"
+#include "platform/sim/phone_window.h"
 #include "platform/sim/power_manager.h"
 #include "platform/sim/power_status.h"
 #include "platform/sim/power_system.h"
+#include "platform/sim/telephony.h"
+#include "platform/telephony.h"
 #include "platform/sysfs.h"
 
 namespace {
@@ -38,16 +43,29 @@ void SimDisplay() { plat::SetDisplayPowerBackend(plat::SimDisplayBackend()); }
 void MachineDisplay() { plat::SetDisplayPowerBackend(nullptr); }
 bool MachineDisplayAnswers() { return false; }
 
+void SimTelephony() { plat::SetTelephonyBackend(plat::SimTelephonyBackend()); }
+// Calls from the machine's modems come with ModemManager; until it answers, none.
+void MachineTelephony() { plat::SetTelephonyBackend(nullptr); }
+bool MachineTelephonyAnswers() { return false; }
+
+// The simulated sensor is given at the end (--gsensor); the machine has none yet.
+void SimSensor() {}
+void MachineSensor() {}
+bool MachineSensorAnswers() { return false; }
+
 constexpr DeviceService kServices[] = {
     {plat::PowerSupplyHasBattery, SimPowerStatus, MachinePowerStatus, &DeviceBackends::powerStatus},
     {MachinePowerManagerAnswers, SimPowerManager, MachinePowerManager, &DeviceBackends::powerManager},
     {MachineDisplayAnswers, SimDisplay, MachineDisplay, &DeviceBackends::display},
+    {MachineTelephonyAnswers, SimTelephony, MachineTelephony, &DeviceBackends::telephony},
+    {MachineSensorAnswers, SimSensor, MachineSensor, &DeviceBackends::sensor},
 };
 
 }  // namespace
 
 DeviceBackends InstallDeviceBackends(const DeviceChoice& choice) {
   plat::SetSysfsRoot(choice.sysfsRoot);
+  plat::SetModuleFolder(choice.moduleFolder);
   DeviceBackends chosen{};
   for (const DeviceService& s : kServices) {
     const bool machine = choice.device == "linux" || (choice.device.empty() && s.machineAnswers());
@@ -56,8 +74,20 @@ DeviceBackends InstallDeviceBackends(const DeviceChoice& choice) {
   }
   // The simulated phone's window takes orvane-ctl's power verbs even when the
   // battery is the machine's.
-  if (choice.device != "linux") plat::SimPowerInstall();
+  if (choice.device != "linux") {
+    plat::SimPowerInstall();
+    plat::SimPhoneWindowInstall();
+  }
+  // The simulated phone has the G-sensor of this run's choice, never one a run
+  // before left in the hive.
+  if (chosen.sensor == DeviceSide::Sim) {
+    if (choice.gsensor) plat::SimGiveGSensor();
+    else plat::SimSetGSensorPresent(false);
+  }
   return chosen;
 }
 
-void UninstallDeviceBackends() { plat::SimPowerUninstall(); }
+void UninstallDeviceBackends() {
+  plat::SimPhoneWindowUninstall();
+  plat::SimPowerUninstall();
+}

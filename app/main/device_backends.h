@@ -13,6 +13,8 @@ enum class DeviceSide : uint8_t { Sim = 0, Linux = 1 };
 struct DeviceChoice {
   std::string device;               // "", "sim" or "linux" (--device)
   std::string sysfsRoot = "/sys";   // --sysfs-root
+  bool gsensor = false;             // --gsensor: the simulated phone has a G-sensor
+  std::string moduleFolder;         // where the libraries loaded by name stand
 };
 
 // What was chosen, per service (for the start notes and the tests).
@@ -20,6 +22,8 @@ struct DeviceBackends {
   DeviceSide powerStatus;
   DeviceSide powerManager;
   DeviceSide display;
+  DeviceSide telephony;
+  DeviceSide sensor;
 };
 
 // Sets the sysfs root, then installs every service's back end. The registry and

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   // when another instance will be brought forward instead).
   if (!registration && !plat::FindWindow(kMainWindowClass, nullptr)) DemoPrepareStart(options.demo, stderr);
   // The device services: the machine's own, or the simulated phone (orvane-ctl).
-  InstallDeviceBackends(DeviceChoice{options.device, options.sysfsRoot});
+  InstallDeviceBackends(DeviceChoice{options.device, options.sysfsRoot, options.gsensor, ExecutableFolder()});
 
   bool sdl = false;
   if (registration) {

@@ -52,7 +52,7 @@ const char* RunUsage() {
   return "usage: orvane [--headless --script FILE] [--clock virtual|real] [--player gstreamer|sim]\n"
          "              [--audio auto|none] [--config-dir DIR] [--device-root DIR] [--program-dir DIR]\n"
          "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [--demo] [--device sim|linux]\n"
-         "              [--sysfs-root DIR] [--mpris on|off] [-RegServer | -UnregServer]\n"
+         "              [--sysfs-root DIR] [--mpris on|off] [--gsensor] [-RegServer | -UnregServer]\n"
          "       orvane --help\n"
          "  --headless          no window: an in-memory screen, input from --script FILE\n"
          "  --script FILE       the headless input, one command a line; the run ends at its end\n"
@@ -72,6 +72,7 @@ const char* RunUsage() {
          "  --sysfs-root DIR    the folder read as /sys (batteries, backlights, accelerometer)\n"
          "  --mpris             on (default) or off: media keys, headsets and desktop media controls\n"
          "                      reach the player over MPRIS on the D-Bus session bus\n"
+         "  --gsensor           the simulated phone has a G-sensor (orvane-ctl turn and shake)\n"
          "  -RegServer, -UnregServer  record or remove the class registration and end\n"
          "The music folder is the setting LastFolder (a device path); see README.md.\n";
 }
@@ -148,6 +149,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
         return false;
       }
       o->sysfsRoot = v;
+    } else if (arg == "--gsensor") {
+      o->gsensor = true;
     } else if (arg == "--program-dir") {
       if (!value(&v)) return false;
       o->programDir = v;

@@ -28,6 +28,7 @@ struct RunOptions {
   std::string device;
   std::string sysfsRoot = "/sys";  // --sysfs-root: where the sysfs readers look
   bool mpris = true;    // --mpris on|off: the media remote on the session bus
+  bool gsensor = false;            // --gsensor: the simulated phone has a G-sensor
   std::string programCommandLine;
 };
 

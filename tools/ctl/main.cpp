@@ -9,6 +9,14 @@
 //   orvane-ctl [--config-dir DIR] power screen-on|screen-off|unattended
 //              the simulated phone's system switches the screen on or off, or
 //              enters unattended mode (the screen off, programs running on)
+//   orvane-ctl [--config-dir DIR] call offering|dialing|connected|disconnected [voice|data] [CALL]
+//              a call of the simulated phone changes state (a voice call, call 1,
+//              unless said otherwise)
+//   orvane-ctl [--config-dir DIR] turn 0|1|2|3
+//              the simulated phone turns (0 and 1 landscape, 2 and 3 upright; it
+//              needs the G-sensor: orvane --gsensor)
+//   orvane-ctl [--config-dir DIR] shake
+//              the simulated phone is shaken (with the G-sensor)
 // Exit codes: 0 posted, 1 no such window (or the post failed), 2 usage.
 #include <cctype>
 #include <cerrno>
@@ -19,8 +27,10 @@
 #include <vector>
 
 #include "app/main/folders.h"
+#include "platform/sim/phone_window.h"
 #include "platform/sim/power_status.h"
 #include "platform/sim/power_system.h"
+#include "platform/sim/telephony.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/window.h"
@@ -43,6 +53,9 @@ int Usage() {
                "       orvane-ctl [--config-dir DIR] play-pause|next|previous|random|ext-play-pause|\n"
                "                  ext-next|ext-previous|save-volume|volume N\n"
                "       orvane-ctl [--config-dir DIR] battery PERCENT [ac|battery]\n"
+               "       orvane-ctl [--config-dir DIR] call offering|dialing|connected|disconnected [voice|data] [CALL]\n"
+               "       orvane-ctl [--config-dir DIR] turn 0|1|2|3\n"
+               "       orvane-ctl [--config-dir DIR] shake\n"
                "       orvane-ctl [--config-dir DIR] power screen-on|screen-off|unattended\n");
   return 2;
 }
@@ -85,6 +98,40 @@ bool SimulatedPhoneRuns() {
   std::fprintf(stderr, "orvane-ctl: no running instance simulates the phone's power (one that uses the machine's own "
                        "battery and power services cannot be set)\n");
   return false;
+}
+
+bool SimulatedPhoneWindowRuns() {
+  if (plat::FindWindow(plat::kSimPhoneWindow, plat::kSimPhoneWindow)) return true;
+  std::fprintf(stderr, "orvane-ctl: no running instance simulates the phone (one on this machine's own services "
+                       "cannot be called, turned or shaken)\n");
+  return false;
+}
+
+// call STATE [voice|data] [CALL]: the message's parameters, false for other words.
+bool ParseCall(const std::vector<const char*>& words, plat::WPARAM* call, plat::LPARAM* state) {
+  static constexpr std::pair<const char*, uint32_t> kStates[] = {
+      {"offering", plat::LINECALLSTATE_OFFERING},
+      {"dialing", plat::LINECALLSTATE_DIALING},
+      {"connected", plat::LINECALLSTATE_CONNECTED},
+      {"disconnected", plat::LINECALLSTATE_DISCONNECTED},
+  };
+  if (words.size() < 2 || words.size() > 4) return false;
+  uint32_t value = 0;
+  for (const auto& [name, code] : kStates)
+    if (std::strcmp(words[1], name) == 0) value = code;
+  if (value == 0) return false;
+  long long handle = 1;
+  for (size_t i = 2; i < words.size(); ++i) {
+    if (std::strcmp(words[i], "voice") == 0) continue;
+    if (std::strcmp(words[i], "data") == 0) {
+      value |= plat::kSimCallData;
+    } else if (!ParseNumber(words[i], &handle) || handle <= 0 || handle > 0xFFFFFFFFll) {
+      return false;
+    }
+  }
+  *call = static_cast<plat::WPARAM>(handle);
+  *state = static_cast<plat::LPARAM>(value);
+  return true;
 }
 
 }  // namespace
@@ -151,6 +198,24 @@ int main(int argc, char** argv) {
     }
     if (!SimulatedPhoneRuns()) return 1;
     return Post(plat::kSimPowerWindow, plat::kSimPowerSetMessage, static_cast<plat::WPARAM>(percent), line);
+  }
+  if (verb == "call") {
+    plat::WPARAM call = 0;
+    plat::LPARAM state = 0;
+    if (!ParseCall(words, &call, &state)) return Usage();
+    if (!SimulatedPhoneWindowRuns()) return 1;
+    return Post(plat::kSimPhoneWindow, plat::kSimPhoneCallMessage, call, state);
+  }
+  if (verb == "turn") {
+    long long code = 0;
+    if (words.size() != 2 || !ParseNumber(words[1], &code) || code < 0 || code > 3) return Usage();
+    if (!SimulatedPhoneWindowRuns()) return 1;
+    return Post(plat::kSimPhoneWindow, plat::kSimPhoneTurnMessage, static_cast<plat::WPARAM>(code), 0);
+  }
+  if (verb == "shake") {
+    if (words.size() != 1) return Usage();
+    if (!SimulatedPhoneWindowRuns()) return 1;
+    return Post(plat::kSimPhoneWindow, plat::kSimPhoneShakeMessage, 0, 0);
   }
   for (const Shortcut& s : kShortcuts) {
     if (verb == s.name) {
