@@ -26,6 +26,7 @@
 #include "platform/mpris.h"
 #include "platform/registry.h"
 #include "platform/sdl/sdl_frontend.h"
+#include "platform/sim/phone_window.h"
 #include "platform/system.h"
 #include "platform/text.h"
 
@@ -134,6 +135,10 @@ int main(int argc, char** argv) {
     screen.zoom = options.zoom;
     screen.orientation = options.orientation;
     screen.mainWindowClass = kMainWindowClass;
+    screen.phoneKey = [](plat::SdlPhoneKey key) {
+      if (key == plat::SdlPhoneKey::Shake) plat::SimPhoneShake();
+      else plat::SimPhoneTurnSide(key == plat::SdlPhoneKey::TurnLeft);
+    };
     if (const char* trace = std::getenv("ORVANE_TRACE_INPUT")) screen.traceInput = *trace == '1';
     std::string why;
     if (!plat::SdlInstall(screen, &why)) {

@@ -339,7 +339,13 @@ void HandleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       const int32_t key = e.key.keysym.sym;
-      if (const uint32_t command = SdlMediaCommand(key)) {
+      SdlPhoneKey phoneKey;
+      if (SdlPhoneKeyOf(key, &phoneKey)) {
+        if (!e.key.repeat && g_sdl && g_sdl->options.phoneKey) {
+          Trace("phone", static_cast<int>(phoneKey), 0);
+          g_sdl->options.phoneKey(phoneKey);
+        }
+      } else if (const uint32_t command = SdlMediaCommand(key)) {
         if (!e.key.repeat) {
           Trace("command", static_cast<int>(command), 0);
           Post(WM_COMMAND, command, 0);

@@ -11,6 +11,11 @@
 
 namespace plat {
 
+// The keys that act on the simulated phone itself rather than on the program:
+// F9 and F10 lay it on its left or right side (or stand it upright again), F11
+// shakes it.
+enum class SdlPhoneKey : uint8_t { TurnLeft = 0, TurnRight = 1, Shake = 2 };
+
 struct SdlOptions {
   int width = 480;
   int height = 640;
@@ -18,6 +23,7 @@ struct SdlOptions {
   int orientation = 0;  // the system orientation reported to the program
   const char16_t* mainWindowClass = u"";  // the window the SDL window stands for
   bool traceInput = false;  // print every input event on standard error
+  void (*phoneKey)(SdlPhoneKey key) = nullptr;  // the simulated phone's keys (null: none)
 };
 
 // Opens SDL video and the (hidden) window, installs the screen backend and the
@@ -30,6 +36,8 @@ void SdlUninstall();
 // WM_COMMAND id (0: not a media key).
 uint32_t SdlVirtualKey(int32_t sdlKey);
 uint32_t SdlMediaCommand(int32_t sdlKey);
+// The simulated phone's key of an SDL key code; false for other keys.
+bool SdlPhoneKeyOf(int32_t sdlKey, SdlPhoneKey* key);
 
 // The window turns with the simulated phone (plat::PhoneTurned): for orientation
 // 1 (90 degrees) or 4 (270 degrees) it is as wide as the screen is high and

@@ -38,3 +38,16 @@ uint32_t SdlMediaCommand(int32_t key) {
 }
 
 }  // namespace plat
+
+namespace plat {
+
+bool SdlPhoneKeyOf(int32_t sdlKey, SdlPhoneKey* key) {
+  switch (sdlKey) {
+    case SDLK_F9: *key = SdlPhoneKey::TurnLeft; return true;
+    case SDLK_F10: *key = SdlPhoneKey::TurnRight; return true;
+    case SDLK_F11: *key = SdlPhoneKey::Shake; return true;
+    default: return false;
+  }
+}
+
+}  // namespace plat

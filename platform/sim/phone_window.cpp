@@ -1,5 +1,6 @@
 #include "platform/sim/phone_window.h"
 
+#include "platform/registry.h"
 #include "platform/sim/gsensor.h"
 #include "platform/sim/telephony.h"
 #include "platform/system.h"
@@ -61,6 +62,14 @@ void SimPhoneCall(uint32_t call, uint32_t stateAndKind) {
 void SimPhoneTurn(uint32_t orientation) { SimTurnPhone(orientation); }
 
 void SimPhoneShake() { SimShakePhone(); }
+
+void SimPhoneTurnSide(bool left) {
+  uint32_t value = 0;
+  RegReadDword(HKEY_LOCAL_MACHINE, kGSensorKey, kGSensorValue, &value);
+  const uint32_t code = value & 0xF;
+  const bool lying = code == 0 || code == 1;
+  SimTurnPhone(lying ? 2 : (left ? 0 : 1));
+}
 
 bool SimGiveGSensor() {
   if (!SimSetGSensorPresent(true, 2)) return false;

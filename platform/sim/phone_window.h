@@ -29,6 +29,9 @@ void SimPhoneWindowUninstall();
 void SimPhoneCall(uint32_t call, uint32_t stateAndKind);
 void SimPhoneTurn(uint32_t orientation);
 void SimPhoneShake();
+// The desktop's keys: lays the phone on its left side (code 0) or right side
+// (code 1), or stands it upright (code 2) when it lies on a side already.
+void SimPhoneTurnSide(bool left);
 
 // Gives the simulated phone a G-sensor: the value upright, the running service and
 // the sensor library's angles.
