@@ -42,7 +42,10 @@ class PhoneCtl : public ::testing::Test {
     args.insert(args.end(), {"--clock", "real", "--player", "sim", "--script", f.dir.path + "/s.txt"});
     args.insert(args.end(), extra.begin(), extra.end());
     p = e2e::Spawn(e2e::Binary("orvane"), args);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return HiveSays(f, "Status", "dword:00000000"); }, 30000))
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] { return HiveSays(f, "Status", "dword:00000000") && !HiveSays(f, "CurrentTitle", "\"\"") &&
+                     !HiveSays(f, "CurrentTitle", ""); },
+        30000))
         << "the tapped track plays";
   }
   void SetDword(const char16_t* name, uint32_t value) {
