@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t HighlightAlpha = 15;
-
 void ScrollList(int32_t delta) { ScrollBy(ScrollArea::List, delta); }
 
 Glider ListArea() {
@@ -21,23 +19,23 @@ Glider ListArea() {
 }
 
 // A tapped track row starts its track.
-void ListRelease(int x, int y) {
-  const int32_t started = ListTouchUp(x, y);
+void TrackListRelease(int x, int y) {
+  const int32_t started = TrackListTouchUp(x, y);
   if (started >= 0) Dispatch().StartFromBrowseList(started);
 }
 
-// The list's pressed row follows the finger within the tap tolerance.
-void FollowListRow(KineticState& k) {
-  ListScreenState& in = ListScreen();
-  const bool tracks = Views().ViewMode == TrackListView;
-  HighlightBox& box = tracks ? in.RowHighlightBox : in.FolderHighlightBox;
+// A pressed row follows the finger within the tap tolerance.
+void FollowRow(KineticState& k, HighlightBox& box, HighlightBox (*rowBox)(int32_t y)) {
   if (!box.on) return;
   if (!NearTouchDown(k.touchX, k.touchY)) {
     box.on = false;
     return;
   }
-  box = tracks ? TrackRowBox(k.touchY) : FolderRowBox(k.touchY);
+  box = rowBox(k.touchY);
 }
+
+void FollowFolderRow(KineticState& k) { FollowRow(k, ListScreen().FolderHighlightBox, FolderRowBox); }
+void FollowTrackRow(KineticState& k) { FollowRow(k, ListScreen().RowHighlightBox, TrackRowBox); }
 
 void ListGlide(KineticState& k) {
   if (k.dragging) return;
@@ -47,33 +45,35 @@ void ListGlide(KineticState& k) {
 // The list screens stand on white, the first showing's fade-in included; an
 // animation frame lays the pressed rows over them.
 void DrawList(ViewDrawing drawing) {
-  ProgramScreen& screen = Screen();
-  Display& display = screen.display;
-  ClearBackBuffer(display, 0xFF);
+  ClearBackBuffer(Screen().display, 0xFF);
   DrawListView();
-  if (drawing != ViewDrawing::AnimationFrame) return;
-  const ListScreenState& in = ListScreen();
-  if (!in.FolderHighlightBox.on && !in.RowHighlightBox.on) return;
-  static Brush black{BrushKind, 0};  // black is 0 in both native formats
-  Brush* previous = SelectBrush(display, &black);
-  for (const HighlightBox* box : {&in.FolderHighlightBox, &in.RowHighlightBox}) {
-    if (!box->on) continue;
-    const Rect& r = box->rect;
-    FillRect(display, r.left, r.top, r.right, r.bottom, HighlightAlpha, screen.DrawAngle);
-  }
-  if (previous) SelectBrush(display, previous);
+  if (drawing == ViewDrawing::AnimationFrame) DrawListHighlights();
 }
 
-}  // namespace
-
-ViewEntry ListViewEntry() {
+// What both list screens share: the list, its glide and the frame.
+ViewEntry ListEntry() {
   ViewEntry e;
-  e.touchDown = ListTouchDown;
-  e.touchUp = ListRelease;
-  e.gestures = FollowListRow;
   e.area = ListArea;
   e.clearPresses = ListClearPresses;
   e.glide = ListGlide;
   e.draw = DrawList;
+  return e;
+}
+
+}  // namespace
+
+ViewEntry FolderViewEntry() {
+  ViewEntry e = ListEntry();
+  e.touchDown = FolderTouchDown;
+  e.touchUp = FolderTouchUp;
+  e.gestures = FollowFolderRow;
+  return e;
+}
+
+ViewEntry TrackListViewEntry() {
+  ViewEntry e = ListEntry();
+  e.touchDown = TrackListTouchDown;
+  e.touchUp = TrackListRelease;
+  e.gestures = FollowTrackRow;
   return e;
 }

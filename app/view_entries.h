@@ -2,6 +2,7 @@
 #pragma once
 #include "app/view_table.h"
 
-ViewEntry ListViewEntry();
+ViewEntry FolderViewEntry();
+ViewEntry TrackListViewEntry();
 ViewEntry NowPlayingViewEntry();
 ViewEntry AlbumFlowViewEntry();

@@ -10,8 +10,8 @@ ViewEntries& ViewTable() {
 
 ViewEntries ProgramViewTable() {
   ViewEntries t;
-  t[FolderView] = ListViewEntry();
-  t[TrackListView] = ListViewEntry();
+  t[FolderView] = FolderViewEntry();
+  t[TrackListView] = TrackListViewEntry();
   t[NowPlayingView] = NowPlayingViewEntry();
   t[AlbumFlowView] = AlbumFlowViewEntry();
   return t;

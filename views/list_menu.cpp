@@ -20,9 +20,9 @@ enum : int32_t { MenuFramePlain = 0, MenuFramePressed = 1, MenuFrameBack = 2 };
 void MenuButton(int32_t x, int32_t frame, int32_t alpha) {
   const SkinState& skin = Skin();
   const ProgramScreen& screen = Screen();
-  const int32_t bw = skin.MenuButtonWidth;
-  if (bw <= 0) return;
-  BlitSurface(skin.MenuButtonImage, screen.display, x, screen.layout.MenuButtonTop, bw, 0, frame * bw, 0, OpKeyed,
+  const Rect r = MenuButtonRect(x);
+  if (r.Width() <= 0) return;
+  BlitSurface(skin.MenuButtonImage, screen.display, r.left, r.top, r.Width(), 0, frame * r.Width(), 0, OpKeyed,
               alpha);
 }
 
@@ -86,4 +86,9 @@ void DrawListMenu(int32_t x) {
   }
   if (in.MenuShown && in.MenuFade != MenuFadeMax) in.MenuFade = static_cast<uint8_t>(in.MenuFade + MenuFadeStep);
   if (!in.MenuShown && in.MenuFade != 0) in.MenuFade = static_cast<uint8_t>(in.MenuFade - MenuFadeStep);
+}
+
+Rect MenuButtonRect(int32_t left) {
+  const SkinState& skin = Skin();
+  return RectSized(left, Screen().layout.MenuButtonTop, skin.MenuButtonWidth, skin.MenuButtonImage.height);
 }

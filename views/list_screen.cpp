@@ -82,3 +82,18 @@ void DrawListScreen() {
     in.creditsX -= 1.0;
   }
 }
+
+void DrawListHighlights() {
+  const ListScreenState& in = ListScreen();
+  if (!in.FolderHighlightBox.on && !in.RowHighlightBox.on) return;
+  ProgramScreen& screen = Screen();
+  Display& display = screen.display;
+  static Brush black{BrushKind, 0};  // black is 0 in both native formats
+  Brush* previous = SelectBrush(display, &black);
+  for (const HighlightBox* box : {&in.FolderHighlightBox, &in.RowHighlightBox}) {
+    if (!box->on) continue;
+    const Rect& r = box->rect;
+    FillRect(display, r.left, r.top, r.right, r.bottom, RowHighlightAlpha, screen.DrawAngle);
+  }
+  if (previous) SelectBrush(display, previous);
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/rect.h"
 #include "views/view_state.h"
 
 // The state of the folder and track list screens (window thread).
@@ -46,3 +47,11 @@ void DrawListScreen();
 void DrawListScrollIndicator();
 // The menu bar or the quit prompt, moved by x, and its fade.
 void DrawListMenu(int32_t x);
+
+// A pressed row is laid over the list in black at this alpha, also while it
+// slides out with a tapped track.
+constexpr int32_t RowHighlightAlpha = 15;
+// The pressed folder and track rows over the list screen.
+void DrawListHighlights();
+// The menu's and the quit prompt's button at x, as drawn and as touched.
+Rect MenuButtonRect(int32_t left);

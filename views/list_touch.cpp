@@ -27,10 +27,7 @@ constexpr int32_t FolderNameRight = 80;    // a folder row press needs x < Scree
 constexpr int32_t SubfolderMarkWidth = 40; // a tap in the rightmost 40 pixels enters the folder
 
 // The menu's and the quit prompt's button rectangles.
-bool OnMenuButton(int32_t x, int32_t y, int32_t left) {
-  const SkinState& skin = Skin();
-  return RectSized(left, Screen().layout.MenuButtonTop, skin.MenuButtonWidth, skin.MenuButtonImage.height).Holds(x, y);
-}
+bool OnMenuButton(int32_t x, int32_t y, int32_t left) { return MenuButtonRect(left).Holds(x, y); }
 
 int32_t RowHeightNow() { return RowHeightOf(Screen().layout); }
 
@@ -151,10 +148,12 @@ void FolderTap(int32_t x, int32_t y) {
 
 }  // namespace
 
-void ListTouchDown(int32_t x, int32_t y) {
+namespace {
+
+// The presses on the quit prompt and the menu bar, on both list screens.
+void MenuTouchDown(int32_t x, int32_t y) {
   ListScreenState& in = ListScreen();
   const LayoutMetrics& m = Screen().layout;
-  const int32_t r = RowHeightNow();
   if (in.QuitPromptShown) {
     if (OnMenuButton(x, y, m.QuitOkButtonX)) {
       in.okPressed = true;
@@ -172,29 +171,18 @@ void ListTouchDown(int32_t x, int32_t y) {
       in.nowPlayingPressed = true;
     }
   }
-  const int32_t listBottom = m.ScreenHeight - ListBottomMargin;
-  if (Views().ViewMode == FolderView) {
-    if (!Rect{0, StatusBarHeight, m.ScreenWidth, listBottom}.Holds(x, y)) return;
-    BeginDrag(x, y, false);
-    if (y >= in.ListScroll + FolderRowsTop && (y - in.ListScroll - FolderRowsTop) / r < in.FolderCount &&
-        x < m.ScreenWidth - FolderNameRight) {
-      in.FolderHighlightBox = FolderRowBox(y);
-    }
-  } else {
-    if (!Rect{0, TrackDragTop, m.ScreenWidth, listBottom}.Holds(x, y)) return;
-    BeginDrag(x, y, false);
-    if (y >= TrackRowsTop + in.ListScroll && (y - TrackRowsTop - in.ListScroll) / r < Library().LibraryTrackCount) {
-      in.RowHighlightBox = TrackRowBox(y);
-    }
-  }
 }
 
-int32_t ListTouchUp(int32_t x, int32_t y) {
+int32_t ListBottom() { return Screen().layout.ScreenHeight - ListBottomMargin; }
+
+// A release on the minimising corner, the quit prompt or the menu bar; true
+// when it was one of them.
+bool MenuTouchUp(int32_t x, int32_t y) {
   ListScreenState& in = ListScreen();
   const LayoutMetrics& m = Screen().layout;
   if (InMinimiseCorner(x, y)) {
     MinimiseWindow();
-    return -1;
+    return true;
   }
   if (in.QuitPromptShown) {
     if (in.okPressed && OnMenuButton(x, y, m.QuitOkButtonX)) {
@@ -203,7 +191,7 @@ int32_t ListTouchUp(int32_t x, int32_t y) {
     } else if (in.cancelPressed && OnMenuButton(x, y, m.QuitCancelButtonX)) {
       in.QuitPromptShown = 0;
     }
-    return -1;
+    return true;
   }
   if (y >= m.MenuButtonTop && in.MenuShown) {
     if (in.backPressed && OnMenuButton(x, y, m.MenuLeftButtonX)) {
@@ -213,26 +201,62 @@ int32_t ListTouchUp(int32_t x, int32_t y) {
     } else if (in.quitPressed && OnMenuButton(x, y, m.MenuRightButtonX)) {
       in.QuitPromptShown = 3;
     }
-    return -1;
+    return true;
   }
-  int32_t started = -1;
-  if (IsTap(x, y)) {
-    if (Views().ViewMode == TrackListView) {
-      if (y >= TrackRowsTop + in.ListScroll) {
-        const int32_t row = (y - TrackRowsTop - in.ListScroll) / RowHeightNow();
-        LogDebug(u"pressed music");
-        if (row < Library().LibraryTrackCount) {
-          in.RowHighlightBox = TrackRowBox(y);
-          started = row;
-        }
-      }
-    } else if (Views().ViewMode == FolderView) {
-      FolderTap(x, y);
-    }
-  }
+  return false;
+}
+
+// A release on the list forgets where the finger went down.
+void ForgetTouchDown() {
   KineticState& k = Kinetic();
   k.downX = 0;
   k.downY = 0;
+}
+
+}  // namespace
+
+void FolderTouchDown(int32_t x, int32_t y) {
+  ListScreenState& in = ListScreen();
+  const LayoutMetrics& m = Screen().layout;
+  MenuTouchDown(x, y);
+  if (!Rect{0, StatusBarHeight, m.ScreenWidth, ListBottom()}.Holds(x, y)) return;
+  BeginDrag(x, y, false);
+  if (y >= in.ListScroll + FolderRowsTop && (y - in.ListScroll - FolderRowsTop) / RowHeightNow() < in.FolderCount &&
+      x < m.ScreenWidth - FolderNameRight) {
+    in.FolderHighlightBox = FolderRowBox(y);
+  }
+}
+
+void TrackListTouchDown(int32_t x, int32_t y) {
+  ListScreenState& in = ListScreen();
+  MenuTouchDown(x, y);
+  if (!Rect{0, TrackDragTop, Screen().layout.ScreenWidth, ListBottom()}.Holds(x, y)) return;
+  BeginDrag(x, y, false);
+  if (y >= TrackRowsTop + in.ListScroll &&
+      (y - TrackRowsTop - in.ListScroll) / RowHeightNow() < Library().LibraryTrackCount) {
+    in.RowHighlightBox = TrackRowBox(y);
+  }
+}
+
+void FolderTouchUp(int32_t x, int32_t y) {
+  if (MenuTouchUp(x, y)) return;
+  if (IsTap(x, y)) FolderTap(x, y);
+  ForgetTouchDown();
+}
+
+int32_t TrackListTouchUp(int32_t x, int32_t y) {
+  if (MenuTouchUp(x, y)) return -1;
+  ListScreenState& in = ListScreen();
+  int32_t started = -1;
+  if (IsTap(x, y) && y >= TrackRowsTop + in.ListScroll) {
+    const int32_t row = (y - TrackRowsTop - in.ListScroll) / RowHeightNow();
+    LogDebug(u"pressed music");
+    if (row < Library().LibraryTrackCount) {
+      in.RowHighlightBox = TrackRowBox(y);
+      started = row;
+    }
+  }
+  ForgetTouchDown();
   return started;
 }
 

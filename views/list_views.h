@@ -66,12 +66,15 @@ void MapTouchPoint(int32_t& x, int32_t& y);
 // Turns an arrow key (37..40) with the system orientation and the drawing angle.
 void MapArrowKey(unsigned& key);
 
-// The finger going down on a list screen at a logical point.
-void ListTouchDown(int32_t x, int32_t y);
-// The finger lifting on a list screen: the menu, the quit prompt, the folder
-// taps. A tap on a track row returns that row, which the caller starts
+// The finger going down on the folder view or the track list at a logical point:
+// the menu bar, the quit prompt, a drag of the list and its pressed row.
+void FolderTouchDown(int32_t x, int32_t y);
+void TrackListTouchDown(int32_t x, int32_t y);
+// The finger lifting: the minimising corner, the menu, the quit prompt, a tapped
+// row. A tapped track row is returned, for the caller to start
 // (StartFromBrowseList); otherwise -1.
-int32_t ListTouchUp(int32_t x, int32_t y);
+void FolderTouchUp(int32_t x, int32_t y);
+int32_t TrackListTouchUp(int32_t x, int32_t y);
 // Clears both row presses and the pressed menu and prompt buttons.
 void ListClearPresses();
 // The pressed-row boxes of the row under y at the current list offset: the

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int32_t SlideGap = 4;
-constexpr int32_t HighlightAlpha = 15;
 
 int32_t Follower(SlideFollower follows, int32_t x1, int32_t x2, int32_t standing) {
   if (follows == SlideWithFirst) return x1;
@@ -63,7 +62,7 @@ void SlideTransition(const Slide& slide) {
         box.rect.left -= r;
         box.rect.right -= r;
         Brush* previous = SelectBrush(display, &skin.BlackBrush);
-        FillRect(display, box.rect.left, box.rect.top, box.rect.right, box.rect.bottom, HighlightAlpha,
+        FillRect(display, box.rect.left, box.rect.top, box.rect.right, box.rect.bottom, RowHighlightAlpha,
                  screen.DrawAngle);
         if (previous) SelectBrush(display, previous);
       }
