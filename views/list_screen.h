@@ -8,6 +8,9 @@
 #include "gfx/rect.h"
 #include "views/view_state.h"
 
+// The values of QuitPromptShown.
+enum QuitPromptState : uint8_t { QuitPromptClosed = 0, QuitPromptOpen = 3 };
+
 // The state of the folder and track list screens (window thread).
 struct ListScreenState {
   int32_t ListScroll = 0;        // the list offset (0 at the top, negative scrolled down)
@@ -22,7 +25,7 @@ struct ListScreenState {
   int32_t SavedTrackListScroll = 0;  // the track list offset at its last drawing
   bool MenuShown = true;         // the menu bar is requested
   uint8_t MenuFade = 0;          // the menu bar's opacity, 0..32
-  uint8_t QuitPromptShown = 0;   // 3 while the quit prompt is open
+  uint8_t QuitPromptShown = QuitPromptClosed;  // a QuitPromptState
   // The held buttons of the menu and of the quit prompt.
   bool backPressed = false, nowPlayingPressed = false, quitPressed = false, okPressed = false,
        cancelPressed = false;

@@ -85,7 +85,7 @@ void Back() {
   }
   SurfaceReset(skin.ScreenSnapshot, false);
   in.ScrollIndicatorFade = 0;
-  in.QuitPromptShown = 0;
+  in.QuitPromptShown = QuitPromptClosed;
   in.backPressed = false;
 }
 
@@ -189,7 +189,7 @@ bool MenuTouchUp(int32_t x, int32_t y) {
       Kinetic().dragging = 0;
       plat::SetTimer(Screen().display.window, QuitTimer, 0);
     } else if (in.cancelPressed && OnMenuButton(x, y, m.QuitCancelButtonX)) {
-      in.QuitPromptShown = 0;
+      in.QuitPromptShown = QuitPromptClosed;
     }
     return true;
   }
@@ -199,7 +199,7 @@ bool MenuTouchUp(int32_t x, int32_t y) {
     } else if (in.nowPlayingPressed && OnMenuButton(x, y, m.MenuMiddleButtonX)) {
       ShowNowPlaying();
     } else if (in.quitPressed && OnMenuButton(x, y, m.MenuRightButtonX)) {
-      in.QuitPromptShown = 3;
+      in.QuitPromptShown = QuitPromptOpen;
     }
     return true;
   }

@@ -30,7 +30,7 @@ const Fixture* g_fixture = nullptr;
 struct Fixture {
   Display& display = Screen().display;
   std::vector<std::u16string> paths;
-  Surface row;
+  SurfaceHandle row;
   plat::FontHandle font = nullptr;
   Fixture() {
     // The row cache draws on the program's screen: a 480 x 640 memory display.
@@ -48,7 +48,6 @@ struct Fixture {
                     i / 12, i % 12 + 1);
       paths.emplace_back(name, name + std::char_traits<char>::length(name));
     }
-    SurfaceInit(row);
     font = CreateUiFont(ListTextHeight, ListRowTextWeight);
     g_fixture = this;
     RowSource source;
