@@ -174,14 +174,20 @@ bool IsWindow(HWND window) {
 WndProc GetWindowProc(HWND window) {
   WindowState& s = Windows();
   std::lock_guard<std::mutex> guard(s.lock);
-  WindowEntry* e = FindLocal(s, window);
+  WindowEntry* e = FindLocked(s, window);
+  // A window of another process has no procedure here unless this process hooked it.
+  if (e && e->remote) return e->proc;
   return e ? e->proc : nullptr;
 }
 
 WndProc SetWindowProc(HWND window, WndProc proc) {
   WindowState& s = Windows();
-  std::lock_guard<std::mutex> guard(s.lock);
-  WindowEntry* e = FindLocal(s, window);
+  std::unique_lock<std::mutex> guard(s.lock);
+  WindowEntry* e = FindLocked(s, window);
+  if (e && e->remote) {
+    guard.unlock();
+    return detail::RemoteSubclass(window, proc);
+  }
   if (!e || !proc) return nullptr;
   WndProc previous = e->proc;
   e->proc = proc;
@@ -221,6 +227,14 @@ bool ShowWindow(HWND window, int command) {
   WindowState& s = Windows();
   bool changed = false;
   bool loseFocus = false;
+  std::string remotePath;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    WindowEntry* r = FindLocked(s, window);
+    if (r && r->remote) remotePath = r->remotePath;
+  }
+  // A window of another process is asked to show itself so.
+  if (!remotePath.empty()) return detail::RemotePost(remotePath, detail::kRemoteShow, 0, static_cast<WPARAM>(command), 0);
   {
     std::lock_guard<std::mutex> guard(s.lock);
     WindowEntry* e = FindLocal(s, window);

@@ -68,6 +68,14 @@ HWND CreateWindow(const char16_t* className, const char16_t* title, uint32_t sty
                   int y, int width, int height, HWND parent);
 bool DestroyWindow(HWND window);
 bool IsWindow(HWND window);
+// A window another process published can have its procedure replaced too, as on
+// the phone: the messages posted to it (by anyone) then run the new procedure on
+// this process's window thread, and the previous procedure returned (the owner's
+// own) hands a message back to the owner when called; setting it again ends the
+// replacement. The owner must run its message loop; SendMessage in the owner's
+// process still calls its own procedure. Null when the owner cannot be reached.
+// GetWindowProc of another process's window is null unless this process hooked
+// it (null tells a window of this process from one of another).
 WndProc GetWindowProc(HWND window);
 WndProc SetWindowProc(HWND window, WndProc proc);  // returns the previous procedure
 LRESULT CallWindowProc(WndProc proc, HWND window, uint32_t message, WPARAM w, LPARAM l);
@@ -130,6 +138,8 @@ bool TimerRunning(HWND window, uintptr_t id);
 // EnableWindow return false only for an unknown window. SW_MINIMIZE of the
 // foreground window takes the foreground and the focus away from it (WM_KILLFOCUS);
 // SW_SHOWNORMAL, SW_RESTORE and SetForegroundWindow undo the minimising.
+// A window of another process is asked to show itself (false when its owner
+// cannot be reached).
 bool ShowWindow(HWND window, int command);
 bool EnableWindow(HWND window, bool enable);  // sends WM_ENABLE when it changes
 bool IsWindowVisible(HWND window);

@@ -32,6 +32,12 @@ struct WindowEntry {
   int publishFd = -1;
   std::string publishPath;
   RemoteMessageFilter remoteFilter = nullptr;
+  // A window of this process whose procedure another process replaced: its
+  // messages go to that process's hook socket (see window_hooks.cpp).
+  std::string hookPath;
+  int32_t hookPid = 0;
+  // A remote window whose procedure this process replaced: proc is the new
+  // procedure, publishFd/publishPath the socket its messages arrive on.
 };
 
 struct TimerEntry {
@@ -82,8 +88,24 @@ HWND RemoteFind(const char16_t* className, const char16_t* title);
 // Closes and removes the socket of a published window (entry under the lock).
 void RemoteUnpublish(WindowEntry* entry);
 
-// Datagram kinds.
-enum : uint32_t { kRemotePost = 1, kRemoteForeground = 2 };
+// Datagram kinds. Hooks of another process's window: kRemoteSubclass (wParam:
+// the hooking process's handle of the window) and kRemoteUnsubclass go to the
+// owner; kRemoteHooked carries one of the window's messages from the owner to the
+// hooking process; kRemoteOriginal hands one back to the owner's own procedure;
+// kRemoteShow asks the owner to show the window (wParam: the show command).
+enum : uint32_t {
+  kRemotePost = 1,
+  kRemoteForeground = 2,
+  kRemoteSubclass = 3,
+  kRemoteUnsubclass = 4,
+  kRemoteHooked = 5,
+  kRemoteOriginal = 6,
+  kRemoteShow = 7,
+};
+// A posted message for the window's own procedure, past its hook: the handle with
+// this bit set (handles are multiples of 4).
+constexpr HWND kOwnProcedureFlag = 2;
+
 
 // The fixed layout of a datagram between processes (native byte order: both ends
 // run on the same machine).
@@ -113,5 +135,19 @@ bool RemoteAccept(HWND target, const void* data, size_t size, const PeerCredenti
 // leave the runtime folder or collide); empty when the name cannot be made to fit.
 std::string RemoteSocketName(const std::u16string& className, const std::u16string& title,
                              size_t maxLength);
+
+// Hooks across processes (window_hooks.cpp). Replaces the procedure of a remote
+// window (proc RemoteOwnProcedure: puts the owner's own back); returns the
+// previous one (RemoteOwnProcedure when none was replaced), null on failure.
+WndProc RemoteSubclass(HWND proxy, WndProc proc);
+// Calls into the owner's own procedure of a remote window (by a posted datagram).
+LRESULT RemoteOwnProcedure(HWND window, uint32_t message, WPARAM w, LPARAM l);
+// The datagrams of the hook kinds (after the sender's user was checked).
+bool RemoteAcceptHook(HWND target, const RemoteDatagram& d, const PeerCredentials& sender);
+// DispatchMessage's part: true when the message was forwarded to a hooking
+// process or handed to a hook of this process (*result set).
+bool DispatchHooked(const Msg* msg, LRESULT* result);
+// Puts a message in this process's queue (for windows of any kind).
+bool PostLocal(HWND window, uint32_t message, WPARAM w, LPARAM l);
 
 }  // namespace plat::detail

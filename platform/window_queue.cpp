@@ -261,6 +261,8 @@ bool PeekMessage(Msg* msg, bool remove) {
 
 LRESULT DispatchMessage(const Msg* msg) {
   if (!msg || !msg->window) return 0;
+  LRESULT hooked = 0;
+  if (detail::DispatchHooked(msg, &hooked)) return hooked;
   return SendMessage(msg->window, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -268,7 +268,10 @@ bool RemoteAlive(const std::string& path) { return OwnSocketFile(path) && !IsSta
 void RemoteUnpublish(WindowEntry* entry) {
   // The name goes while the socket is still bound: a closed socket looks stale, and
   // another instance could take the name over just before this unlink removed it.
-  if (!entry->publishPath.empty() && getpid() == g_publisherPid) unlink(entry->publishPath.c_str());
+  // A hook socket (of a remote window this process hooked) carries its maker's id.
+  const bool hookOfOurs =
+      entry->remote && entry->publishPath.find("/h." + std::to_string(getpid()) + ".") != std::string::npos;
+  if (!entry->publishPath.empty() && (getpid() == g_publisherPid || hookOfOurs)) unlink(entry->publishPath.c_str());
   if (entry->publishFd >= 0) close(entry->publishFd);
   entry->publishFd = -1;
   entry->publishPath.clear();
@@ -349,13 +352,20 @@ bool RemoteAccept(HWND target, const void* data, size_t size, const PeerCredenti
     return false;
   }
   std::memcpy(&d, data, sizeof d);
-  if (d.magic != kRemoteMagic || (d.kind != kRemotePost && d.kind != kRemoteForeground)) {
+  if (d.magic != kRemoteMagic || d.kind < kRemotePost || d.kind > kRemoteShow) {
     std::snprintf(description, sizeof description, "malformed message from process %d dropped",
                   sender->pid);
     Report(description);
     return false;
   }
   if (d.kind == kRemoteForeground) return SetForegroundWindow(target);
+  if (d.kind != kRemotePost) {
+    if (RemoteAcceptHook(target, d, *sender)) return true;
+    std::snprintf(description, sizeof description, "window hook request %u from process %d refused", d.kind,
+                  sender->pid);
+    Report(description);
+    return false;
+  }
   if (!AcceptsFromOutside(target, d.message)) {
     std::snprintf(description, sizeof description, "message 0x%X from process %d refused (not taken from outside)",
                   d.message, sender->pid);

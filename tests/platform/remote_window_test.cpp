@@ -413,6 +413,48 @@ TEST_F(RemoteWindows, RuntimeFolderMustBeOursAndClosed) {
   ASSERT_EQ(0, chmod(runtime_.c_str(), 0700));
 }
 
+// A window of this process whose procedure another process replaced: only that
+// process hands messages back to its own procedure or ends the hook, and a
+// hooking process that went away leaves the window its own procedure.
+TEST_F(RemoteWindows, OnlyTheHookingProcessSpeaksForAHookedWindow) {
+  const HWND window = CreateWindow(u"Orvane", u"Hooked", 0, 0, 0, 1, 1, 0);
+  const HWND unpublished = CreateWindow(u"Orvane", u"Private", 0, 0, 0, 1, 1, 0);
+  ASSERT_TRUE(PublishWindow(window));
+  const detail::PeerCredentials hooker{424242, geteuid(), getegid()};
+  const detail::PeerCredentials other{434343, geteuid(), getegid()};
+  auto accept = [](HWND target, uint32_t kind, uint32_t message, const detail::PeerCredentials& from) {
+    const detail::RemoteDatagram d{detail::kRemoteMagic, kind, message, 0, 7, 0};
+    return detail::RemoteAccept(target, &d, sizeof d, &from);
+  };
+  EXPECT_FALSE(accept(unpublished, detail::kRemoteSubclass, 0, hooker)) << "only a published window is hooked";
+  EXPECT_FALSE(accept(window, detail::kRemoteHooked, WM_USER, hooker)) << "hooked messages go to hooking processes";
+  ASSERT_TRUE(accept(window, detail::kRemoteSubclass, 0, hooker));
+  EXPECT_FALSE(accept(window, detail::kRemoteOriginal, WM_PAINT, other));
+  EXPECT_FALSE(accept(window, detail::kRemoteUnsubclass, 0, other));
+  ASSERT_TRUE(accept(window, detail::kRemoteOriginal, WM_PAINT, hooker));
+  g_received.clear();
+  Msg m{};
+  ASSERT_TRUE(PeekMessage(&m, true));
+  DispatchMessage(&m);
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].message, WM_PAINT) << "handed to the window's own procedure, past the hook";
+  EXPECT_EQ(g_received[0].window, window);
+
+  // The hooking process (no socket of it exists) is gone: the post reaches the
+  // window's own procedure, and the hook is forgotten.
+  g_received.clear();
+  PostMessage(window, WM_USER + 3, 0, 0);
+  ASSERT_TRUE(PeekMessage(&m, true));
+  DispatchMessage(&m);
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].message, WM_USER + 3u);
+  EXPECT_FALSE(accept(window, detail::kRemoteOriginal, WM_PAINT, hooker)) << "the hook was forgotten";
+  // A show request from outside changes the window as ShowWindow does.
+  const detail::RemoteDatagram show{detail::kRemoteMagic, detail::kRemoteShow, 0, 0, SW_MINIMIZE, 0};
+  EXPECT_TRUE(detail::RemoteAccept(window, &show, sizeof show, &other));
+  EXPECT_TRUE(IsWindowMinimized(window));
+}
+
 TEST(RemoteSocketNames, NamesStayInsideTheFolderAndFit) {
   struct Case {
     std::u16string className;
