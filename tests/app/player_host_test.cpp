@@ -276,8 +276,7 @@ TEST_F(PlayerHost_, UntaggedTrackTakesItsTextsAndDurationFromThePlayerLiterally)
   EXPECT_FALSE(Playback().NoTagInfo);
   // The file name is the title published; the player's title is what is shown.
   EXPECT_EQ(pb::String(u"CurrentTitle"), u"01");
-  Surface expected;
-  SurfaceInit(expected);
+  SurfaceHandle expected;
   ProgramScreen& screen = Screen();
   RenderText(expected, screen.display, screen.layout.TextHeight, 400, WhiteTextColour, u"100% %s%d", TextSingleLine, 0,
              0, 0, BlackBackgroundColour);
@@ -287,7 +286,6 @@ TEST_F(PlayerHost_, UntaggedTrackTakesItsTextsAndDurationFromThePlayerLiterally)
   EXPECT_TRUE(std::equal(expected.pixels, expected.pixels + expected.width * expected.height, shown.pixels));
   EXPECT_GT(Skin().AlbumText.width, 0);
   EXPECT_EQ(Skin().ArtistText.width, 0);
-  SurfaceFree(expected);
 }
 
 TEST_F(PlayerHost_, PositionIsPolledEverySecondWhilePlaying) {

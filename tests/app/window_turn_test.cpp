@@ -48,8 +48,7 @@ TEST(WindowTurn, TheTurnedFrameShowsTheLandscapePictureUpright) {
     ASSERT_EQ(display.width, kHeight);
     ASSERT_EQ(display.height, kWidth);
     // Every logical pixel gets its own value: 1 + x + 10 y.
-    Surface dot;
-    SurfaceInit(dot);
+    SurfaceHandle dot;
     SurfaceGrowPixels(dot, 2);
     dot.width = dot.height = 1;
     for (int y = 0; y < display.height; ++y) {
@@ -69,7 +68,6 @@ TEST(WindowTurn, TheTurnedFrameShowsTheLandscapePictureUpright) {
         EXPECT_EQ(display.backBuffer[size_t(py) * kWidth + px], 1 + x + 10 * y) << x << "," << y;
       }
     }
-    SurfaceFree(dot);
     DisplayClose(display);
   }
 }

@@ -161,8 +161,7 @@ TEST(HostilePictures, LeaveAnEmptySurface) {
   Display display{};
   display.redShift = 11;
   display.greenLoss = 2;
-  Surface s;
-  SurfaceInit(s);
+  SurfaceHandle s;
   const Bytes good = MakePng(Quadrants(20, 20));
   for (const Hostile& h : HostilePictures()) {
     for (int32_t fit : {FitNative, FitBox}) {
@@ -173,7 +172,6 @@ TEST(HostilePictures, LeaveAnEmptySurface) {
       EXPECT_EQ(s.alphaSize, 0u) << h.name;
     }
   }
-  SurfaceFree(s);
 }
 
 TEST(HostilePictures, HugeDeclaredSizesFailAtTheHeader) {

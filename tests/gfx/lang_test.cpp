@@ -139,11 +139,9 @@ class LoadLanguageTest : public ::testing::Test {
   }
   // The label font's rendering of a text, for comparison.
   int LabelWidth(const char16_t* text) {
-    Surface s;
-    SurfaceInit(s);
+    SurfaceHandle s;
     RenderText(s, Screen().display, 30, 700, 0x0A0A0A, text, 0, 0, 0, 0, 0xC8C8C8);
     int w = s.width;
-    SurfaceFree(s);
     return w;
   }
 

@@ -27,9 +27,7 @@ Display FormatOnly(bool rgb565) {
 }
 
 struct SurfaceHolder {
-  Surface s;
-  SurfaceHolder() { SurfaceInit(s); }
-  ~SurfaceHolder() { SurfaceFree(s); }
+  SurfaceHandle s;
 };
 
 // A device root in a temporary folder, so that the tests read real files.

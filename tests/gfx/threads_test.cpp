@@ -19,25 +19,21 @@ TEST(ImageThreads, ConcurrentDecodesKeepTheirOwnPictures) {
                                        MakeBmp(Gradient(64, 48), 24, false), MakeJpeg(Quadrants(200, 300))};
   std::vector<std::vector<uint16_t>> expected(pictures.size());
   for (size_t i = 0; i < pictures.size(); ++i) {
-    Surface s;
-    SurfaceInit(s);
+    SurfaceHandle s;
     ASSERT_TRUE(LoadImageBytes(s, display, pictures[i].data(), pictures[i].size(), FitBox, 100, 100));
     expected[i].assign(s.pixels, s.pixels + static_cast<size_t>(s.width) * s.height);
-    SurfaceFree(s);
   }
   std::vector<int> mismatches(pictures.size(), 0);
   std::vector<std::thread> threads;
   for (size_t i = 0; i < pictures.size(); ++i)
     threads.emplace_back([&, i] {
-      Surface s;
-      SurfaceInit(s);
+      SurfaceHandle s;
       for (int round = 0; round < 15; ++round) {
         const bool ok = LoadImageBytes(s, display, pictures[i].data(), pictures[i].size(), FitBox, 100, 100);
         if (!ok || static_cast<size_t>(s.width) * s.height != expected[i].size() ||
             !std::equal(expected[i].begin(), expected[i].end(), s.pixels))
           ++mismatches[i];
       }
-      SurfaceFree(s);
     });
   for (std::thread& t : threads) t.join();
   for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(mismatches[i], 0) << "picture " << i;

@@ -307,12 +307,10 @@ TEST(FolderWrites, TornFilesReadAsAbsentAndTornCacheFilesAreMadeAgain) {
   world.root.File(albums[0].folder + "/folder.jpg", cut);
   std::shared_ptr<AlbumTable> table = ScannedTable();
   LoadAlbumEntry((*table)[1]);
-  Surface expected;
-  SurfaceInit(expected);
+  SurfaceHandle expected;
   world.root.File("prog/expected.png", albums[0].picture);
   ASSERT_TRUE(LoadImage(expected, table->format, u"\\prog\\expected.png", FitBox, table->coverSize, table->coverSize));
   EXPECT_EQ((*table)[1].cover.pixels[0], expected.pixels[0]) << "the embedded picture is shown";
   EXPECT_NE((*table)[1].cover.pixels[0], CoverWorld::kDefaultCoverPixel);
-  SurfaceFree(expected);
   EXPECT_EQ(world.root.Read(albums[0].folder + "/folder.jpg"), cut);
 }

@@ -46,8 +46,7 @@ int RowTop(int row) { return 16 + row * Screen().layout.RowHeight; }
 // (its black background being the key).
 bool ShowsText(const char16_t* text, int x0, int row) {
   ProgramScreen& screen = Screen();
-  Surface ref;
-  SurfaceInit(ref);
+  SurfaceHandle ref;
   RenderText(ref, screen.display, screen.layout.ListTextHeight, ListRowTextWeight, WhiteTextColour, text,
              TextLinesOnly, 0, 0, 0, BlackBackgroundColour);
   const Surface& p = Skin().TrackPanel;
@@ -60,7 +59,6 @@ bool ShowsText(const char16_t* text, int x0, int row) {
       const uint16_t expected = r == ref.pixels[0] ? kPanelBackground : r;
       same = p.pixels[(y0 + y) * p.width + x0 + x] == expected;
     }
-  SurfaceFree(ref);
   return same;
 }
 

@@ -37,14 +37,12 @@ TEST_F(TrackPanelTest, FolderListRendersTheTrackCountText) {
   EXPECT_GT(text.height, 0);
   EXPECT_EQ(Screen().layout.TrackCountTextX, (480 - text.width) / 2);
   // The same pixels as "1 of 2" rendered directly (white on black, one line).
-  Surface expected;
-  SurfaceInit(expected);
+  SurfaceHandle expected;
   ASSERT_TRUE(RenderText(expected, Screen().display, 26, 400, WhiteTextColour, u"1 of 2", TextSingleLine, 0, 0, 0,
                          BlackBackgroundColour));
   ASSERT_EQ(expected.width, text.width);
   ASSERT_EQ(expected.height, text.height);
   EXPECT_TRUE(std::equal(text.pixels, text.pixels + text.width * text.height, expected.pixels));
-  SurfaceFree(expected);
   ResetSkin();
   ResetProgramScreen();
 }
