@@ -28,6 +28,7 @@
 #include "playback/mpris_bridge.h"
 #include "playback/remote_bridge.h"
 #include "views/list_screen.h"
+#include "library/cache_place.h"
 #include "views/list_views.h"
 #include "views/now_playing.h"
 #include "app/companion.h"
@@ -102,6 +103,7 @@ bool InitApplication() {
   // 2. The saved play position is the resumed track's seek target.
   LoadSettings();
   Playback().SeekTarget = settings.LastDuration;
+  if (settings.CacheInCacheFolder) SetCachePlaceAlways(true);
   // 3.
   screen.layout.ControlBarHeight = ControlBarHeightFor(settings.AlbumLayout);
   // 4., 5.

@@ -174,6 +174,7 @@ const SettingRow kSettingRows[] = {
     Byte(u"ShakeAction", kWrittenBack, 0, &Settings::ShakeAction),
     Byte(u"MoreMusicFormats", kWrittenBack, 1, &Settings::MoreMusicFormats),
     Byte(u"ReplayGain", kWrittenBack, 0, &Settings::ReplayGain),
+    Byte(u"CacheInCacheFolder", kReadOnly, 0, &Settings::CacheInCacheFolder),
 };
 const int kSettingRowCount = sizeof kSettingRows / sizeof kSettingRows[0];
 

@@ -46,6 +46,9 @@ struct Settings {
   uint8_t MoreMusicFormats = 1;
   // 0: off; 1: each track's ReplayGain; 2: its album's.
   uint8_t ReplayGain = 0;
+  // Not one of the phone's: 1 keeps the cache files and covers made for music
+  // folders in the cache folder instead of the folders (library/cache_place.h).
+  uint8_t CacheInCacheFolder = 0;
   char16_t TimeFormat[kTimeFormatChars] = {};  // empty: the system's short time format
 };
 

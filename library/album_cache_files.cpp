@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library/cache_place.h"
 #include "library/scan.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -68,7 +69,21 @@ bool ReadWhole(const std::u16string& path, size_t limit, std::vector<uint8_t>* b
 }  // namespace
 
 bool CacheFilePath(const std::u16string& folder, const char16_t* name, std::u16string* path) {
-  return JoinPath(folder, name, path);
+  std::u16string own, kept;
+  const bool hasOwn = JoinPath(folder, name, &own);
+  const std::u16string place = CachePlaceFolder(folder);
+  const bool hasKept = !place.empty() && JoinPath(place, name, &kept);
+  auto there = [](const std::u16string& p) { return plat::GetFileAttributes(p.c_str()) != plat::kInvalidAttributes; };
+  // Where the file is (the cache place first when it keeps every folder's), else
+  // where it would be written.
+  const bool always = CachePlaceAlways() && hasKept;
+  if (always && there(kept)) *path = kept;
+  else if (hasOwn && there(own)) *path = own;
+  else if (hasKept && there(kept)) *path = kept;
+  else if (always) *path = kept;
+  else if (hasOwn) *path = own;
+  else return false;
+  return true;
 }
 
 std::vector<uint8_t> EncodeAlbumTag(const char16_t* album, const char16_t* artist) {

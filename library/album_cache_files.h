@@ -28,7 +28,10 @@ constexpr size_t kCacheTextMaxChars = 126;
 constexpr size_t kAlbumTextChars = 255;
 constexpr size_t kTrackRowTitleChars = 130;
 
-// folder + "\" + name, or "\" + name for the root; false when too long for a path.
+// Where the folder's cache file of that name is read: folder + "\" + name (or
+// "\" + name for the root), or its copy in the cache place (library/cache_place.h)
+// when only that one exists or the cache place keeps every folder's files; false
+// when too long for a path.
 bool CacheFilePath(const std::u16string& folder, const char16_t* name, std::u16string* path);
 
 // orvane1.tag as bytes: L1, album with its zero, L2, artist with its zero.

@@ -1,6 +1,7 @@
 // The cover-file search of a music folder and the copy of an extracted picture
 // into it.
 #include "core/log.h"
+#include "library/cache_place.h"
 #include "library/cover_art.h"
 #include "library/folder_write.h"
 #include "library/scan.h"
@@ -43,8 +44,12 @@ bool FindAlbumArtFile(const std::u16string& folder, std::u16string* path) {
 }
 
 bool ScanFolderCovers(const std::u16string& folder, std::u16string* path) {
-  return NamedCover(folder, u"folder.jpg", path) || NamedCover(folder, u"cover.jpg", path) ||
-         FindAlbumArtFile(folder, path);
+  if (NamedCover(folder, u"folder.jpg", path) || NamedCover(folder, u"cover.jpg", path) ||
+      FindAlbumArtFile(folder, path))
+    return true;
+  // The folder.jpg made from an embedded picture where the folder could not take it.
+  const std::u16string place = CachePlaceFolder(folder);
+  return !place.empty() && NamedCover(place, u"folder.jpg", path);
 }
 
 bool CopyCoverToFolder(const std::u16string& picture, const std::u16string& folder, const plat::FindFolder& listed) {

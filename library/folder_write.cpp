@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "library/cache_place.h"
 #include "library/scan.h"
+#include "platform/system.h"
 #include "platform/text.h"
 
 namespace {
@@ -105,8 +107,9 @@ bool RenameIntoPlace(int dirFd, const std::string& temp, const std::string& name
   return true;
 }
 
+// *unwritable: the folder does not let this process create a file in it.
 bool WriteInOpenFolder(int dirFd, const std::string& name, const uint8_t* bytes, size_t size,
-                       ExistingFile existing) {
+                       ExistingFile existing, bool* unwritable) {
   const std::string temp =
       TemporaryPrefix(name) + std::to_string(getpid()) + "-" + std::to_string(static_cast<long>(syscall(SYS_gettid)));
   int fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -114,7 +117,10 @@ bool WriteInOpenFolder(int dirFd, const std::string& name, const uint8_t* bytes,
     unlinkat(dirFd, temp.c_str(), 0);
     fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   }
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *unwritable = errno == EACCES || errno == EPERM || errno == EROFS;
+    return false;
+  }
   bool ok = WriteAll(fd, bytes, size) && fsync(fd) == 0;
   if (close(fd) != 0) ok = false;
   if (ok) ok = RenameIntoPlace(dirFd, temp, name, existing);
@@ -148,17 +154,42 @@ plat::FindFolder ListedFolderIdentity(const std::u16string& folder) {
   return it == lib.FolderIdentities.end() ? plat::FindFolder{} : it->second;
 }
 
-bool WriteFolderFile(const std::u16string& folder, const plat::FindFolder& listed, const char16_t* name,
-                     const uint8_t* bytes, size_t size, ExistingFile existing) {
+namespace {
+
+bool WriteInFolder(const std::u16string& folder, const plat::FindFolder& listed, const char16_t* name,
+                   const uint8_t* bytes, size_t size, ExistingFile existing, bool* unwritable) {
   std::u16string path;
   if (!JoinPath(folder, name, &path)) return false;
   // The file system finds a Folder.JPG (or a link of that name) under folder.jpg.
   if (existing == ExistingFile::Keep && plat::GetFileAttributes(path.c_str()) != plat::kInvalidAttributes) return false;
   const int dirFd = OpenListedFolder(folder, listed);
   if (dirFd < 0) return false;
-  const bool ok = WriteInOpenFolder(dirFd, plat::ToUtf8(name), bytes, size, existing);
+  const bool ok = WriteInOpenFolder(dirFd, plat::ToUtf8(name), bytes, size, existing, unwritable);
   close(dirFd);
   return ok;
+}
+
+// The cache place's folder of a music folder, made when missing (private to the user).
+bool MakePlaceFolder(const std::u16string& place) {
+  const std::string host = plat::DeviceToHost(place.c_str());
+  std::string problem;
+  return !host.empty() && plat::MakeFolders(host, &problem);
+}
+
+}  // namespace
+
+bool WriteFolderFile(const std::u16string& folder, const plat::FindFolder& listed, const char16_t* name,
+                     const uint8_t* bytes, size_t size, ExistingFile existing) {
+  const std::u16string place = CachePlaceFolder(folder);
+  bool unwritable = false;
+  if (place.empty() || !CachePlaceAlways()) {
+    if (WriteInFolder(folder, listed, name, bytes, size, existing, &unwritable)) return true;
+    // Only a folder that refuses the write sends it to the cache place (not a
+    // file that is there already, nor a folder swapped since its listing).
+    if (place.empty() || !unwritable) return false;
+  }
+  // The cache place is the program's own: its folders are not the scan's.
+  return MakePlaceFolder(place) && WriteInFolder(place, {}, name, bytes, size, existing, &unwritable);
 }
 
 bool CopyPictureToFolder(const std::u16string& picture, const std::u16string& folder,

@@ -41,10 +41,10 @@ enum : uint32_t { FILE_BEGIN = 0, FILE_CURRENT = 1, FILE_END = 2 };
 // Chooses the host folder that "\" stands for (default "/").
 void FilesSetDeviceRoot(const std::string& hostFolder);
 const std::string& FilesDeviceRoot();
-// Shows one host folder that lies outside the device root at a device path of its
-// own: the program's folder, which is the program's and not part of the phone's
-// file system. It hides whatever the device root holds at that path. An empty
-// host folder removes it.
+// Shows a host folder that lies outside the device root at a device path of its
+// own: the program's folder and the cache folder, which are the program's and not
+// part of the phone's file system. It hides whatever the device root holds at
+// that path. An empty host folder removes that path's; a null path removes all.
 void FilesSetMount(const char16_t* devicePath, const std::string& hostFolder);
 // Device path -> host path, resolving each component without regard to case when
 // its exact spelling does not exist. Empty on a path that is not absolute or too long.

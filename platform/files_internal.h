@@ -14,8 +14,12 @@ namespace plat::detail {
 // Process-wide state of the file-system service.
 struct FilesState {
   std::string deviceRoot = "/";  // host folder that "\" stands for, no trailing '/' unless "/"
-  std::u16string mountDevice;    // device path of the mounted folder, empty: none
-  std::string mountHost;         // the host folder shown there, absolute, no trailing '/'
+  // Host folders shown at device paths of their own (the program folder, the cache folder).
+  struct Mount {
+    std::u16string device;  // a device path below the root
+    std::string host;       // the host folder shown there, absolute, no trailing '/'
+  };
+  std::vector<Mount> mounts;
   // A folder's change shows in its times only at the file system's next time step
   // (a few milliseconds here, two seconds on FAT): the name index of a folder whose
   // times are younger than this when it is read is used for that question only.

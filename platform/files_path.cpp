@@ -95,13 +95,16 @@ void FilesSetMount(const char16_t* devicePath, const std::string& hostFolder) {
   while (device.size() > 1 && device.back() == u'\\') device.pop_back();
   std::string host = std::filesystem::path(hostFolder).lexically_normal().string();
   while (host.size() > 1 && host.back() == '/') host.pop_back();
-  if (device.size() < 2 || device[0] != u'\\' || device.size() >= kMaxPath || host.empty() || host[0] != '/') {
-    files.mountDevice.clear();
-    files.mountHost.clear();
+  std::vector<detail::FilesState::Mount>& mounts = files.mounts;
+  if (!devicePath) {
+    mounts.clear();
     return;
   }
-  files.mountDevice = std::move(device);
-  files.mountHost = std::move(host);
+  mounts.erase(std::remove_if(mounts.begin(), mounts.end(),
+                              [&device](const detail::FilesState::Mount& m) { return EqualsNoCase(m.device, device); }),
+               mounts.end());
+  if (device.size() < 2 || device[0] != u'\\' || device.size() >= kMaxPath || host.empty() || host[0] != '/') return;
+  mounts.push_back({std::move(device), std::move(host)});
 }
 
 namespace detail {
@@ -116,12 +119,15 @@ bool SpellExactly(const char16_t* devicePath, ExactPath* out) {
   std::string& host = out->host;
   host = files.deviceRoot;
   size_t pos = 1;
-  // The mounted folder: its device path, then a backslash or the end.
-  const size_t mount = files.mountDevice.size();
-  if (mount && path.size() >= mount && EqualsNoCase(path.substr(0, mount), files.mountDevice) &&
-      (path.size() == mount || path[mount] == u'\\')) {
-    host = files.mountHost;
-    pos = mount + 1;
+  // A mounted folder: its device path, then a backslash or the end.
+  for (const FilesState::Mount& m : files.mounts) {
+    const size_t mount = m.device.size();
+    if (path.size() >= mount && EqualsNoCase(path.substr(0, mount), m.device) &&
+        (path.size() == mount || path[mount] == u'\\')) {
+      host = m.host;
+      pos = mount + 1;
+      break;
+    }
   }
   out->base = host;
   while (pos <= path.size()) {
@@ -195,12 +201,19 @@ bool HostToDevice(const std::string& givenPath, std::u16string* devicePath) {
   std::string_view rest;
   std::u16string out;
   const detail::FilesState& files = detail::Files();
-  const std::string& mount = files.mountHost;
-  if (!mount.empty() && (mount == "/" || (hostPath.compare(0, mount.size(), mount) == 0 &&
-                                          (hostPath.size() == mount.size() || hostPath[mount.size()] == '/')))) {
-    rest = std::string_view(hostPath).substr(mount == "/" ? 0 : mount.size());
+  const detail::FilesState::Mount* in = nullptr;
+  for (const detail::FilesState::Mount& m : files.mounts) {
+    const std::string& mount = m.host;
+    if (mount == "/" || (hostPath.compare(0, mount.size(), mount) == 0 &&
+                         (hostPath.size() == mount.size() || hostPath[mount.size()] == '/'))) {
+      in = &m;
+      break;
+    }
+  }
+  if (in) {
+    rest = std::string_view(hostPath).substr(in->host == "/" ? 0 : in->host.size());
     if (!rest.empty()) rest.remove_prefix(1);
-    out = files.mountDevice;
+    out = in->device;
   } else if (root == "/") {
     if (hostPath.empty() || hostPath[0] != '/') return false;
     rest = std::string_view(hostPath).substr(1);

@@ -8,6 +8,7 @@
 
 #include "app/app_state.h"
 #include "app/main/device_backends.h"
+#include "app/main/cache_folder.h"
 #include "app/main/folders.h"
 #include "app/main/options.h"
 #include "app/main/program_folder.h"
@@ -15,6 +16,7 @@
 #include "app/main/start_notes.h"
 #include "app/startup.h"
 #include "demo/demo_start.h"
+#include "library/cache_place.h"
 #include "library/media_probe.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
   }
   plat::FilesSetDeviceRoot(orvane_main::AbsoluteDir(options.deviceRoot));
   const bool programFolderInRoot = orvane_main::ShowProgramFolder(folders.programDir);
+  SetCachePlace(orvane_main::ShowCacheFolder(orvane_main::DefaultCacheDir()), options.cacheInCacheFolder);
   if (!plat::RegistryOpen(folders.configDir)) {
     std::fprintf(stderr, "orvane: cannot open the registry in %s\n", folders.configDir.c_str());
     return 2;

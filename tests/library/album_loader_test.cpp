@@ -7,6 +7,7 @@
 #include "gfx/program_screen.h"
 #include "library/album_cache_files.h"
 #include "library/album_table.h"
+#include "library/cache_place.h"
 #include "views/album_flow.h"
 #include "library/cover_cache.h"
 #include "library/scan.h"
@@ -33,6 +34,21 @@ std::shared_ptr<AlbumTable> Table(std::initializer_list<const char16_t*> folders
 }
 
 std::u16string Text(const char16_t* field) { return std::u16string(field); }
+
+// The cache place at \cache of the device root while it lives (open to the
+// unprivileged user UnwritableFolder writes as).
+struct CachePlaceAt {
+  explicit CachePlaceAt(const TempRoot& root, bool always) {
+    root.Folder("cache");
+    fs::permissions(root.Host("cache"), fs::perms::all);
+    SetCachePlace(u"\\cache", always);
+  }
+  ~CachePlaceAt() { SetCachePlace(u"", false); }
+};
+
+size_t Entries(const std::string& folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
+}
 
 }  // namespace
 
@@ -160,6 +176,44 @@ TEST(AlbumLoad, AnUnwritableFolderIsReadFromItsTagsEveryTime) {
   }
   EXPECT_EQ(1, std::distance(fs::directory_iterator(world.root.Host("A")), fs::directory_iterator{}))
       << "neither orvane1.tag nor folder.jpg";
+}
+
+// A folder that cannot be written keeps its orvane1.tag and the folder.jpg of
+// its embedded picture in the cache place under its own path; nothing is written
+// into it, and the next load believes what the cache place holds.
+TEST(AlbumLoad, AnUnwritableFolderKeepsItsFilesInTheCachePlace) {
+  CoverWorld world;
+  world.root.File("A/t.mp3", TaggedMp3("T", "Band", "Disc", Magenta()));
+  CachePlaceAt place(world.root, false);
+  UnwritableFolder locked(world.root, "A");
+  for (int run = 0; run < 2; ++run) {
+    world.ClearLog();
+    auto table = Table({u"\\A"});
+    AlbumEntry& entry = (*table)[1];
+    LoadAlbumEntry(entry);
+    EXPECT_EQ(u"Disc", Text(entry.album)) << run;
+    EXPECT_EQ(Pixel565(255, 0, 255), entry.cover.pixels[0]) << run;
+    EXPECT_EQ(run == 0, world.Logged("GetAFInfo: \\A\\t.mp3")) << run;
+  }
+  EXPECT_TRUE(world.Logged("AF Pic: \\cache\\A\\folder.jpg"));
+  EXPECT_TRUE(world.Logged("\\cache\\A\\orvane1.tag 1"));
+  EXPECT_EQ(Magenta(), world.root.Read("cache/A/folder.jpg"));
+  EXPECT_EQ(EncodeAlbumTag(u"Disc", u"Band"), world.root.Read("cache/A/orvane1.tag"));
+  EXPECT_EQ(1u, Entries(world.root.Host("A"))) << "only the track";
+}
+
+// Asked to, the cache place keeps every folder's files, a writable one's too.
+TEST(AlbumLoad, TheCachePlaceCanKeepEveryFoldersFiles) {
+  CoverWorld world;
+  world.root.File("A/t.mp3", TaggedMp3("T", "Band", "Disc", Magenta()));
+  {
+    CachePlaceAt place(world.root, true);
+    auto table = Table({u"\\A"});
+    LoadAlbumEntry((*table)[1]);
+  }
+  EXPECT_EQ(1u, Entries(world.root.Host("A")));
+  EXPECT_EQ(EncodeAlbumTag(u"Disc", u"Band"), world.root.Read("cache/A/orvane1.tag"));
+  EXPECT_EQ(Magenta(), world.root.Read("cache/A/folder.jpg"));
 }
 
 TEST(AlbumLoad, TheBackgroundLoaderUsesItsOwnScratchFileAndGivesWay) {

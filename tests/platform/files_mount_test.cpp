@@ -75,4 +75,21 @@ TEST_F(FilesMount, HostPathsInTheMountedFolderHaveItsDevicePath) {
   CloseFile(file);
 }
 
+// A second folder (the cache folder) at a path of its own: both are shown, and
+// removing one leaves the other.
+TEST_F(FilesMount, TwoMountsStandSideBySide) {
+  mkdir((top / "cache").c_str(), 0755);
+  FilesSetMount(u"\\Orvane Cache", top / "cache");
+  EXPECT_EQ(DeviceToHost(u"\\Orvane Cache\\Music\\A"), top / "cache/Music/A");
+  EXPECT_EQ(DeviceToHost(u"\\Program Files\\Orvane\\gfx"), top / "prog/gfx");
+  std::u16string device;
+  ASSERT_TRUE(HostToDevice(top / "cache/Music", &device));
+  EXPECT_EQ(device, u"\\Orvane Cache\\Music");
+  FilesSetMount(u"\\Program Files\\Orvane", "");
+  EXPECT_EQ(DeviceToHost(u"\\Program Files\\Orvane\\gfx"), top / "root/Program Files/Orvane/gfx");
+  EXPECT_EQ(DeviceToHost(u"\\Orvane Cache\\Music"), top / "cache/Music");
+  FilesSetMount(u"\\Orvane Cache", top / "prog");  // a path's mount is replaced, not doubled
+  EXPECT_EQ(DeviceToHost(u"\\Orvane Cache\\gfx"), top / "prog/gfx");
+}
+
 }  // namespace
