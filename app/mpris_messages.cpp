@@ -8,7 +8,17 @@
 #include "app/main_window.h"
 #include "playback/mpris_bridge.h"
 #include "playback/playback_state.h"
+#include "core/settings.h"
+#include "library/path_list.h"
+#include "library/scan.h"
+#include "platform/text.h"
+#include "platform/files.h"
+#include "playback/transport.h"
+#include "views/album_flow.h"
+#include "views/track_panel.h"
+#include "views/now_playing_cover.h"
 #include "views/now_playing_texts.h"
+#include "views/view_state.h"
 
 namespace {
 
@@ -26,6 +36,36 @@ void SeekTo(plat::LPARAM seconds) {
   MprisPositionJumped();
 }
 
+bool InLibrary(const std::u16string& device) {
+  const LibraryState& lib = Library();
+  for (int i = 0; i < lib.LibraryTrackCount; ++i) {
+    const std::u16string* path = PathAt(lib.LibraryTrackList, i);
+    if (path && plat::EqualsNoCase(path->c_str(), device.c_str())) return true;
+  }
+  return false;
+}
+
+// OpenUri: a track of the library starts playing as if it had been tapped in the
+// list of all tracks; any other file is left alone.
+void OpenLibraryTrack(const std::string& hostPath) {
+  std::u16string device;
+  if (hostPath.empty() || !plat::HostToDevice(hostPath, &device) || device.size() >= kSettingsPathChars) return;
+  if (!InLibrary(device)) return;
+  // The queue is filled from the library with the cursor on the track, as at a
+  // resume (the track-change save writes the setting again right after).
+  Settings& settings = AppSettings();
+  std::copy(device.begin(), device.end(), settings.LastMusic);
+  settings.LastMusic[device.size()] = 0;
+  const std::u16string track = QueueResume();
+  if (track.empty()) return;
+  BuildAlbumFlow();
+  PlayTrack(track.c_str(), 0, false);
+  LoadTrackCover(track);
+  TakeResumedCursor();
+  ShowFolderTrackList(false);
+  Views().ViewMode = NowPlayingView;
+}
+
 }  // namespace
 
 void OnMprisMessage(uint32_t message, plat::LPARAM lParam) {
@@ -38,6 +78,9 @@ void OnMprisMessage(uint32_t message, plat::LPARAM lParam) {
       break;
     case MprisRefreshMessage:
       MprisRefresh();
+      break;
+    case MprisOpenMessage:
+      OpenLibraryTrack(MprisTakeOpenedFile());
       break;
     default:
       break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "core/settings.h"
 #include "library/scan.h"
@@ -33,6 +34,16 @@ MprisBridgeState& Bridge() {
 
 // Written once before the remote starts; read by the D-Bus thread.
 std::atomic<plat::HWND> g_mainWindow{0};
+
+// The file of the last OpenUri, from the D-Bus thread to the window thread.
+struct OpenedFile {
+  std::mutex lock;
+  std::string path;
+};
+OpenedFile& Opened() {
+  static OpenedFile* opened = new OpenedFile;
+  return *opened;
+}
 
 void Post(uint32_t message, plat::WPARAM w, plat::LPARAM l) {
   if (const plat::HWND main = g_mainWindow.load()) plat::PostMessage(main, message, w, l);
@@ -105,7 +116,7 @@ plat::LPARAM Seconds(int64_t microseconds) { return static_cast<plat::LPARAM>(st
 
 }  // namespace
 
-void MprisRequestToCommands(plat::MprisRequest request, int64_t value, const std::string&,
+void MprisRequestToCommands(plat::MprisRequest request, int64_t value, const std::string& text,
                             const plat::MprisSnapshot& current) {
   using plat::MprisRequest;
   const bool playing = current.status == plat::MprisStatus::Playing;
@@ -147,8 +158,16 @@ void MprisRequestToCommands(plat::MprisRequest request, int64_t value, const std
     case MprisRequest::SetVolume:
       Post(plat::WM_COMMAND, CMD_EXT_SET_VOLUME, static_cast<plat::LPARAM>(std::llround(value / 10000.0)));
       break;
-    case MprisRequest::OpenUri:
+    case MprisRequest::OpenUri: {
+      std::string path;
+      if (!plat::MprisFileUriToPath(text, &path)) break;
+      {
+        std::lock_guard<std::mutex> guard(Opened().lock);
+        Opened().path = path;
+      }
+      Post(MprisOpenMessage, 0, 0);
       break;
+    }
   }
 }
 
@@ -179,6 +198,13 @@ void MprisBridgeStop() {
 }
 
 void MprisRefresh() { Publish(); }
+
+std::string MprisTakeOpenedFile() {
+  std::lock_guard<std::mutex> guard(Opened().lock);
+  std::string path;
+  path.swap(Opened().path);
+  return path;
+}
 
 plat::MprisSnapshot MprisCurrentSnapshot() { return Bridge().snapshot; }
 

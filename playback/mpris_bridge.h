@@ -4,6 +4,7 @@
 // plays follows the transport's events.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/mpris.h"
 #include "platform/window.h"
@@ -15,8 +16,10 @@ enum : uint32_t {
   // What a track start sets after its announcement (the cover) is shown: the
   // track start posts it to itself.
   MprisRefreshMessage = plat::WM_APP + 0x102,
+  // OpenUri: the file waits in MprisTakeOpenedFile.
+  MprisOpenMessage = plat::WM_APP + 0x103,
   MprisFirstMessage = MprisRaiseMessage,
-  MprisLastMessage = MprisRefreshMessage,
+  MprisLastMessage = MprisOpenMessage,
 };
 
 // Start-up (window thread, after the transport's state exists): subscribes to the
@@ -27,6 +30,9 @@ void MprisBridgeStart(plat::HWND mainWindow);
 void MprisBridgeStop();
 // What plays now, as the remote shows it (window thread).
 plat::MprisSnapshot MprisCurrentSnapshot();
+// The host path of the file the last OpenUri asked for ("" once taken or when
+// none came); window thread.
+std::string MprisTakeOpenedFile();
 // Hands the remote what plays now (window thread).
 void MprisRefresh();
 // The position jumped (a seek the remote asked for was applied): clients hear Seeked.
