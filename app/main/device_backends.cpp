@@ -5,6 +5,8 @@
 #include "platform/power_manager.h"
 #include "platform/power_requirement.h"
 #include "platform/power_supply.h"
+#include "platform/linux/linux_sensor.h"
+#include "platform/linux/modem_calls.h"
 #include "platform/module.h"
 #include "platform/sim/display.h"
 #include "platform/sim/gsensor.h"
@@ -44,21 +46,18 @@ void MachineDisplay() { plat::SetDisplayPowerBackend(nullptr); }
 bool MachineDisplayAnswers() { return false; }
 
 void SimTelephony() { plat::SetTelephonyBackend(plat::SimTelephonyBackend()); }
-// Calls from the machine's modems come with ModemManager; until it answers, none.
-void MachineTelephony() { plat::SetTelephonyBackend(nullptr); }
-bool MachineTelephonyAnswers() { return false; }
+void MachineTelephony() { plat::SetTelephonyBackend(plat::LinuxTelephonyInstall()); }
 
-// The simulated sensor is given at the end (--gsensor); the machine has none yet.
+// The simulated sensor is given at the end (--gsensor, or none).
 void SimSensor() {}
-void MachineSensor() {}
-bool MachineSensorAnswers() { return false; }
+void MachineSensor() { plat::LinuxSensorInstall(); }
 
 constexpr DeviceService kServices[] = {
     {plat::PowerSupplyHasBattery, SimPowerStatus, MachinePowerStatus, &DeviceBackends::powerStatus},
     {MachinePowerManagerAnswers, SimPowerManager, MachinePowerManager, &DeviceBackends::powerManager},
     {MachineDisplayAnswers, SimDisplay, MachineDisplay, &DeviceBackends::display},
-    {MachineTelephonyAnswers, SimTelephony, MachineTelephony, &DeviceBackends::telephony},
-    {MachineSensorAnswers, SimSensor, MachineSensor, &DeviceBackends::sensor},
+    {plat::ModemManagerAnswers, SimTelephony, MachineTelephony, &DeviceBackends::telephony},
+    {plat::LinuxSensorAnswers, SimSensor, MachineSensor, &DeviceBackends::sensor},
 };
 
 }  // namespace
@@ -88,6 +87,8 @@ DeviceBackends InstallDeviceBackends(const DeviceChoice& choice) {
 }
 
 void UninstallDeviceBackends() {
+  plat::LinuxTelephonyUninstall();
+  plat::LinuxSensorUninstall();
   plat::SimPhoneWindowUninstall();
   plat::SimPowerUninstall();
 }

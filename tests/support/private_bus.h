@@ -135,6 +135,21 @@ class MockService {
     pid_ = SpawnQuiet(args);
     up_ = WaitUntil([&] { return bus_.NameOwned(name_.c_str()); }, 15000);
   }
+  // A mock without a template: name, its first object and that object's
+  // interface; objectManager also serves org.freedesktop.DBus.ObjectManager there.
+  struct Plain {
+    std::string path;
+    std::string interface;
+    bool objectManager = false;
+  };
+  MockService(const PrivateBus& bus, const std::string& name, const Plain& plain, bool system = true)
+      : bus_(bus), name_(name) {
+    std::vector<std::string> args = {"/usr/bin/python3", "-m", "dbusmock", system ? "--system" : "--session"};
+    if (plain.objectManager) args.push_back("-m");
+    args.insert(args.end(), {name, plain.path, plain.interface});
+    pid_ = SpawnQuiet(args);
+    up_ = WaitUntil([&] { return bus_.NameOwned(name_.c_str()); }, 15000);
+  }
   MockService(const MockService&) = delete;
   MockService& operator=(const MockService&) = delete;
   ~MockService() { EndProcess(&pid_); }
