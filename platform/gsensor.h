@@ -30,6 +30,7 @@ inline constexpr const char* kSensorOpenSymbol = "HTCSensorOpen";
 inline constexpr const char* kSensorCloseSymbol = "HTCSensorClose";
 inline constexpr const char* kSensorDataSymbol = "HTCSensorGetDataOutput";
 inline constexpr const char* kSensorSourceSymbol = "OrvaneSensorSetSource";
+inline constexpr const char* kSensorReadingsSymbol = "OrvaneSensorReadings";
 
 inline constexpr uint32_t kSensorRecordSize = 20;
 inline constexpr uint32_t kSensorAngleBOffset = 8;
@@ -42,6 +43,7 @@ using SensorDataProc = uint32_t (*)(uint32_t handle, uint8_t* record);
 // Fills the two angles (degrees 0...359); false when there is no reading now.
 using SensorAngleSource = bool (*)(int32_t* angleA, int32_t* angleB);
 using SensorSetSourceProc = void (*)(SensorAngleSource source);
+using SensorReadingsProc = uint32_t (*)();
 }
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include "core/window_timers.h"
 #include "device/gsensor.h"
 #include "platform/dbus.h"
+#include "platform/gsensor.h"
 #include "platform/linux/iio_accel.h"
 #include "platform/linux/linux_sensor.h"
 #include "platform/linux/modem_calls.h"
@@ -162,12 +163,24 @@ TEST_F(MachinePhone, AnIioAccelerometerSwingingThreePollsInARowSkipsATrack) {
   plat::SetSysfsRoot(iio.root.path);
   ASSERT_TRUE(StartPlayingWith([] { ASSERT_TRUE(plat::LinuxSensorInstall()); }, 1));
   ASSERT_EQ(pb::Index(), 0);
+  // The sensor library counts its readings: each position is held for one poll.
+  plat::ModuleHandle library = plat::LoadModule(plat::kSensorLibraryName);
+  auto readings = reinterpret_cast<plat::SensorReadingsProc>(plat::GetModuleSymbol(library, plat::kSensorReadingsSymbol));
+  ASSERT_NE(readings, nullptr);
+  auto onePoll = [&] {
+    const uint32_t before = readings();
+    return testbus::WaitUntil([&] {
+      harness::RunFor(10);
+      return readings() > before;
+    });
+  };
   // Lying flat, then tipped 90 degrees on both axes and back, one poll each.
   for (int i = 0; i < 4; ++i) {
     if (i % 2 == 0) iio.Set(1000, 1000, 0);
     else iio.Set(0, 0, 1000);
-    harness::RunFor(100);
+    ASSERT_TRUE(onePoll());
   }
+  plat::FreeModule(library);
   harness::RunFor(500);
   EXPECT_EQ(pb::Index(), 1);
 }

@@ -11,6 +11,7 @@ namespace {
 
 std::atomic<plat::SensorAngleSource> g_source{nullptr};
 std::atomic<uint32_t> g_nextHandle{1};
+std::atomic<uint32_t> g_readings{0};
 
 }  // namespace
 
@@ -22,6 +23,7 @@ __attribute__((visibility("default"))) void HTCSensorClose(uint32_t) {}
 
 __attribute__((visibility("default"))) uint32_t HTCSensorGetDataOutput(uint32_t handle, uint8_t* record) {
   if (!handle || !record) return 0;
+  g_readings.fetch_add(1);
   int32_t a = 0, b = 0;
   const plat::SensorAngleSource source = g_source.load();
   if (source && !source(&a, &b)) a = b = 0;
@@ -30,6 +32,9 @@ __attribute__((visibility("default"))) uint32_t HTCSensorGetDataOutput(uint32_t 
   std::memcpy(record + plat::kSensorAngleAOffset, &a, sizeof a);
   return 1;
 }
+
+// How many data records were read (for tests that step with the poller).
+__attribute__((visibility("default"))) uint32_t OrvaneSensorReadings() { return g_readings.load(); }
 
 __attribute__((visibility("default"))) void OrvaneSensorSetSource(plat::SensorAngleSource source) {
   g_source.store(source);
