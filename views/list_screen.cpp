@@ -14,7 +14,6 @@ namespace {
 constexpr int32_t RowsTop = 96;        // y of the first row at offset 0
 constexpr int32_t RowsClipTop = 64;    // a row whose text top is not below this is hidden
 constexpr int32_t RowTextX = 12;
-constexpr int32_t HeaderBarHeight = 72;
 
 }  // namespace
 
@@ -54,9 +53,12 @@ void DrawTrackListRows(int32_t a) {
     }
   }
   const int32_t screenWidth = screen.layout.ScreenWidth;
-  BlitColumn(skin.HeaderBarColumn, display, 0, StatusBarHeight, screenWidth, HeaderBarHeight, OpCopy, 32);
+  BlitColumn(skin.HeaderBarColumn, display, 0, StatusBarHeight, screenWidth, ListHeaderBandHeight, OpCopy, 32);
   const Surface& title = skin.ListTitleText;
-  BlitSurface(title, display, (screenWidth - title.width) / 2, (28 - title.height) / 2 + 48, OpKeyed, 32);
+  // Centred on the band's line at y 62, but never above or below the band.
+  const int32_t top = std::clamp((28 - title.height) / 2 + 48, StatusBarHeight,
+                                 std::max(StatusBarHeight, StatusBarHeight + ListHeaderBandHeight - title.height));
+  BlitSurface(title, display, (screenWidth - title.width) / 2, top, OpKeyed, 32);
 }
 
 void DrawListScreen() {

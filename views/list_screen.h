@@ -8,6 +8,10 @@
 #include "gfx/rect.h"
 #include "views/view_state.h"
 
+// The header band of the list screens, below the status bar: the title never
+// draws outside it.
+constexpr int32_t ListHeaderBandHeight = 72;
+
 // The values of QuitPromptShown.
 enum QuitPromptState : uint8_t { QuitPromptClosed = 0, QuitPromptOpen = 3 };
 

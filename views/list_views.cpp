@@ -15,7 +15,9 @@
 #include "library/scan.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "platform/font.h"
 #include "platform/window.h"
+#include "views/header_lines.h"
 #include "views/kinetic.h"
 #include "views/list_screen.h"
 #include "views/view_state.h"
@@ -55,6 +57,23 @@ int32_t SetListLimits(int32_t count) {
 // The main window (the display's window) and its animation timer.
 plat::HWND MainWindowOfDisplay() { return Screen().display.window; }
 
+// A header text in the bold title font, broken into the lines a band of that
+// height holds within width.
+std::u16string HeaderText(const std::u16string& text, int32_t width, int32_t bandHeight) {
+  plat::FontHandle font = CreateUiFont(Screen().layout.BoldTextHeight, ListTitleWeight);
+  if (!font) return text;
+  const LineWidth measure = [font](std::u16string_view piece) {
+    int w = 0, h = 0;
+    plat::GetTextExtent(font, piece.data(), static_cast<int>(piece.size()), &w, &h);
+    return static_cast<int32_t>(w);
+  };
+  int w = 0, lineHeight = 0;
+  plat::GetTextExtent(font, u"X", 1, &w, &lineHeight);
+  const std::u16string lines = HeaderLines(text, width, lineHeight > 0 ? bandHeight / lineHeight : 1, measure);
+  plat::DeleteFont(font);
+  return lines;
+}
+
 }  // namespace
 
 void LoadFolderView() {
@@ -79,9 +98,13 @@ void LoadFolderView() {
   }
   const int32_t top = h / 2 + FolderContentGap;
 
-  // The title row: the folder itself, bold and wrapped.
+  // The title row: the folder itself, bold, in the lines that fit between the
+  // status bar and the first subfolder row (its centre lies r / 4 below the
+  // content's top, which is FolderContentGap below the status bar's top).
+  const int32_t titleBand = 2 * (FolderContentGap + r / 4 - StatusBarHeight);
+  const std::u16string folderTitle = HeaderText(library.BrowseFolder, w - 32, titleBand);
   if (RenderText(skin.ScratchText, screen.display, screen.layout.BoldTextHeight, ListTitleWeight, DarkTextColour,
-                 library.BrowseFolder.c_str(), TextWordWrap, w, h, -32, WhiteTextColour)) {
+                 folderTitle.c_str(), TextWordWrap, w, h, -32, WhiteTextColour)) {
     BlitSurfaceTo(skin.ListPanel, screen.display, skin.ScratchText, FolderTextX,
                   top + (r / 2 - skin.ScratchText.height) / 2, 0, 0, 0, 0, OpKeyed, 32);
   }
@@ -117,7 +140,9 @@ void LoadTrackListView() {
   library.LibraryTrackCount = ScanLibrary(library.LibraryRoot);
   plat::SetWaitCursor(false);
   const int32_t m = SetListLimits(library.LibraryTrackCount);
-  const std::u16string title = plat::Format(u"%s (%d)", library.LibraryRoot.c_str(), library.LibraryTrackCount);
+  const std::u16string title =
+      HeaderText(plat::Format(u"%s (%d)", library.LibraryRoot.c_str(), library.LibraryTrackCount),
+                 screen.layout.ScreenWidth - 10, ListHeaderBandHeight);
   RenderText(Skin().ListTitleText, screen.display, screen.layout.BoldTextHeight, ListTitleWeight, WhiteTextColour,
              title.c_str(), TextCentredWrap, screen.layout.ScreenWidth, screen.layout.ScreenHeight, -10,
              BlackBackgroundColour);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gfx/display.h"
 #include "gfx/skin.h"
@@ -97,6 +98,35 @@ TEST_F(ListScreens, FolderViewWithAPressedRow) {
   EXPECT_EQ(harness::Pixel(300, 151), 0xFFFF);
   EXPECT_EQ(harness::Pixel(300, 208), 0xFFFF);
   finger::Up(100, 50 + 56 * 2 + 28, 0);
+}
+
+// The status bar's rows of the presented frame (y 0 to 31).
+std::vector<uint16_t> StatusBarRows() {
+  const plat::HeadlessFrame frame = plat::HeadlessPresentedFrame();
+  return std::vector<uint16_t>(frame.pixels.begin(), frame.pixels.begin() + size_t(frame.width) * 32);
+}
+
+// A folder five levels deep whose path needs more lines than the header band
+// holds: the track list's and the folder view's titles stay inside their bands,
+// so the status bar rows are those of a start on a short folder.
+TEST(ListHeaders, AFivelevelPathStaysInsideItsBand) {
+  ASSERT_TRUE(finger::StartOn(u"\\M", [] { finger::Tracks(u"\\M", 2); }));
+  const std::vector<uint16_t> bar = StatusBarRows();
+  finger::Tap(88, 582);
+  harness::RunFor(300);
+  const std::vector<uint16_t> folderBar = StatusBarRows();
+  harness::Stop();
+
+  const std::u16string deep =
+      u"\\Music Collection\\Electronic and Ambient\\Artists Beginning With O\\orvane test recordings\\2019 Sessions";
+  ASSERT_TRUE(finger::StartOn(deep, [deep] { finger::Tracks(deep, 2); }));
+  EXPECT_TRUE(StatusBarRows() == bar) << "the track list's title ran into the status bar";
+  Shot("long-header-track-list.png");
+  finger::Tap(88, 582);  // back: the folder view of the deep folder's parent
+  harness::RunFor(300);
+  EXPECT_TRUE(StatusBarRows() == folderBar) << "the folder view's title ran into the status bar";
+  Shot("long-header-folder-view.png");
+  harness::Stop();
 }
 
 }  // namespace
