@@ -43,7 +43,7 @@ void OnPlayerCommand(uint32_t id, plat::LPARAM lParam) {
       d.PreviousTrack();
       break;
     case CMD_EXT_SET_VOLUME:
-      SetVolume(static_cast<int>(lParam));
+      d.SetVolume(static_cast<int>(lParam));
       break;
     case CMD_EXT_SAVE_VOLUME:
       WriteSettingDword(u"MusicVolume", static_cast<uint32_t>(AppSettings().MusicVolume));

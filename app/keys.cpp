@@ -133,10 +133,10 @@ void OnKeyUp(uint32_t key) {
       Dispatch().ShuffleAwareNext();
       break;
     case VK_F1:
-      PreviousAlbum();
+      Dispatch().PreviousAlbum();
       break;
     case VK_F2:
-      NextAlbum();
+      Dispatch().NextAlbum();
       break;
     default:
       break;

@@ -1,6 +1,7 @@
 #include "app/orientation.h"
 
 #include "app/app_state.h"
+#include "core/dispatch.h"
 #include "core/log.h"
 #include "core/window_timers.h"
 #include "device/gsensor.h"
@@ -45,10 +46,10 @@ void DecideOrientation() {
   if ((value & kOrientationBits) != pending) return;  // the phone moved on
   const uint8_t mode = Views().ViewMode;
   if (mode == NowPlayingView && IsUpright(sensor.OrientationState)) {
-    if (pending == 0) EnterAlbumFlow(Orientation90);
-    else if (pending == 1) EnterAlbumFlow(Orientation270);
+    if (pending == 0) Dispatch().EnterAlbumFlow(Orientation90);
+    else if (pending == 1) Dispatch().EnterAlbumFlow(Orientation270);
   } else if (mode == AlbumFlowView && IsLandscape(sensor.OrientationState) && IsUpright(pending)) {
-    LeaveAlbumFlow();
+    Dispatch().LeaveAlbumFlow();
   }
   if (pending < 4) sensor.OrientationState = pending;
 }
@@ -58,8 +59,8 @@ void OnDisplayRotation(int oldAngle, int newAngle) {
   const bool newUpright = newAngle == Orientation0 || newAngle == Orientation180;
   const uint8_t mode = Views().ViewMode;
   if (mode == NowPlayingView && oldUpright) {
-    EnterAlbumFlow(newAngle);
+    Dispatch().EnterAlbumFlow(newAngle);
   } else if (mode == AlbumFlowView && (oldAngle == Orientation90 || oldAngle == Orientation270) && newUpright) {
-    LeaveAlbumFlow();
+    Dispatch().LeaveAlbumFlow();
   }
 }

@@ -17,6 +17,7 @@
 #include "tests/app/finger.h"
 #include "tests/app/harness.h"
 #include "views/kinetic.h"
+#include "views/list_screen.h"
 #include "views/view_state.h"
 
 namespace {
@@ -325,6 +326,28 @@ TEST_F(Touch, InfoPanelScrollsWithTheFingerAndSpringsBack) {
   Calls().clear();
   Tick();
   EXPECT_EQ(Calls(), std::vector<std::string>{"panel " + std::to_string(30 * 150 / 610)});
+}
+
+// A view mode without an entry in the view table (as a stored or posted value
+// might give): the finger, the glide and the redraw leave everything alone.
+TEST_F(Touch, AViewModeWithoutAViewIsLeftAlone) {
+  Show(AlbumFlowView + 1);
+  for (ViewEntry& view : ViewTable()) {
+    view.touchDown = [](int, int) { Record("down"); };
+    view.touchUp = [](int, int) { Record("up"); };
+  }
+  KineticState& k = Kinetic();
+  k.dragging = 1;
+  k.distanceY = 40;
+  k.timeY = 100;
+  const int32_t scroll = ListScreen().ListScroll;
+  Stroke(200, 300, 0, -20, 3, 20);
+  Up(200, 240, 20);
+  Tick();
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(k.dragging, 1);  // the release ends no view's drag
+  EXPECT_EQ(ListScreen().ListScroll, scroll);
+  EXPECT_EQ(Views().ViewMode, AlbumFlowView + 1);
 }
 
 }  // namespace
