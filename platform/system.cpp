@@ -10,6 +10,7 @@
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -126,14 +127,42 @@ bool GetOemInfo(char16_t* out, size_t capacity) {
   return true;
 }
 
-uint32_t GetAvailablePhysicalMemory() {
-  std::ifstream in("/proc/meminfo");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.compare(0, 13, "MemAvailable:") != 0) continue;
-    const unsigned long long kb = std::strtoull(line.c_str() + 13, nullptr, 10);
+uint32_t MemAvailableFromMeminfo(std::string_view text, bool* found) {
+  if (found) *found = false;
+  constexpr std::string_view kKey = "MemAvailable:";
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.substr(0, kKey.size()) != kKey) continue;
+    line.remove_prefix(kKey.size());
+    while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
+    unsigned long long kb = 0;
+    for (size_t i = 0; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+      kb = kb > (~0ull - 9) / 10 ? ~0ull : kb * 10 + static_cast<unsigned>(line[i] - '0');
+    }
+    if (found) *found = true;
     const unsigned long long bytes = kb > (~0ull >> 10) ? ~0ull : kb * 1024ull;
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+  }
+  return 0;
+}
+
+uint32_t GetAvailablePhysicalMemory() {
+  // /proc/meminfo is a few kilobytes; more than this is not looked at.
+  char buffer[16384];
+  const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    size_t got = 0;
+    for (ssize_t n; got < sizeof buffer && (n = read(fd, buffer + got, sizeof buffer - got)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      got += static_cast<size_t>(n);
+    }
+    close(fd);
+    bool found = false;
+    const uint32_t bytes = MemAvailableFromMeminfo(std::string_view(buffer, got), &found);
+    if (found) return bytes;
   }
   struct sysinfo info {};
   if (sysinfo(&info) != 0) return 0;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 
@@ -17,6 +18,9 @@ bool GetOemInfo(char16_t* out, size_t capacity);
 
 // Available physical memory in bytes (/proc/meminfo MemAvailable, cut to 32 bits).
 uint32_t GetAvailablePhysicalMemory();
+// The MemAvailable line of a meminfo text in bytes, cut to 32 bits; *found (may
+// be null) says whether the text has such a line.
+uint32_t MemAvailableFromMeminfo(std::string_view text, bool* found);
 
 // The My Music special folder (folder identifier 13) as a device path: the music
 // folder chosen at start-up (SystemFolders::musicDir), else the XDG music folder.

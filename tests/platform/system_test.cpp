@@ -361,3 +361,28 @@ TEST(Screen, HeadlessDefaultsAndTheInstalledBackend) {
 }
 
 }  // namespace
+
+// The available memory from meminfo texts as the kernel writes them and as they
+// must not be misread: the line anywhere, kilobytes to bytes, a number that does
+// not fit 32 (or 64) bits cut to the largest, no line at all.
+TEST(Meminfo, MemAvailableLine) {
+  struct Case {
+    const char* text;
+    bool found;
+    uint32_t bytes;
+  } cases[] = {
+      {"MemTotal:       16000000 kB\nMemFree:  1 kB\nMemAvailable:    1024 kB\n", true, 1024u * 1024u},
+      {"MemAvailable:\t7 kB", true, 7168},
+      {"MemAvailable: 4194304 kB\n", true, 0xFFFFFFFFu},
+      {"MemAvailable: 99999999999999999999999999 kB\n", true, 0xFFFFFFFFu},
+      {"MemAvailable: kB\n", true, 0},
+      {"MemFree: 5 kB\nmemavailable: 5 kB\n MemAvailable: 5 kB\n", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    bool found = !c.found;
+    EXPECT_EQ(plat::MemAvailableFromMeminfo(c.text, &found), c.bytes) << c.text;
+    EXPECT_EQ(found, c.found) << c.text;
+  }
+  EXPECT_GT(plat::GetAvailablePhysicalMemory(), 0u);
+}
