@@ -78,6 +78,9 @@ bool BlitSurfaceTo(Surface& dst, const Display& display, const Surface& src, int
 bool SurfaceCopy(Surface& dst, const Surface& src, int32_t w, int32_t h, int32_t srcX, int32_t srcY, uint32_t fill);
 // Nearest-neighbour resize; 0 keeps the source's size on that axis.
 bool SurfaceScale(Surface& dst, const Surface& src, int32_t width, int32_t height, bool keepAspect);
+// The rows [firstRow, firstRow + rows) of SurfaceScale(dst, src, width, height,
+// false), pixel for pixel, without making the others (a tall panel's background).
+bool SurfaceScaleRows(Surface& dst, const Surface& src, int32_t width, int32_t height, int32_t firstRow, int32_t rows);
 // The mirrored bottom strip (rows = 0: a third of the height), alpha 20.
 bool SurfaceReflect(Surface& dst, const Surface& src, int32_t rows);
 // Rotation about the top-left corner, cropped to the bounding box.

@@ -92,6 +92,8 @@ bool CopyAny(Surface& dst, const Surface& src, const void* p) {
 struct ScaleArgs {
   int32_t width, height;
   bool keepAspect;
+  int32_t firstRow = 0;  // the output rows made: [firstRow, firstRow + rows); rows < 0: all
+  int32_t rows = -1;
 };
 
 int64_t RoundedQuotient(int64_t num, int64_t den) { return (2 * num + den) / (2 * den); }
@@ -116,7 +118,10 @@ bool Scale(Surface& dst, const Surface& src, const void* p) {
   }
   if (tw <= 0 || th <= 0 || src.width <= 0 || src.height <= 0) return true;  // an empty result
   if (tw > INT32_MAX || th > INT32_MAX) return false;
-  uint64_t count = uint64_t(tw) * uint64_t(th);
+  const int64_t firstRow = a.rows < 0 ? 0 : std::clamp<int64_t>(a.firstRow, 0, th);
+  const int64_t outRows = a.rows < 0 ? th : std::min<int64_t>(a.rows, th - firstRow);
+  if (outRows <= 0) return true;
+  uint64_t count = uint64_t(tw) * uint64_t(outRows);
   bool withAlpha = SurfaceHasAlpha(src);
   if (!SurfaceGrowPixels(dst, count * 2)) return false;
   if (withAlpha && !SurfaceGrowAlpha(dst, count)) return false;
@@ -133,9 +138,9 @@ bool Scale(Surface& dst, const Surface& src, const void* p) {
   const size_t width = size_t(tw);
   uint16_t* out = dst.pixels;
   uint8_t* outAlpha = dst.alpha;
-  uint64_t posY = 0;
+  uint64_t posY = stepY * uint64_t(firstRow);  // what the sum of the rows above gives
   size_t lastRow = SIZE_MAX;
-  for (int64_t j = 0; j < th; ++j, posY += stepY, out += width) {
+  for (int64_t j = 0; j < outRows; ++j, posY += stepY, out += width) {
     const size_t row = size_t(posY >> FixedShift);
     if (row == lastRow) {
       std::memcpy(out, out - width, width * 2);
@@ -161,7 +166,7 @@ bool Scale(Surface& dst, const Surface& src, const void* p) {
   }
   if (columns.size() > (1u << 16)) std::vector<uint32_t>().swap(columns);  // a huge picture's table is not kept
   dst.width = int32_t(tw);
-  dst.height = int32_t(th);
+  dst.height = int32_t(outRows);
   dst.alphaSize = withAlpha ? uint32_t(count) : 0;
   return true;
 }
@@ -195,6 +200,12 @@ bool SurfaceCopy(Surface& dst, const Surface& src, int32_t w, int32_t h, int32_t
 bool SurfaceScale(Surface& dst, const Surface& src, int32_t width, int32_t height, bool keepAspect) {
   if (!SurfaceHasPixels(src)) return false;
   ScaleArgs args{width, height, keepAspect};
+  return ProduceAliased(dst, src, Scale, &args);
+}
+
+bool SurfaceScaleRows(Surface& dst, const Surface& src, int32_t width, int32_t height, int32_t firstRow, int32_t rows) {
+  if (!SurfaceHasPixels(src)) return false;
+  ScaleArgs args{width, height, false, firstRow, std::max(rows, 0)};
   return ProduceAliased(dst, src, Scale, &args);
 }
 

@@ -9,6 +9,7 @@
 #include "playback/playback_state.h"
 #include "views/now_playing.h"
 #include "views/now_playing_regions.h"
+#include "views/track_panel.h"
 #include "views/view_state.h"
 
 namespace {
@@ -24,7 +25,10 @@ void DrawTrackPanel(int x, const SkinState& skin, const LayoutMetrics& m, const 
                     Display& display) {
   const int32_t h = skin.HeaderBarColumn.height;
   const int32_t top = CurrentNowPlayingRegions().panelTop;
-  BlitSurface(skin.TrackPanel, display, x, top, OpCopy, AlphaOpaque);
+  // TrackPanel holds the rows around the screen; its first row stands below the panel's top.
+  TrackPanelCover(-int64_t(top), -int64_t(top) + m.ScreenHeight);
+  const int32_t windowTop = top + v.TrackPanelFirstRow * m.RowHeight;
+  BlitSurface(skin.TrackPanel, display, x, windowTop, OpCopy, AlphaOpaque);
   if (v.PressedRowBox.on) {
     // The pressed row in blue, with its texts keyed on top again.
     const Rect& box = v.PressedRowBox.rect;
@@ -32,7 +36,7 @@ void DrawTrackPanel(int x, const SkinState& skin, const LayoutMetrics& m, const 
     FillRect(display, x + box.left, box.top, x + box.right, box.bottom, AlphaOpaque, Screen().DrawAngle);
     if (previous) SelectBrush(display, previous);
     if (m.RowHeight > 0) {
-      BlitSurface(skin.TrackPanel, display, x, box.top, 0, m.RowHeight, 0, box.top - top, OpKeyed, AlphaOpaque);
+      BlitSurface(skin.TrackPanel, display, x, box.top, 0, m.RowHeight, 0, box.top - windowTop, OpKeyed, AlphaOpaque);
     }
   }
   const int32_t index = Library().TrackIndex;

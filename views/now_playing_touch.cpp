@@ -84,10 +84,13 @@ void FlipTrackPanel(const NowPlayingRegions& r) {
   }
   const Surface& cover = NowPlayingCover(skin);
   const int32_t coverTop = Screen().layout.CoverTop;
+  SurfaceHandle copy;
+  int32_t panelY = r.panelTop;
+  const Surface& panel = TrackPanelForFlip(copy, panelY);
   if (v.TrackPanelShown) {
-    FlipTransition(skin.TrackPanel, cover, r.panelTop, coverTop, false, true, FlipRightEdgeAway, false);
+    FlipTransition(panel, cover, panelY, coverTop, false, true, FlipRightEdgeAway, false);
   } else {
-    FlipTransition(cover, skin.TrackPanel, coverTop, r.panelTop, true, false, FlipLeftEdgeAway, false);
+    FlipTransition(cover, panel, coverTop, panelY, true, false, FlipLeftEdgeAway, false);
   }
 }
 

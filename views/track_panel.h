@@ -1,12 +1,24 @@
 // The track panel of the now-playing view and the track-count text: they show the
 // library's folder list of the current track.
 #pragma once
+#include <cstdint>
+
+#include "gfx/surface.h"
 #include "library/scan.h"
 
 // Draws TrackPanel from FolderTrackList: PanelBackgroundImage scaled to the panel
 // width x (RowHeight x FolderTrackCount), one row per track with its position,
-// its title wrapped beside it and its length at the right.
+// its title wrapped beside it and its length at the right. Only the rows near the
+// screen at the current scroll are drawn (TrackPanelFirstRow ... TrackPanelEndRow
+// of the view state); the rows of the folder are kept for the others.
 void RenderTrackPanel();
+// Makes TrackPanel hold the panel's pixel rows [fromY, toY) (drawing the rows
+// around them when it does not).
+void TrackPanelCover(int64_t fromY, int64_t toY);
+// The surface the cover-to-panel flip turns and its y (updated): the whole panel,
+// or, for a panel taller than the screen, the copy of the rows the flip would
+// take from the whole panel.
+const Surface& TrackPanelForFlip(SurfaceHandle& copy, int32_t& y);
 // The track panel needs a new rendering (TrackPanelValid = false).
 void TrackPanelInvalidate();
 // The panel's scroll position and range after its folder was listed.

@@ -2,8 +2,10 @@
 // flow that the keys, the finger tracker and the list screens look at.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "gfx/rect.h"
+#include "library/album_cache_files.h"
 
 enum : uint8_t { FolderView = 0, TrackListView = 1, NowPlayingView = 2, AlbumFlowView = 3 };
 
@@ -57,6 +59,11 @@ struct ViewState {
   int32_t TrackPanelScrollLow = 0;
   int32_t TrackPanelScrollHigh = 0;
   bool TrackPanelBounce = false;
+  // The rows of the panel's folder, and the panel rows [TrackPanelFirstRow,
+  // TrackPanelEndRow) that TrackPanel holds (only those near the screen are drawn).
+  std::vector<TrackListRow> TrackPanelRows;
+  int32_t TrackPanelFirstRow = 0;
+  int32_t TrackPanelEndRow = 0;
 
   // The album flow: the centre album's index, its held buttons, and the info
   // panel with its scrolling (offset, lowest resting offset, limits, bounce).

@@ -299,6 +299,7 @@ TEST_F(NowPlayingScenario, PressedPanelRowIsBlueAndTheFlipsDrawEighteenFramesEac
     for (int y = 20; y < 30; ++y)
       for (int x = 70; x < 170; ++x) skin.TrackPanel.pixels[(r * 56 + y) * w + x] = text;
   Views().TrackPanelValid = true;
+  Views().TrackPanelEndRow = 3;  // the panel holds all its rows
   Library().FolderTrackCount = 3;
   Library().TrackIndex = 0;
   Ticks(5);

@@ -12,6 +12,7 @@
 #include "library/scan.h"
 #include "library/track_list_cache.h"
 #include "views/track_panel.h"
+#include "views/view_state.h"
 #include "tests/library/cover_world.h"
 
 namespace fs = std::filesystem;
@@ -26,14 +27,29 @@ void ShowPanelOf(const std::u16string& track) {
   RenderTrackPanel();
 }
 
-std::vector<uint16_t> PanelPixels() {
-  const Surface& p = Skin().TrackPanel;
-  return std::vector<uint16_t>(p.pixels, p.pixels + size_t(p.width) * p.height);
+
+// The panel's rows around pixel rows [y0, y1) drawn; the first pixel row of
+// TrackPanel in the whole panel's rows.
+int PanelAround(int y0, int y1) {
+  TrackPanelCover(y0, y1);
+  return Views().TrackPanelFirstRow * Screen().layout.RowHeight;
 }
 
-// Something other than the panel's background in the rectangle.
+// The pixels of the panel's first screen of rows.
+std::vector<uint16_t> PanelPixels() {
+  const int height = std::min(Screen().layout.ScreenHeight, Library().FolderTrackCount * Screen().layout.RowHeight);
+  const int offset = PanelAround(0, height);  // 0: from the first row
+  const Surface& p = Skin().TrackPanel;
+  return std::vector<uint16_t>(p.pixels + size_t(p.width) * size_t(-offset),
+                               p.pixels + size_t(p.width) * size_t(height - offset));
+}
+
+// Something other than the panel's background in the rectangle (the whole panel's y).
 bool Drawn(int x0, int x1, int y0, int y1) {
   const Surface& p = Skin().TrackPanel;
+  const int offset = PanelAround(y0, y1);
+  y0 -= offset;
+  y1 -= offset;
   for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
     for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x)
       if (p.pixels[y * p.width + x] != kPanelBackground) return true;
@@ -49,8 +65,9 @@ bool ShowsText(const char16_t* text, int x0, int row) {
   SurfaceHandle ref;
   RenderText(ref, screen.display, screen.layout.ListTextHeight, ListRowTextWeight, WhiteTextColour, text,
              TextLinesOnly, 0, 0, 0, BlackBackgroundColour);
+  const int offset = PanelAround(RowTop(row) - 16, RowTop(row) - 16 + screen.layout.RowHeight);
   const Surface& p = Skin().TrackPanel;
-  const int y0 = RowTop(row) + (screen.layout.RowHeight / 2 - ref.height) / 2;
+  const int y0 = RowTop(row) + (screen.layout.RowHeight / 2 - ref.height) / 2 - offset;
   bool same = ref.width > 0 && ref.height > 0 && y0 >= 0 && y0 + ref.height <= p.height &&
               x0 + ref.width <= p.width;
   for (int y = 0; same && y < ref.height; ++y)

@@ -113,6 +113,7 @@ TEST_F(NowPlayingDraw, PressedPanelRowIsBlueWithItsTextOnTopAndThePlayingRowIsMa
     for (int y = 16; y < 30; ++y)
       for (int x = 70; x < 200; ++x) k.TrackPanel.pixels[(r * row + y) * 480 + x] = kPanelText;
   Library().FolderTrackCount = rows;
+  Views().TrackPanelEndRow = rows;  // the panel holds all its rows
   Library().TrackIndex = 1;
   Views().TrackPanelShown = true;
   const uint16_t blue = k.BlueBrush.colour;
