@@ -145,5 +145,6 @@ ViewEntry AlbumFlowViewEntry() {
   e.clearPresses = FlowClearPresses;
   e.glide = AlbumFlowGlide;
   e.draw = DrawAlbumFlow;
+  e.playerKeys = true;
   return e;
 }

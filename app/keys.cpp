@@ -1,6 +1,7 @@
 // The key tables: volume, minimise, quit and the key seek on key-down; the
 // transport keys, the volume store and the backlight key on key-up.
 #include "app/dispatch_targets.h"
+#include "app/view_table.h"
 #include "platform/keys.h"
 #include "app/app_state.h"
 #include "core/settings.h"
@@ -71,10 +72,8 @@ void OnKeyDown(uint32_t key) {
       break;
     case VK_LEFT:
     case VK_RIGHT: {
-      const ViewState& views = Views();
-      if (views.ViewMode == NowPlayingView && views.ControlsShown && !views.TrackPanelShown) {
-        KeySeek(key == VK_RIGHT);
-      }
+      const ViewEntry* view = CurrentView();
+      if (view && view->arrowsSeek && view->arrowsSeek()) KeySeek(key == VK_RIGHT);
       break;
     }
     default:
@@ -108,8 +107,9 @@ void OnKeyUp(uint32_t key) {
   }
   if (!Power().BacklightOff) app.BacklightKeyOff = 0;
   if (app.KeyBlock) return;
+  const ViewEntry* view = CurrentView();
+  if (!view || !view->playerKeys) return;
   ViewState& views = Views();
-  if (views.ViewMode != NowPlayingView && views.ViewMode != AlbumFlowView) return;
   if (app.KeyRepeatCount > 0) {
     // Releasing any key ends a key seek: the player seeks once.
     if (views.SeekDragging) {

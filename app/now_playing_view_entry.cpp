@@ -79,6 +79,12 @@ void NowPlayingGlide(KineticState& k) {
   }
 }
 
+// The arrow keys seek while the controls band is shown over the cover.
+bool ArrowsSeek() {
+  const ViewState& v = Views();
+  return v.ControlsShown && !v.TrackPanelShown;
+}
+
 void DrawNowPlayingView(ViewDrawing) {
   ClearBackBuffer(Screen().display, 0);
   DrawNowPlaying(0);
@@ -97,5 +103,7 @@ ViewEntry NowPlayingViewEntry() {
   e.clearPresses = NowPlayingClearPresses;
   e.glide = NowPlayingGlide;
   e.draw = DrawNowPlayingView;
+  e.arrowsSeek = ArrowsSeek;
+  e.playerKeys = true;
   return e;
 }

@@ -37,6 +37,11 @@ struct ViewEntry {
   void (*glide)(KineticState& k) = nullptr;
   // The whole view drawn into the back buffer.
   void (*draw)(ViewDrawing drawing) = nullptr;
+  // The keys on this view: whether Left and Right seek now (null: never), and
+  // whether the key releases reach the player (a key seek ends, the action and
+  // arrow keys play).
+  bool (*arrowsSeek)() = nullptr;
+  bool playerKeys = false;
 };
 
 // Indexed by the view mode (FolderView ... AlbumFlowView).
