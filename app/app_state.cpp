@@ -45,7 +45,7 @@ void ResetAppState() {
   a.ShakeStopEvent = nullptr;
   a.ShakeStopFlag.store(0);
   a.ShakeThread = nullptr;
-  a.shakeParams = ShakeThreadParams{nullptr, nullptr};
+  a.shakeParams = ShakeThreadParams{nullptr, nullptr, 0};
   a.SavedPowerStateFlags = 0;
   a.GSensorPresent = false;
   a.FirstShowPending = 1;

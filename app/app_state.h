@@ -26,7 +26,7 @@ struct AppState {
   plat::EventHandle ShakeStopEvent = nullptr;
   std::atomic<uint8_t> ShakeStopFlag{0};
   plat::ThreadHandle ShakeThread = nullptr;
-  ShakeThreadParams shakeParams{nullptr, nullptr};
+  ShakeThreadParams shakeParams{nullptr, nullptr, 0};
 
   uint32_t SavedPowerStateFlags = 0;
   bool GSensorPresent = false;

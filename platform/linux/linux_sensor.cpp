@@ -8,6 +8,7 @@
 
 #include "platform/dbus.h"
 #include "platform/gsensor.h"
+#include "platform/gsensor_service.h"
 #include "platform/linux/iio_accel.h"
 #include "platform/module.h"
 #include "platform/registry.h"
@@ -29,35 +30,12 @@ struct LinuxSensor {
   GDBusConnection* bus = nullptr;
   guint subscription = 0;
   bool claimed = false;
-  std::atomic<uint32_t> changes{0};  // values written (the D-Bus and the window thread)
-  // The service's named events, held while the proxy is followed (window thread).
-  EventHandle serviceStart = nullptr;
-  EventHandle serviceStop = nullptr;
   ModuleHandle library = nullptr;
 };
 
 LinuxSensor& State() {
   static LinuxSensor* s = new LinuxSensor;
   return *s;
-}
-
-bool WriteValue(uint32_t code) {
-  LinuxSensor& s = State();
-  const uint32_t value = GSensorEventValue(s.changes.fetch_add(1) + 1, code);
-  HKEY key;
-  if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kGSensorKey, &key, nullptr) != ERROR_SUCCESS) return false;
-  const long rc = RegSetValueEx(key, kGSensorValue, REG_DWORD, reinterpret_cast<const uint8_t*>(&value), 4);
-  RegFlushKey(key);
-  RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
-}
-
-void DeleteValue() {
-  HKEY key;
-  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kGSensorKey, &key) != ERROR_SUCCESS) return;
-  RegDeleteValue(key, kGSensorValue);
-  RegFlushKey(key);
-  RegCloseKey(key);
 }
 
 GVariant* ProxyCall(GDBusConnection* bus, const char* iface, const char* method, GVariant* args,
@@ -87,7 +65,7 @@ bool HasAccelerometer(GDBusConnection* bus) {
 void TakeOrientation(GVariant* value) {
   if (!value || !g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) return;
   const int code = OrientationCodeOf(g_variant_get_string(value, nullptr));
-  if (code >= 0) WriteValue(static_cast<uint32_t>(code));
+  if (code >= 0) GSensorWriteOrientation(static_cast<uint32_t>(code));
 }
 
 void OnPropertiesChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
@@ -119,7 +97,7 @@ bool FollowProxy(LinuxSensor& s) {
   }
   GVariant* orientation = ProxyProperty(bus, "AccelerometerOrientation");
   if (orientation && OrientationCodeOf(g_variant_get_string(orientation, nullptr)) >= 0) TakeOrientation(orientation);
-  else WriteValue(kUprightCode);
+  else GSensorWriteOrientation(kUprightCode);
   if (orientation) g_variant_unref(orientation);
   return true;
 }
@@ -187,24 +165,19 @@ bool LinuxSensorInstall() {
   LinuxSensor& s = State();
   auto followed = std::make_shared<std::atomic<bool>>(false);
   if (DbusStart()) DbusCall([followed] { followed->store(FollowProxy(State())); }, kCallTimeoutMs * 3);
-  if (followed->load() && !s.serviceStart) {
-    s.serviceStart = CreateEvent(true, false, kGSensorServiceStart);
-    s.serviceStop = CreateEvent(true, false, kGSensorServiceStop);
-  }
+  // The service runs while the proxy's orientation is followed.
+  if (followed->load()) GSensorServiceRun(true);
   const bool accelerometer = GiveLibraryTheAccelerometer(s);
   if (!followed->load()) {
-    if (accelerometer) WriteValue(kUprightCode);
-    else DeleteValue();
+    if (accelerometer) GSensorWriteOrientation(kUprightCode);
+    else GSensorRemove();
   }
   return followed->load() || accelerometer;
 }
 
 void LinuxSensorUninstall() {
-  LinuxSensor& s = State();
   if (DbusRunning()) DbusCall([] { StopFollowing(State()); }, kCallTimeoutMs);
-  if (s.serviceStart) CloseEvent(s.serviceStart);
-  if (s.serviceStop) CloseEvent(s.serviceStop);
-  s.serviceStart = s.serviceStop = nullptr;
+  GSensorServiceRun(false);
 }
 
 }  // namespace plat

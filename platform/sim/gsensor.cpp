@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/gsensor.h"
+#include "platform/gsensor_service.h"
 #include "platform/module.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
@@ -14,13 +15,10 @@ namespace {
 
 struct SimSensor {
   std::mutex lock;
-  EventHandle serviceStart = nullptr;
-  EventHandle serviceStop = nullptr;
   int32_t angleA = 0;
   int32_t angleB = 0;
   int swingsLeft = 0;
   int readings = 0;
-  uint32_t changes = 0;  // orientation changes written
   ModuleHandle library = nullptr;
 };
 
@@ -43,21 +41,6 @@ bool SimAngles(int32_t* angleA, int32_t* angleB) {
   return true;
 }
 
-bool WriteOrientation(const uint32_t* orientation) {
-  HKEY key;
-  if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kGSensorKey, &key, nullptr) != ERROR_SUCCESS) return false;
-  long rc;
-  if (orientation) {
-    rc = RegSetValueEx(key, kGSensorValue, REG_DWORD, reinterpret_cast<const uint8_t*>(orientation), 4);
-  } else {
-    rc = RegDeleteValue(key, kGSensorValue);
-    if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;
-  }
-  RegFlushKey(key);
-  RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
-}
-
 }  // namespace
 
 bool GSensorPresent() {
@@ -65,44 +48,18 @@ bool GSensorPresent() {
   return RegReadDword(HKEY_LOCAL_MACHINE, kGSensorKey, kGSensorValue, &value);
 }
 
-namespace {
-
-uint32_t NextValue(uint32_t orientation) {
-  SimSensor& s = Sensor();
-  std::lock_guard<std::mutex> guard(s.lock);
-  return GSensorEventValue(++s.changes, orientation);
-}
-
-}  // namespace
 
 bool SimSetGSensorPresent(bool present, uint32_t orientation) {
-  const uint32_t value = NextValue(orientation);
-  return WriteOrientation(present ? &value : nullptr);
+  return present ? GSensorWriteOrientation(orientation) : GSensorRemove();
 }
 
-void SimGSensorServiceRun(bool running) {
-  SimSensor& s = Sensor();
-  std::lock_guard<std::mutex> guard(s.lock);
-  if (running && !s.serviceStart) {
-    s.serviceStart = CreateEvent(true, false, kGSensorServiceStart);
-    s.serviceStop = CreateEvent(true, false, kGSensorServiceStop);
-  } else if (!running && s.serviceStart) {
-    CloseEvent(s.serviceStart);
-    CloseEvent(s.serviceStop);
-    s.serviceStart = s.serviceStop = nullptr;
-  }
-}
+void SimGSensorServiceRun(bool running) { GSensorServiceRun(running); }
 
-bool SimGSensorStopRequested() {
-  SimSensor& s = Sensor();
-  std::lock_guard<std::mutex> guard(s.lock);
-  return s.serviceStop && WaitForEvent(s.serviceStop, 0) == kWaitObject0;
-}
+bool SimGSensorStopRequested() { return GSensorServiceStopRequested(); }
 
 bool SimTurnPhone(uint32_t orientation) {
   if (orientation > 3 || !GSensorPresent()) return false;
-  const uint32_t value = NextValue(orientation);
-  return WriteOrientation(&value);
+  return GSensorWriteOrientation(orientation);
 }
 
 void SimSetSensorAngles(int32_t angleA, int32_t angleB) {
@@ -140,7 +97,6 @@ void SimGSensorReset() {
   s.angleA = s.angleB = 0;
   s.swingsLeft = 0;
   s.readings = 0;
-  s.changes = 0;
 }
 
 }  // namespace plat

@@ -4,6 +4,8 @@
 // ShakeAction, at most once in 1.5 s, never while the screen is dark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,13 +60,8 @@ class Orientation : public ::testing::Test {
 };
 
 TEST_F(Orientation, LandscapeOpensTheAlbumFlowOnlyWhenItStillHoldsHalfASecondLater) {
-  // The first report is only remembered.
-  Turn(0);
-  harness::RunFor(1000);
-  EXPECT_EQ(Mode(), NowPlayingView);
-  EXPECT_EQ(Sensor().OrientationState, 0);
-  Turn(2);
-  harness::RunFor(600);
+  // The service answered the subscription with the position the phone starts in;
+  // that first report was only remembered.
   EXPECT_EQ(Sensor().OrientationState, 2);
 
   // Turned and back within the half second: nothing happens.
@@ -135,7 +132,13 @@ TEST(SensorService, WithoutTheServiceNothingIsSubscribedAndTheStartLineSaysSo) {
   harness::RunFor(100);
   EXPECT_TRUE(plat::SimGSensorStopRequested());
   const std::vector<std::string> lines = harness::LogMessages();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Init GSensor 1(18) 1"), lines.end());
+  // Subscribed, the value read then (an upright code), the library opened.
+  const auto init = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    unsigned subscribed = 0, value = 0, opened = 0;
+    return std::sscanf(l.c_str(), "Init GSensor %u(%u) %u", &subscribed, &value, &opened) == 3 && subscribed == 1 &&
+           (value & 0xF) == 2 && opened == 1;
+  });
+  EXPECT_NE(init, lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Close GSensor 1 1"), lines.end());
   harness::Stop();
 }

@@ -125,9 +125,9 @@ TEST_F(MachinePhone, TheProxysLeftUpOpensTheAlbumFlowAfterHalfASecondAndNormalLe
   ASSERT_TRUE(StartPlayingWith([] { ASSERT_TRUE(plat::LinuxSensorInstall()); }));
   ASSERT_EQ(Views().ViewMode, NowPlayingView);
 
-  // The first change is only remembered (the program's rule), then the turn counts.
-  ASSERT_TRUE(orient("bottom-up"));
-  ASSERT_TRUE(RunUntil([] { return Sensor().OrientationState == 3; }));
+  // The service answers the subscription with the proxy's position, which the
+  // program only remembers; then the turn counts.
+  ASSERT_TRUE(RunUntil([] { return Sensor().OrientationState == 2; }));
   ASSERT_TRUE(orient("left-up"));
   ASSERT_TRUE(RunUntil([] { return plat::TimerRunning(harness::MainWindow(), OrientationTimer); }));
   harness::RunFor(490);
