@@ -62,6 +62,9 @@ void Back() {
   SkinState& skin = Skin();
   const int32_t h = Screen().layout.ScreenHeight;
   StopVerticalGlide();
+  // The finger has left the button: the slide shows it released (its pressed
+  // frame has no arrow and would slide by as a blank slab).
+  in.backPressed = false;
   if (Views().ViewMode == TrackListView) {
     Views().ViewMode = FolderView;
     library.BrowseFolder = in.SavedFolder;

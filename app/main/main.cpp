@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
     screen.width = options.width;
     screen.height = options.height;
     screen.orientation = options.orientation;
+    // Every frame as a picture, to look at each frame of a transition.
+    if (const char* frames = std::getenv("ORVANE_FRAMES_DIR")) screen.framesFolder = frames;
     plat::HeadlessInstall(screen);
     plat::ScriptSetTarget(MainWindowTarget);
     if (!options.script.empty() && !plat::ScriptLoadFile(options.script)) {

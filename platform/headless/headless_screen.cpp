@@ -46,11 +46,21 @@ bool Acquire(FrameBuffer* out) {
 
 void Present() {
   HeadlessState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  s.presented.width = s.options.width;
-  s.presented.height = s.options.height;
-  s.presented.pixels = s.frameBuffer;
-  ++s.presentCount;
+  HeadlessFrame frame;
+  std::string file;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.presented.width = s.options.width;
+    s.presented.height = s.options.height;
+    s.presented.pixels = s.frameBuffer;
+    ++s.presentCount;
+    if (s.options.framesFolder.empty()) return;
+    frame = s.presented;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", s.presentCount);
+    file = s.options.framesFolder + name;
+  }
+  if (!WriteFramePng(file, frame)) std::fprintf(stderr, "headless: cannot write %s\n", file.c_str());
 }
 
 int Box(HWND, const char16_t* text, const char16_t* title, uint32_t) {

@@ -14,6 +14,7 @@ struct HeadlessOptions {
   int width = 480;
   int height = 640;
   int orientation = 0;  // 0, 1, 2 or 4 as the display-orientation constants
+  std::string framesFolder;  // not empty: every presented frame is also written there as frame-NNNNNN.png
 };
 
 // Installs the headless ScreenBackend (replacing any other) with a cleared screen.

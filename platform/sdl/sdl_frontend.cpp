@@ -132,7 +132,12 @@ void Turn(int orientation) {
   g_sdl->turn = turn;
   if (sideways) SDL_SetWindowSize(g_sdl->window, WindowSide(turn != 0 ? h : w), WindowSide(turn != 0 ? w : h));
   Trace("turn", turn, 0);
-  Present();
+  // The frame buffer still holds the last frame drawn for the old orientation:
+  // shown turned it would stand sideways. The window stays black until the
+  // program presents its first frame for the new one.
+  SDL_SetRenderDrawColor(g_sdl->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(g_sdl->renderer);
+  SDL_RenderPresent(g_sdl->renderer);
 }
 
 int Box(HWND, const char16_t* text, const char16_t* title, uint32_t flags) {

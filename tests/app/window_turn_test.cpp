@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,6 +160,45 @@ TEST_F(DesktopWindow, TurnsWithThePhoneAndMapsClicksBack) {
     EXPECT_EQ(g_down, plat::MakeLParam(c.frameX, c.frameY));
     EXPECT_EQ(g_up, g_down);
   }
+}
+
+// The window of the front end (SDL numbers its windows from 1; a test may have made several).
+SDL_Window* FrontEndWindow() {
+  for (uint32_t id = 64; id > 0; --id) {
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  }
+  return nullptr;
+}
+
+// Turning shows no stale frame: the frame buffer still holds the last frame drawn
+// for the old orientation, which turned would stand sideways; the window is black
+// until the program presents again.
+TEST_F(DesktopWindow, ATurnShowsBlackUntilTheNextFrame) {
+  if (!Install(240, 320, 1, 0)) GTEST_SKIP() << error_;
+  plat::FrameBuffer fb{};
+  ASSERT_TRUE(plat::AcquireFrameBuffer(&fb));
+  for (int i = 0; i < fb.width * fb.height; ++i) reinterpret_cast<uint16_t*>(fb.pixels)[i] = 0xFFFF;
+  plat::PresentFrameBuffer();
+  SDL_Window* window = FrontEndWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* shown = SDL_GetWindowSurface(window);
+  if (!shown) GTEST_SKIP() << SDL_GetError();
+  auto pixel = [window](int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_LockSurface(surface);
+    const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    uint32_t value = 0;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_UnlockSurface(surface);
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return (r & 0xF0) << 16 | (g & 0xF0) << 8 | (b & 0xF0);  // the 16-bit picture's precision
+  };
+  ASSERT_EQ(pixel(10, 10), 0xF0F0F0) << "the white frame is shown";
+  plat::PhoneTurned(1);
+  EXPECT_EQ(pixel(10, 10), 0x000000) << "the old frame shown turned";
+  plat::PresentFrameBuffer();
+  EXPECT_EQ(pixel(10, 10), 0xF0F0F0) << "the next frame is shown";
 }
 
 // Started on a display turned to 90 or 270 degrees, the system reports a click

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/clock.h"
+#include "platform/image.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "tests/e2e/process.h"
@@ -287,6 +289,41 @@ TEST(Headless, TheSimulatedPlayerPlaysAFileForItsOwnLength) {
   args.insert(args.end(), {"--clock", "virtual", "--script", f.dir.path + "/s.txt"});
   ASSERT_EQ(e2e::Run(e2e::Binary("orvane"), args, 30000), 0);
   EXPECT_EQ(e2e::HiveValue(f.config() + "/HKEY_CURRENT_USER.reg", "LastMusic"), "\"\\\\Music\\\\02.mp3\"");
+}
+
+// Every frame of the slide back from the track list to the folder view shows the
+// back button released (its pressed frame is a blank blue slab): only a frame
+// drawn while the finger was on it may show it pressed.
+TEST(Headless, TheSlideBackShowsTheBackButtonReleased) {
+  e2e::RunFolders f;
+  f.LinkSkin();
+  f.PresetSettings(0);
+  mkdir((f.dir.path + "/Music").c_str(), 0700);
+  e2e::WriteFile(f.dir.path + "/Music/01.mp3", "");
+  f.SetTextSetting(u"LastFolder", u"\\Music");
+  const std::string frames = f.dir.path + "/frames";
+  mkdir(frames.c_str(), 0700);
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 1000\ntap 88 580\nwait 800\nquit\n");
+  std::vector<std::string> args = f.Args(true);
+  args.insert(args.end(), {"--clock", "virtual", "--script", f.dir.path + "/s.txt"});
+  ASSERT_EQ(e2e::Run(e2e::Binary("orvane"), args, 30000, {"ORVANE_FRAMES_DIR=" + frames}), 0);
+  int count = 0, pressed = 0;
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", n);
+    const std::string png = e2e::ReadFile(frames + name);
+    if (png.empty()) break;
+    int w = 0, h = 0;
+    bool alpha = false;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(plat::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &w, &h, &alpha, &rgba));
+    ASSERT_EQ(w, 480);
+    const uint8_t* p = rgba.data() + (size_t(570) * w + 60) * 4;  // the back button's face, beside its arrow
+    if (p[2] > p[0] + 60) ++pressed;
+    ++count;
+  }
+  EXPECT_GT(count, 20);
+  EXPECT_LE(pressed, 1) << "frames with the pressed back button, of " << count;
 }
 
 }  // namespace
