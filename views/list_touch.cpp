@@ -98,6 +98,7 @@ void ShowNowPlaying() {
   ViewState& views = Views();
   SkinState& skin = Skin();
   in.RowHighlightBox.on = false;
+  in.nowPlayingPressed = false;  // released: its label shows through the slide
   if (views.ViewMode == TrackListView) {
     SlideTrackListToNowPlaying(false);
   } else {

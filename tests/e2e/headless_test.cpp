@@ -291,39 +291,58 @@ TEST(Headless, TheSimulatedPlayerPlaysAFileForItsOwnLength) {
   EXPECT_EQ(e2e::HiveValue(f.config() + "/HKEY_CURRENT_USER.reg", "LastMusic"), "\"\\\\Music\\\\02.mp3\"");
 }
 
-// Every frame of the slide back from the track list to the folder view shows the
-// back button released (its pressed frame is a blank blue slab): only a frame
-// drawn while the finger was on it may show it pressed.
-TEST(Headless, TheSlideBackShowsTheBackButtonReleased) {
-  e2e::RunFolders f;
-  f.LinkSkin();
-  f.PresetSettings(0);
-  mkdir((f.dir.path + "/Music").c_str(), 0700);
-  e2e::WriteFile(f.dir.path + "/Music/01.mp3", "");
-  f.SetTextSetting(u"LastFolder", u"\\Music");
+// The frames a headless run presents (ORVANE_FRAMES_DIR), as RGBA pictures.
+std::vector<std::vector<uint8_t>> RunFrames(const e2e::RunFolders& f, const std::string& script) {
   const std::string frames = f.dir.path + "/frames";
   mkdir(frames.c_str(), 0700);
-  e2e::WriteFile(f.dir.path + "/s.txt", "wait 1000\ntap 88 580\nwait 800\nquit\n");
+  e2e::WriteFile(f.dir.path + "/s.txt", script);
   std::vector<std::string> args = f.Args(true);
   args.insert(args.end(), {"--clock", "virtual", "--script", f.dir.path + "/s.txt"});
-  ASSERT_EQ(e2e::Run(e2e::Binary("orvane"), args, 30000, {"ORVANE_FRAMES_DIR=" + frames}), 0);
-  int count = 0, pressed = 0;
+  std::vector<std::vector<uint8_t>> pictures;
+  if (e2e::Run(e2e::Binary("orvane"), args, 30000, {"ORVANE_FRAMES_DIR=" + frames}) != 0) return pictures;
   for (int n = 1;; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06d.png", n);
     const std::string png = e2e::ReadFile(frames + name);
-    if (png.empty()) break;
     int w = 0, h = 0;
     bool alpha = false;
     std::vector<uint8_t> rgba;
-    ASSERT_TRUE(plat::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &w, &h, &alpha, &rgba));
-    ASSERT_EQ(w, 480);
-    const uint8_t* p = rgba.data() + (size_t(570) * w + 60) * 4;  // the back button's face, beside its arrow
-    if (p[2] > p[0] + 60) ++pressed;
-    ++count;
+    if (png.empty() || !plat::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &w, &h, &alpha,
+                                        &rgba) || w != 480)
+      break;
+    pictures.push_back(std::move(rgba));
   }
-  EXPECT_GT(count, 20);
-  EXPECT_LE(pressed, 1) << "frames with the pressed back button, of " << count;
+  return pictures;
+}
+
+// Every frame of the slides the list menu's buttons start shows the button
+// released (a pressed button is a blank blue slab, its arrow or label hidden):
+// only a frame drawn while the finger was on it may show it pressed.
+TEST(Headless, TheMenuSlidesShowTheirButtonReleased) {
+  const struct {
+    const char* script;
+    int x, y;  // a point of the button's face beside its arrow or label
+  } cases[] = {
+      {"wait 1000\ntap 88 580\nwait 800\nquit\n", 60, 570},                          // back to the folder view
+      {"wait 1000\ntap 200 130\nwait 800\ntap 30 65\nwait 800\ntap 240 580\nwait 800\nquit\n", 200, 560},  // Now Playing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    e2e::RunFolders f;
+    f.LinkSkin();
+    f.PresetSettings(0);
+    mkdir((f.dir.path + "/Music").c_str(), 0700);
+    e2e::WriteFile(f.dir.path + "/Music/01.mp3", "");
+    f.SetTextSetting(u"LastFolder", u"\\Music");
+    const std::vector<std::vector<uint8_t>> frames = RunFrames(f, c.script);
+    EXPECT_GT(frames.size(), 20u);
+    int pressed = 0;
+    for (const std::vector<uint8_t>& rgba : frames) {
+      const uint8_t* p = rgba.data() + (size_t(c.y) * 480 + c.x) * 4;
+      if (p[2] > p[0] + 60) ++pressed;
+    }
+    EXPECT_LE(pressed, 1) << "frames with the pressed button, of " << frames.size();
+  }
 }
 
 }  // namespace
