@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/display_power.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -58,6 +59,7 @@ struct SdlState {
   PressTiming timing;
   bool minimiseAsked = false;    // the program minimised its window at minimiseTick
   uint32_t minimiseTick = 0;
+  bool dark = false;             // the backlight is off: the window shows black
 };
 
 SdlState* g_sdl = nullptr;
@@ -96,6 +98,12 @@ bool Acquire(FrameBuffer* out) {
 
 void Present() {
   if (!g_sdl || !g_sdl->texture) return;
+  if (g_sdl->dark) {
+    SDL_SetRenderDrawColor(g_sdl->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_sdl->renderer);
+    SDL_RenderPresent(g_sdl->renderer);
+    return;
+  }
   const int w = g_sdl->options.width, h = g_sdl->options.height;
   SDL_Texture* texture = g_sdl->texture;
   if (g_sdl->turn != 0 && g_sdl->turnedTexture) {
@@ -138,6 +146,15 @@ void Turn(int orientation) {
   SDL_SetRenderDrawColor(g_sdl->renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_sdl->renderer);
   SDL_RenderPresent(g_sdl->renderer);
+}
+
+// The backlight went off or on (on the window thread): the window goes black
+// and shows the last frame again when it comes on.
+void BacklightChanged(bool on) {
+  if (!g_sdl || g_sdl->dark == !on) return;
+  g_sdl->dark = !on;
+  Trace(on ? "backlight-on" : "backlight-off", 0, 0);
+  Present();
 }
 
 int Box(HWND, const char16_t* text, const char16_t* title, uint32_t flags) {
@@ -476,6 +493,7 @@ bool SdlInstall(const SdlOptions& options, std::string* error) {
   g_sdl = s;
   SetScreenBackend(&kBackend);
   SetPhoneTurnHandler(Turn);
+  SetBacklightListener(BacklightChanged);
   SetInputPump(Pump);
   return true;
 }
@@ -484,6 +502,7 @@ void SdlUninstall() {
   if (!g_sdl) return;
   SetInputPump(nullptr);
   SetPhoneTurnHandler(nullptr);
+  SetBacklightListener(nullptr);
   if (GetScreenBackend() == &kBackend) SetScreenBackend(nullptr);
   SdlState* s = g_sdl;
   g_sdl = nullptr;
