@@ -1,6 +1,10 @@
 #include "app/main/device_backends.h"
 
+#include "platform/dbus.h"
 #include "platform/display_power.h"
+#include "platform/linux/backlight.h"
+#include "platform/linux/logind.h"
+#include "platform/linux/upower.h"
 #include "platform/power.h"
 #include "platform/power_manager.h"
 #include "platform/power_requirement.h"
@@ -29,8 +33,19 @@ struct DeviceService {
   DeviceSide DeviceBackends::*chosen;
 };
 
+// What the machine's back ends started, for the uninstall.
+struct MachineServices {
+  bool powerStatus = false;
+  bool logind = false;
+};
+MachineServices g_machine;
+
 void SimPowerStatus() { plat::SetPowerBackend(plat::SimPowerInstall()); }
-void MachinePowerStatus() { plat::SetPowerBackend(plat::PowerSupplyBackend()); }
+void MachinePowerStatus() {
+  plat::SetPowerBackend(plat::LinuxPowerStatusInstall());
+  g_machine.powerStatus = true;
+}
+bool MachineBatteryAnswers() { return plat::UpowerHasBattery() || plat::PowerSupplyHasBattery(); }
 
 void SimPowerManager() {
   plat::SetPowerManagerBackend(plat::SimPowerManagerBackend());
@@ -38,12 +53,20 @@ void SimPowerManager() {
 }
 // Holding the audio device powered has no counterpart on Linux: the requirement
 // stays the simulated record on both sides.
-void MachinePowerManager() { SimPowerManager(); }
-bool MachinePowerManagerAnswers() { return false; }
+void MachinePowerManager() {
+  plat::SetPowerManagerBackend(plat::LinuxPowerManagerInstall());
+  plat::SetPowerRequirementBackend(plat::SimPowerRequirementBackend());
+  g_machine.logind = true;
+}
 
 void SimDisplay() { plat::SetDisplayPowerBackend(plat::SimDisplayBackend()); }
-void MachineDisplay() { plat::SetDisplayPowerBackend(nullptr); }
-bool MachineDisplayAnswers() { return false; }
+// The backlight is switched through the session logind's install found.
+void MachineDisplay() {
+  plat::LinuxPowerManagerInstall();
+  g_machine.logind = true;
+  plat::SetDisplayPowerBackend(plat::LinuxDisplayBackend());
+}
+bool MachineDisplayAnswers() { return !plat::LinuxBacklightDevice().empty() && plat::LogindAnswers(); }
 
 void SimTelephony() { plat::SetTelephonyBackend(plat::SimTelephonyBackend()); }
 void MachineTelephony() { plat::SetTelephonyBackend(plat::LinuxTelephonyInstall()); }
@@ -53,8 +76,8 @@ void SimSensor() {}
 void MachineSensor() { plat::LinuxSensorInstall(); }
 
 constexpr DeviceService kServices[] = {
-    {plat::PowerSupplyHasBattery, SimPowerStatus, MachinePowerStatus, &DeviceBackends::powerStatus},
-    {MachinePowerManagerAnswers, SimPowerManager, MachinePowerManager, &DeviceBackends::powerManager},
+    {MachineBatteryAnswers, SimPowerStatus, MachinePowerStatus, &DeviceBackends::powerStatus},
+    {plat::LogindAnswers, SimPowerManager, MachinePowerManager, &DeviceBackends::powerManager},
     {MachineDisplayAnswers, SimDisplay, MachineDisplay, &DeviceBackends::display},
     {plat::ModemManagerAnswers, SimTelephony, MachineTelephony, &DeviceBackends::telephony},
     {plat::LinuxSensorAnswers, SimSensor, MachineSensor, &DeviceBackends::sensor},
@@ -90,5 +113,9 @@ void UninstallDeviceBackends() {
   plat::LinuxTelephonyUninstall();
   plat::LinuxSensorUninstall();
   plat::SimPhoneWindowUninstall();
+  if (g_machine.powerStatus) plat::LinuxPowerStatusUninstall();
+  if (g_machine.logind) plat::LinuxPowerManagerUninstall();
+  g_machine = MachineServices{};
+  plat::DbusStop();
   plat::SimPowerUninstall();
 }

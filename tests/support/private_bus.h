@@ -165,9 +165,14 @@ class MockService {
     if (r) g_variant_unref(r);
     return r != nullptr;
   }
-  // org.freedesktop.DBus.Mock.SetProperty, which also emits PropertiesChanged.
+  // The mock's Properties.Set, which also emits PropertiesChanged.
   bool SetProperty(const char* path, const char* interface, const char* property, GVariant* value) const {
-    return CallOk(path, "org.freedesktop.DBus.Mock", "SetProperty", g_variant_new("(ssv)", interface, property, value));
+    return CallOk(path, "org.freedesktop.DBus.Properties", "Set", g_variant_new("(ssv)", interface, property, value));
+  }
+  // org.freedesktop.DBus.Mock.EmitSignal(interface, name, signature, args).
+  bool EmitSignal(const char* path, const char* interface, const char* name, const char* signature,
+                  GVariant* args /* an "av" array */) const {
+    return CallOk(path, "org.freedesktop.DBus.Mock", "EmitSignal", g_variant_new("(sss@av)", interface, name, signature, args));
   }
   // The calls of method the mock recorded on path (org.freedesktop.DBus.Mock.GetMethodCalls):
   // each call's arguments as GVariant text.
