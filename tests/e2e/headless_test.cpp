@@ -165,9 +165,19 @@ TEST(Headless, SystemMessagesPostedFromOutsideAreRefused) {
   std::vector<std::string> args = f.Args(true);
   args.insert(args.end(), {"--script", f.dir.path + "/s.txt"});
   e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args);
-  e2e::SleepMs(1500);
-  ASSERT_TRUE(e2e::Running(p));
-  const int threads = ThreadCount(p.pid);
+  // Counted once the program runs its loop and has started all its threads (the
+  // count holds still for a second); a loaded machine starts them slowly.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return Answers(f); }, 30000));
+  int threads = ThreadCount(p.pid);
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        e2e::SleepMs(1000);
+        const int now = ThreadCount(p.pid);
+        const bool steady = now == threads;
+        threads = now;
+        return steady;
+      },
+      30000));
   const std::string ctl = e2e::Binary("orvane-ctl");
   // WM_CREATE, WM_DESTROY, WM_SETFOCUS, WM_KEYDOWN, WM_TIMER (the animation timer), WM_LBUTTONDOWN, WM_USER
   const char* refused[] = {"1", "2", "7", "0x100", "0x113", "0x201", "0x400"};
