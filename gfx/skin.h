@@ -91,16 +91,14 @@ struct SkinState {
   // Brushes made at start-up; BatteryBrush is set by the status bar.
   Brush BlackBrush, LightGreyBrush, BlueBrush, BatteryBrush;
 
-  // The program folder (device path) and the scratch pictures in it.
+  // The program folder (device path); its scratch pictures are core/work_files.h.
   std::u16string ProgramFolder;
-  std::u16string EmbeddedCoverFile;        // "orvane.bmp"
-  std::u16string FlowCoverFile;            // "orvaneaf.bmp"
-  std::u16string FlowBackgroundCoverFile;  // "orvaneafbg.bmp"
 };
 
 // The program's skin (window thread only).
 SkinState& Skin();
-// Frees every Surface and starts over empty (start-up, exit and tests).
+// Frees every Surface and starts over empty, the scratch picture paths with it
+// (start-up, exit and tests).
 void ResetSkin();
 void SkinInit(SkinState& skin);
 void SkinFree(SkinState& skin);

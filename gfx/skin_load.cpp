@@ -1,6 +1,7 @@
 // The skin pictures in loading order, and what is made from them at start-up.
 #include "gfx/skin_load.h"
 
+#include "core/work_files.h"
 #include "gfx/image_load.h"
 #include "gfx/text_render.h"
 
@@ -98,7 +99,8 @@ void MakeSkinSurfaces(SkinState& skin, const Display& display, const LayoutMetri
 
 void SetWorkFilePaths(SkinState& skin, const std::u16string& programFolder) {
   skin.ProgramFolder = programFolder;
-  skin.EmbeddedCoverFile = JoinProgramPath(programFolder, u"orvane.bmp");
-  skin.FlowCoverFile = JoinProgramPath(programFolder, u"orvaneaf.bmp");
-  skin.FlowBackgroundCoverFile = JoinProgramPath(programFolder, u"orvaneafbg.bmp");
+  WorkFiles& files = ScratchPictures();
+  files.EmbeddedCoverFile = JoinProgramPath(programFolder, u"orvane.bmp");
+  files.FlowCoverFile = JoinProgramPath(programFolder, u"orvaneaf.bmp");
+  files.FlowBackgroundCoverFile = JoinProgramPath(programFolder, u"orvaneafbg.bmp");
 }

@@ -45,5 +45,5 @@ void DeriveSkinWidths(SkinState& skin);
 // the three brushes.
 void MakeSkinSurfaces(SkinState& skin, const Display& display, const LayoutMetrics& layout);
 
-// The program folder and the scratch picture paths built from it.
+// The program folder, and the scratch picture paths built from it (ScratchPictures()).
 void SetWorkFilePaths(SkinState& skin, const std::u16string& programFolder);

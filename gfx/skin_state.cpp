@@ -1,6 +1,7 @@
 // The program's skin record: creation, freeing and the shown cover.
 #include <iterator>
 
+#include "core/work_files.h"
 #include "gfx/skin.h"
 
 namespace {
@@ -46,9 +47,6 @@ void SkinInit(SkinState& skin) {
   skin.BlueBrush = Brush{BrushKind, 0};
   skin.BatteryBrush = Brush{BrushKind, 0};
   skin.ProgramFolder.clear();
-  skin.EmbeddedCoverFile.clear();
-  skin.FlowCoverFile.clear();
-  skin.FlowBackgroundCoverFile.clear();
 }
 
 void SkinFree(SkinState& skin) {
@@ -64,7 +62,10 @@ SkinState& Skin() {
   return *g_skin;
 }
 
-void ResetSkin() { SkinFree(Skin()); }
+void ResetSkin() {
+  SkinFree(Skin());
+  ResetWorkFiles();
+}
 
 const Surface& NowPlayingCover(const SkinState& skin) {
   return skin.CoverPresent ? skin.CoverImage : skin.DefaultCoverImage;

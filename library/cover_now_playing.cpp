@@ -4,7 +4,7 @@
 #include "core/settings.h"
 #include "gfx/image_load.h"
 #include "gfx/display.h"
-#include "gfx/skin.h"
+#include "core/work_files.h"
 #include "gfx/surface.h"
 #include "library/album_table.h"
 #include "library/cover_art.h"
@@ -45,7 +45,7 @@ void ReadAlbumTags(const char16_t* track, AlbumEntry& entry, const char16_t* scr
 std::u16string NowPlayingCoverPicture(const std::u16string& folder) {
   std::u16string found;
   if (AppSettings().AlwaysLoadEmbedAlbumPic != 1 && ScanFolderCovers(folder, &found)) return found;
-  return Skin().EmbeddedCoverFile;
+  return ScratchPictures().EmbeddedCoverFile;
 }
 
 bool ReadTrackInfo(MediaProbe* probe, const char16_t* track, TagInfo* info) {
@@ -59,7 +59,7 @@ bool ReadTrackInfo(MediaProbe* probe, const char16_t* track, TagInfo* info) {
   if (settings.AlwaysLoadEmbedAlbumPic == 0 && ScanFolderCovers(folder, &found)) {
     ProbeReadTags(info, fast, u"");
   } else {
-    const std::u16string& scratch = Skin().EmbeddedCoverFile;
+    const std::u16string& scratch = ScratchPictures().EmbeddedCoverFile;
     plat::DeleteFile(scratch.c_str());
     ProbeReadTags(info, fast, scratch.c_str());
     // Only a picture that decodes becomes the folder's cover: an empty or broken

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/work_files.h"
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
 #include "library/album_table.h"
@@ -55,8 +56,8 @@ AlbumTableLook ProgramAlbumTableLook() {
   AlbumTableLook look;
   look.coverSize = screen.layout.FlowCoverSize;
   look.display = &screen.display;
-  look.flowCoverFile = skin.FlowCoverFile;
-  look.backgroundCoverFile = skin.FlowBackgroundCoverFile;
+  look.flowCoverFile = ScratchPictures().FlowCoverFile;
+  look.backgroundCoverFile = ScratchPictures().FlowBackgroundCoverFile;
   look.defaultCover = &skin.DefaultCoverImage;
   return look;
 }

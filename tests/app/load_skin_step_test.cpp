@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "core/log.h"
+#include "core/work_files.h"
 #include "core/settings.h"
 #include "device/status_bar.h"
 #include "gfx/program_screen.h"
@@ -118,9 +119,9 @@ TEST_F(SkinStep, LoadsTheProgramFoldersSkinAndDoesTheOtherPartsSteps) {
   std::u16string device;
   ASSERT_TRUE(plat::HostToDevice(program_, &device));
   EXPECT_EQ(k.ProgramFolder, device);
-  EXPECT_EQ(k.EmbeddedCoverFile, device + u"\\orvane.bmp");
-  EXPECT_EQ(k.FlowCoverFile, device + u"\\orvaneaf.bmp");
-  EXPECT_EQ(k.FlowBackgroundCoverFile, device + u"\\orvaneafbg.bmp");
+  EXPECT_EQ(ScratchPictures().EmbeddedCoverFile, device + u"\\orvane.bmp");
+  EXPECT_EQ(ScratchPictures().FlowCoverFile, device + u"\\orvaneaf.bmp");
+  EXPECT_EQ(ScratchPictures().FlowBackgroundCoverFile, device + u"\\orvaneafbg.bmp");
   // The pictures of the program folder, the cover fitted into the cover square.
   EXPECT_GT(k.PlayImage.width, 0);
   EXPECT_EQ(k.DefaultCoverImage.width, Screen().layout.CoverSize);

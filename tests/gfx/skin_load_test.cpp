@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/work_files.h"
 #include "gfx/display.h"
 #include "gfx/layout.h"
 #include "gfx/layout_sizes.h"
@@ -306,11 +307,11 @@ TEST(SkinPaths, WorkFilesAndPictureFolder) {
   SkinInit(skin);
   SetWorkFilePaths(skin, u"\\Program Files\\Orvane");
   EXPECT_EQ(skin.ProgramFolder, u"\\Program Files\\Orvane");
-  EXPECT_EQ(skin.EmbeddedCoverFile, u"\\Program Files\\Orvane\\orvane.bmp");
-  EXPECT_EQ(skin.FlowCoverFile, u"\\Program Files\\Orvane\\orvaneaf.bmp");
-  EXPECT_EQ(skin.FlowBackgroundCoverFile, u"\\Program Files\\Orvane\\orvaneafbg.bmp");
+  EXPECT_EQ(ScratchPictures().EmbeddedCoverFile, u"\\Program Files\\Orvane\\orvane.bmp");
+  EXPECT_EQ(ScratchPictures().FlowCoverFile, u"\\Program Files\\Orvane\\orvaneaf.bmp");
+  EXPECT_EQ(ScratchPictures().FlowBackgroundCoverFile, u"\\Program Files\\Orvane\\orvaneafbg.bmp");
   SetWorkFilePaths(skin, u"\\");
-  EXPECT_EQ(skin.EmbeddedCoverFile, u"\\orvane.bmp");
+  EXPECT_EQ(ScratchPictures().EmbeddedCoverFile, u"\\orvane.bmp");
   EXPECT_EQ(JoinProgramPath(u"\\Orvane", u"gfx"), u"\\Orvane\\gfx");
   SkinFree(skin);
 }

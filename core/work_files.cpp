@@ -1,0 +1,8 @@
+#include "core/work_files.h"
+
+WorkFiles& ScratchPictures() {
+  static WorkFiles files;
+  return files;
+}
+
+void ResetWorkFiles() { ScratchPictures() = WorkFiles{}; }
