@@ -109,6 +109,15 @@ std::vector<std::string> LogMessages(const std::string& file) { return ReadLogMe
 
 void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    SleepMs(20);
+  }
+  return true;
+}
+
 bool WaitUntil(const std::function<bool()>& ready, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

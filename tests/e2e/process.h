@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ std::vector<std::string> LogMessages(const std::string& file);
 std::string ReadFile(const std::string& file);
 void WriteFile(const std::string& file, const std::string& text);
 void SleepMs(int ms);
+// Asks done every 20 ms until it says yes (true) or ms have passed (false).
+bool WaitFor(const std::function<bool()>& done, int ms);
 // Polls ready every 20 ms until it answers true or timeoutMs passed; its last answer.
 bool WaitUntil(const std::function<bool()>& ready, int timeoutMs);
 // The process takes the signal itself: it has a handler for it, or blocks it for a

@@ -21,14 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    e2e::SleepMs(20);
-  }
-  return true;
-}
 
 void PresetResume(const e2e::RunFolders& f, const char16_t* track, uint32_t position) {
   plat::RegistryOpen(f.config());
@@ -63,13 +55,13 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   // The first run resumes 01 at 1 s, plays its last 2 s, then 02.
   const auto start = Clock::now();
   e2e::Process first = e2e::Spawn(e2e::Binary("orvane"), args, {}, f.dir.path + "/out1.txt");
-  ASSERT_TRUE(WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"01\""; }, 10000)) << e2e::ReadFile(f.dir.path + "/out1.txt");
+  ASSERT_TRUE(e2e::WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"01\""; }, 10000)) << e2e::ReadFile(f.dir.path + "/out1.txt");
   EXPECT_EQ(e2e::HiveValue(hive, "Status"), "dword:00000000");
-  ASSERT_TRUE(WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"02\""; }, 10000));
+  ASSERT_TRUE(e2e::WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"02\""; }, 10000));
   const auto second = Clock::now();
   EXPECT_GE(second - start, std::chrono::milliseconds(1500));  // the rest of 01 was played, not skipped
   // Saved with the track change, right after the title.
-  EXPECT_TRUE(WaitFor([&] { return e2e::HiveValue(hive, "LastMusic") == "\"\\\\Music\\\\02.mp3\""; }, 2000));
+  EXPECT_TRUE(e2e::WaitFor([&] { return e2e::HiveValue(hive, "LastMusic") == "\"\\\\Music\\\\02.mp3\""; }, 2000));
   EXPECT_EQ(e2e::HiveValue(hive, "Status"), "dword:00000000");
 
   // Killed in the middle of 02: nothing runs at exit, the track change saved it.
@@ -91,8 +83,8 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   // The next start resumes 02 and plays it on to 03.
   e2e::WriteFile(f.dir.path + "/s.txt", "wait 6500\nquit\n");
   e2e::Process again = e2e::Spawn(e2e::Binary("orvane"), args, {}, f.dir.path + "/out2.txt");
-  ASSERT_TRUE(WaitFor([&] { return has(e2e::LogMessages(f.log()), "Play:\\Music\\02.mp3 " + std::to_string(std::stoul(saved.substr(6), nullptr, 16))); }, 10000));
-  ASSERT_TRUE(WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"03\""; }, 12000));
+  ASSERT_TRUE(e2e::WaitFor([&] { return has(e2e::LogMessages(f.log()), "Play:\\Music\\02.mp3 " + std::to_string(std::stoul(saved.substr(6), nullptr, 16))); }, 10000));
+  ASSERT_TRUE(e2e::WaitFor([&] { return e2e::HiveValue(hive, "CurrentTitle") == "\"03\""; }, 12000));
   EXPECT_EQ(e2e::Wait(again, 15000), 0) << e2e::ReadFile(f.dir.path + "/out2.txt");
   EXPECT_EQ(e2e::HiveValue(hive, "CurrentTitle"), "\"\"");  // emptied at exit
 }

@@ -5,9 +5,7 @@
 #include <gst/gst.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "tests/e2e/desktop.h"
@@ -17,16 +15,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    e2e::SleepMs(50);
-  }
-  return true;
-}
 
 // Three tracks in \Music, the first one resumed (playing) at start, the skin of the build.
 struct MusicRun {
@@ -45,6 +33,22 @@ struct MusicRun {
     return true;
   }
   std::string Value(const char* name) const { return e2e::HiveValue(hive(), name); }
+  // Starts the player on the simulated player with more options; the id of its
+  // visible window ("" when none came).
+  std::string Start(std::vector<std::string> more, std::vector<std::string> env = {}) {
+    std::vector<std::string> args = f.Args(false);
+    more.insert(more.end(), {"--player", "sim"});
+    args.insert(args.end(), more.begin(), more.end());
+    env.push_back(e2e::kNoLeakCheck);
+    process = e2e::Spawn(e2e::Binary("orvane"), args, env, output());
+    return e2e::VisibleWindow();
+  }
+  // Closes the window the way a window manager does; the exit code.
+  int Close(const std::string& window) {
+    if (!e2e::SendDeleteWindow(std::strtoul(window.c_str(), nullptr, 10))) return -1;
+    return e2e::Wait(process, 15000);
+  }
+  e2e::Process process;
 };
 
 void Click(const std::string& window, int x, int y) {
@@ -65,32 +69,28 @@ TEST_F(DesktopInput, ClicksLandOnTheControlsInEveryStartOrientation) {
     SCOPED_TRACE(std::string("--rotate ") + degrees);
     MusicRun run;
     ASSERT_TRUE(run.Make());
-    std::vector<std::string> args = run.f.Args(false);
-    args.insert(args.end(), {"--rotate", degrees, "--player", "sim"});
-    e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args, {e2e::kNoLeakCheck}, run.output());
-    const std::string window = e2e::VisibleWindow();
+    const std::string window = run.Start({"--rotate", degrees});
     ASSERT_FALSE(window.empty()) << e2e::ReadFile(run.output());
     EXPECT_NE(e2e::Capture("xdotool getwindowgeometry " + window).find("480x640"), std::string::npos);
-    ASSERT_TRUE(WaitFor([&] { return run.Value("CurrentTitle") == "\"01\""; }, 10000)) << e2e::ReadFile(run.output());
+    ASSERT_TRUE(e2e::WaitFor([&] { return run.Value("CurrentTitle") == "\"01\""; }, 10000)) << e2e::ReadFile(run.output());
     EXPECT_EQ(run.Value("Status"), "dword:00000000");
     e2e::SleepMs(500);  // the now-playing view is drawn
 
     Click(window, 240, 572);  // the play button
-    EXPECT_TRUE(WaitFor([&] { return run.Value("Status") == "dword:00000001"; }, 5000)) << "not paused";
+    EXPECT_TRUE(e2e::WaitFor([&] { return run.Value("Status") == "dword:00000001"; }, 5000)) << "not paused";
     const std::string shot = run.f.dir.path + "/shot.ppm";
     EXPECT_FALSE(e2e::Near(e2e::Shoot(window, shot).At(400, 300), kWhite)) << "the now-playing cover";
 
     Click(window, 30, 65);  // the back button
-    EXPECT_TRUE(WaitFor([&] { return e2e::Near(e2e::Shoot(window, shot).At(400, 300), kWhite); }, 5000))
+    EXPECT_TRUE(e2e::WaitFor([&] { return e2e::Near(e2e::Shoot(window, shot).At(400, 300), kWhite); }, 5000))
         << "not back on the track list";
     e2e::SleepMs(300);  // the slide has ended
 
     Click(window, 200, 180);  // the second row
-    EXPECT_TRUE(WaitFor([&] { return run.Value("CurrentTitle") == "\"02\""; }, 5000)) << "the row's track did not start";
+    EXPECT_TRUE(e2e::WaitFor([&] { return run.Value("CurrentTitle") == "\"02\""; }, 5000)) << "the row's track did not start";
     EXPECT_EQ(run.Value("Status"), "dword:00000000");
 
-    ASSERT_TRUE(e2e::SendDeleteWindow(std::strtoul(window.c_str(), nullptr, 10)));
-    EXPECT_EQ(e2e::Wait(p, 15000), 0) << e2e::ReadFile(run.output());
+    EXPECT_EQ(run.Close(window), 0) << e2e::ReadFile(run.output());
   }
 }
 
@@ -101,21 +101,17 @@ TEST_F(DesktopInput, AMinimiseTheDesktopCannotCarryOutIsUndone) {
   MusicRun run;
   ASSERT_TRUE(run.Make());
   run.f.SetTextSetting(u"LastMusic", u"");  // starts on the track list
-  std::vector<std::string> args = run.f.Args(false);
-  args.insert(args.end(), {"--player", "sim"});
-  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args, {e2e::kNoLeakCheck, "ORVANE_TRACE_INPUT=1"}, run.output());
-  const std::string window = e2e::VisibleWindow();
+  const std::string window = run.Start({}, {"ORVANE_TRACE_INPUT=1"});
   ASSERT_FALSE(window.empty()) << e2e::ReadFile(run.output());
   const std::string shot = run.f.dir.path + "/shot.ppm";
-  ASSERT_TRUE(WaitFor([&] { return e2e::Near(e2e::Shoot(window, shot).At(400, 300), kWhite); }, 5000));
+  ASSERT_TRUE(e2e::WaitFor([&] { return e2e::Near(e2e::Shoot(window, shot).At(400, 300), kWhite); }, 5000));
   e2e::Capture("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --window " + window + " F4");
-  ASSERT_TRUE(WaitFor([&] { return e2e::ReadFile(run.output()).find("input minimise undone") != std::string::npos; },
+  ASSERT_TRUE(e2e::WaitFor([&] { return e2e::ReadFile(run.output()).find("input minimise undone") != std::string::npos; },
                       5000))
       << e2e::ReadFile(run.output());
-  EXPECT_TRUE(WaitFor([&] { return e2e::Near(e2e::Shoot(window, shot).At(400, 300), kWhite); }, 3000))
+  EXPECT_TRUE(e2e::WaitFor([&] { return e2e::Near(e2e::Shoot(window, shot).At(400, 300), kWhite); }, 3000))
       << "the window stayed dark";
-  ASSERT_TRUE(e2e::SendDeleteWindow(std::strtoul(window.c_str(), nullptr, 10)));
-  EXPECT_EQ(e2e::Wait(p, 15000), 0) << e2e::ReadFile(run.output());
+  EXPECT_EQ(run.Close(window), 0) << e2e::ReadFile(run.output());
 }
 
 class LargeDisplayInput : public e2e::Desktop {
@@ -130,10 +126,7 @@ TEST_F(LargeDisplayInput, ALargeScreenOpensInsideTheDisplayAndClicksLandRight) {
   MusicRun run;
   ASSERT_TRUE(run.Make());
   run.f.SetTextSetting(u"LastMusic", u"");  // starts on the track list
-  std::vector<std::string> args = run.f.Args(false);
-  args.insert(args.end(), {"--screen", "1080x1920", "--player", "sim"});
-  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), args, {e2e::kNoLeakCheck}, run.output());
-  const std::string window = e2e::VisibleWindow();
+  const std::string window = run.Start({"--screen", "1080x1920"});
   ASSERT_FALSE(window.empty()) << e2e::ReadFile(run.output());
   e2e::SleepMs(1000);
   int x = -1, y = -1, w = 0, h = 0;
@@ -149,9 +142,8 @@ TEST_F(LargeDisplayInput, ALargeScreenOpensInsideTheDisplayAndClicksLandRight) {
 
   // The second row of the list (screen y 160 to 216) at the window's scale.
   Click(window, w / 2, 188 * h / 1920);
-  EXPECT_TRUE(WaitFor([&] { return run.Value("CurrentTitle") == "\"02\""; }, 5000)) << e2e::ReadFile(run.output());
-  ASSERT_TRUE(e2e::SendDeleteWindow(std::strtoul(window.c_str(), nullptr, 10)));
-  EXPECT_EQ(e2e::Wait(p, 15000), 0) << e2e::ReadFile(run.output());
+  EXPECT_TRUE(e2e::WaitFor([&] { return run.Value("CurrentTitle") == "\"02\""; }, 5000)) << e2e::ReadFile(run.output());
+  EXPECT_EQ(run.Close(window), 0) << e2e::ReadFile(run.output());
 }
 
 }  // namespace
