@@ -2,9 +2,9 @@
 // view and the album flow.
 #include "core/log.h"
 #include "core/settings.h"
-#include "gfx/image_load.h"
-#include "gfx/display.h"
 #include "core/work_files.h"
+#include "gfx/display.h"
+#include "gfx/image_load.h"
 #include "gfx/surface.h"
 #include "library/album_table.h"
 #include "library/cover_art.h"
