@@ -10,6 +10,7 @@
 #include "app/main/device_backends.h"
 #include "app/main/cache_folder.h"
 #include "app/main/folders.h"
+#include "app/main/music_folder.h"
 #include "app/main/options.h"
 #include "app/main/program_folder.h"
 #include "app/main/signals.h"
@@ -109,6 +110,14 @@ int main(int argc, char** argv) {
   if (!plat::RegistryOpen(folders.configDir)) {
     std::fprintf(stderr, "orvane: cannot open the registry in %s\n", folders.configDir.c_str());
     return 2;
+  }
+  if (!options.musicFolder.empty()) {
+    std::string why;
+    if (!orvane_main::ChooseMusicFolder(orvane_main::AbsoluteDir(options.musicFolder), &why)) {
+      std::fprintf(stderr, "orvane: --music-folder: %s\n", why.c_str());
+      plat::RegistryClose();
+      return 2;
+    }
   }
   // The demo library, before the program starts (not for a registration run, nor
   // when another instance will be brought forward instead).

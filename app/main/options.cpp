@@ -53,7 +53,7 @@ const char* RunUsage() {
          "              [--audio auto|none] [--config-dir DIR] [--device-root DIR] [--program-dir DIR]\n"
          "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [--demo] [--device sim|linux]\n"
          "              [--sysfs-root DIR] [--mpris on|off] [--gsensor] [--cache-in-cache-folder]\n"
-         "              [-RegServer | -UnregServer]\n"
+         "              [--music-folder DIR] [-RegServer | -UnregServer]\n"
          "       orvane --help\n"
          "  --headless          no window: an in-memory screen, input from --script FILE\n"
          "  --script FILE       the headless input, one command a line; the run ends at its end\n"
@@ -67,6 +67,7 @@ const char* RunUsage() {
          "                      or smaller so that the window fits the display)\n"
          "  --rotate DEGREES    the display orientation found at start\n"
          "  --demo              make the demo library anew and start on it\n"
+         "  --music-folder DIR  play the music of this host folder from now on (stored as LastFolder)\n"
          "  --cache-in-cache-folder  keep the cache files and covers made for music folders in\n"
          "                      $XDG_CACHE_HOME/orvane (~/.cache/orvane), not in the folders\n"
          "  --device sim|linux  the simulated phone (orvane-ctl) or this machine's services (logind,\n"
@@ -106,6 +107,9 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
         return false;
       }
       o->mpris = std::string(v) == "on";
+    } else if (arg == "--music-folder") {
+      if (!value(&v)) return false;
+      o->musicFolder = v;
     } else if (arg == "--cache-in-cache-folder") {
       o->cacheInCacheFolder = true;
     } else if (arg == "--script") {

@@ -21,6 +21,7 @@ struct RunOptions {
   int height = 640;
   double zoom = 0;  // --zoom: 0 when not given (1, or smaller where the window would not fit)
   int orientation = 0;  // 0, 1 (90), 2 (180), 4 (270)
+  std::string musicFolder;  // --music-folder DIR: stored as LastFolder before the start
   bool cacheInCacheFolder = false;  // --cache-in-cache-folder: no music folder gets cache files
   bool demo = false;    // --demo: make the demo library anew and start on it
   // --device: the device services' back ends, "sim" (the simulated phone) or

@@ -1,6 +1,7 @@
 // The orvane command line as a newcomer meets it: the usage, unknown options,
 // a headless run without input, a machine without a display.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -67,6 +68,36 @@ TEST(CommandLine, AScriptWithoutQuitEndsTheRunAtItsEnd) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "Closing 10");  // closed the normal way
   EXPECT_EQ(lines.back(), "quit");
+}
+
+// --music-folder chooses the music folder in one step: stored as LastFolder (its
+// device path) before the start, which then lists it; a folder that is missing or
+// outside the device root is a usage error and changes nothing.
+TEST(CommandLine, MusicFolderIsStoredAsLastFolder) {
+  e2e::RunFolders f;
+  f.PresetSettings(0);
+  mkdir((f.dir.path + "/Own Music").c_str(), 0700);
+  e2e::WriteFile(f.dir.path + "/Own Music/01.mp3", "");
+  e2e::WriteFile(f.dir.path + "/s.txt", "wait 300\nquit\n");
+  const std::string hive = f.config() + "/HKEY_CURRENT_USER.reg";
+  const std::string output = f.dir.path + "/out.txt";
+  const struct {
+    std::string folder;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {"/tmp", 2, "is not under the device root"},
+      {f.dir.path + "/Missing", 2, "is no folder"},
+      {f.dir.path + "/Own Music", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    std::vector<std::string> args = f.Args(true);
+    args.insert(args.end(), {"--clock", "virtual", "--script", f.dir.path + "/s.txt", "--music-folder", c.folder});
+    EXPECT_EQ(e2e::Run(e2e::Binary("orvane"), args, 20000, {}, output), c.exitCode) << e2e::ReadFile(output);
+    EXPECT_NE(e2e::ReadFile(output).find(c.said), std::string::npos) << e2e::ReadFile(output);
+    EXPECT_EQ(e2e::HiveValue(hive, "LastFolder"), c.exitCode ? "\"\\\\\"" : "\"\\\\Own Music\"");
+  }
 }
 
 }  // namespace
