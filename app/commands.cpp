@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "device/power.h"
 #include "playback/playback_state.h"
+#include "playback/mpris_bridge.h"
 #include "playback/player_commands.h"
 #include "app/track_start.h"
 #include "playback/transport.h"
@@ -44,6 +45,7 @@ void OnPlayerCommand(uint32_t id, plat::LPARAM lParam) {
       break;
     case CMD_EXT_SET_VOLUME:
       d.SetVolume(static_cast<int>(lParam));
+      MprisRefresh();  // the remote shows the new volume at once
       break;
     case CMD_EXT_SAVE_VOLUME:
       WriteSettingDword(u"MusicVolume", static_cast<uint32_t>(AppSettings().MusicVolume));

@@ -70,9 +70,8 @@ void Refresh(plat::MprisSnapshot& s) {
 
 void Publish() {
   MprisBridgeState& b = Bridge();
-  if (!b.started) return;
   Refresh(b.snapshot);
-  plat::MprisUpdate(b.snapshot);
+  if (b.started) plat::MprisUpdate(b.snapshot);
 }
 
 void TrackStarted(const StartedTrack& t) {
@@ -192,8 +191,7 @@ void MprisBridgeStop() {
   events.playStateChanged.Unsubscribe(PlayStateChanged);
   events.positionChanged.Unsubscribe(PositionChanged);
   events.queueRebuilt.Unsubscribe(QueueRebuilt);
-  if (!b.started) return;
-  plat::MprisStop();
+  if (b.started) plat::MprisStop();
   b = MprisBridgeState{};
 }
 

@@ -86,4 +86,15 @@ TEST_F(MprisCommands, OpenUriPlaysATrackOfTheLibraryAndNothingElse) {
   EXPECT_EQ(pb::Current(), pb::Track('C', 1));
 }
 
+TEST_F(MprisCommands, RaiseBringsTheWindowForwardAndTheVolumeIsShownAtOnce) {
+  plat::ShowWindow(harness::MainWindow(), plat::SW_MINIMIZE);
+  plat::SetForegroundWindow(0);
+  Ask(MprisRequest::Raise, 0);
+  EXPECT_EQ(plat::GetForegroundWindow(), harness::MainWindow());
+  EXPECT_FALSE(plat::IsWindowMinimized(harness::MainWindow()));
+  Ask(MprisRequest::SetVolume, 250'000);
+  EXPECT_EQ(AppSettings().MusicVolume, 25);
+  EXPECT_DOUBLE_EQ(MprisCurrentSnapshot().volume, 0.25);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,13 @@ void SetDword(plat::HKEY root, const char16_t* path, const char16_t* name, uint3
 
 void DeleteKey(plat::HKEY root, const char16_t* path) { plat::RegDeleteKey(root, path); }
 
-enum class Machine { NoBluetooth, BroadcomStack, MicrosoftStack };
+enum class Machine { NoBluetooth, BroadcomStack, MicrosoftStack, MicrosoftStackWithGSensor };
 
 // The machine's Bluetooth as the start-up reads it, with the test plug-in listed.
 void Prepare(Machine machine) {
-  plat::SimSetGSensorPresent(false);
+  plat::SimSetGSensorPresent(machine == Machine::MicrosoftStackWithGSensor);
   SetDword(plat::HKEY_LOCAL_MACHINE, u"System\\State\\Hardware", u"Bluetooth", machine == Machine::NoBluetooth ? 0 : 1);
-  if (machine == Machine::MicrosoftStack) {
+  if (machine == Machine::MicrosoftStack || machine == Machine::MicrosoftStackWithGSensor) {
     SetDword(plat::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Bluetooth", u"Present", 1);
   } else {
     DeleteKey(plat::HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Bluetooth");
@@ -88,6 +89,22 @@ TEST_F(RemoteBridgeStart, TheMachinesBluetoothChoosesTheBridge) {
     EXPECT_EQ(RemoteBridge().pluginCount, c.plugins) << static_cast<int>(c.machine);
     harness::Stop();
   }
+}
+
+TEST_F(RemoteBridgeStart, WithTheGSensorThePlayerWindowsAreHookedTwoSecondsAfterTheStart) {
+  spec_.debugLog = true;
+  Begin(Machine::MicrosoftStackWithGSensor);
+  EXPECT_EQ(RemoteBridge().pluginCount, 0) << "no plug-ins: the player application's own";
+  EXPECT_TRUE(plat::TimerRunning(harness::MainWindow(), 1046));
+  harness::RunFor(2100);
+  EXPECT_FALSE(plat::TimerRunning(harness::MainWindow(), 1046)) << "fires once";
+  // No system media player under this device root: neither window is there.
+  const std::vector<std::string> log = harness::LogMessages();
+  auto has = [&](const std::string& prefix) {
+    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  };
+  EXPECT_TRUE(has("SC fail:"));
+  EXPECT_TRUE(has("SC WMP fail:"));
 }
 
 // The index trail of next, next, previous from entry 1.
