@@ -14,6 +14,7 @@
 #include "playback/mpris_bridge.h"
 #include "playback/playback_state.h"
 #include "tests/app/playback_fixture.h"
+#include "tests/support/no_session_bus.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ using plat::MprisRequest;
 class MprisCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
     plat::MprisSetEnabled(true);
     ASSERT_TRUE(pb::Start(spec_));
     harness::RunFor(0);
@@ -34,9 +30,6 @@ class MprisCommands : public ::testing::Test {
   void TearDown() override {
     harness::Stop();
     plat::MprisSetEnabled(false);
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-    }
   }
   static void Ask(MprisRequest request, int64_t value, const std::string& text = "") {
     MprisRequestToCommands(request, value, text, MprisCurrentSnapshot());
@@ -45,7 +38,7 @@ class MprisCommands : public ::testing::Test {
   static std::string Uri(char folder, int n) {
     return "file://" + harness::Root() + "/Music/" + folder + "/0" + std::to_string(n) + ".mp3";
   }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  NoSessionBus noBus_;
   pb::LibrarySetup spec_;
 };
 

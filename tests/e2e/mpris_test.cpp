@@ -15,17 +15,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    e2e::SleepMs(50);
-  }
-  return true;
-}
-
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
@@ -40,7 +29,7 @@ struct SessionBus {
     address = "unix:path=" + dir.path + "/bus";
     daemon = e2e::Spawn("/usr/bin/dbus-daemon", {"--session", "--nofork", "--address=" + address});
     struct stat st {};
-    WaitFor([&] { return stat((dir.path + "/bus").c_str(), &st) == 0; }, 5000);
+    e2e::WaitUntil([&] { return stat((dir.path + "/bus").c_str(), &st) == 0; }, 5000);
   }
   ~SessionBus() {
     kill(daemon.pid, SIGTERM);
@@ -57,51 +46,16 @@ struct SessionBus {
   }
 };
 
-bool Picture(const std::string& path) {
-  const std::string description =
-      "videotestsrc num-buffers=1 ! video/x-raw,width=64,height=64 ! jpegenc ! filesink location=\"" + path + "\"";
-  GError* error = nullptr;
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (error) g_error_free(error);
-  if (!pipeline) return false;
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
-                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const bool ok = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
-  if (end) gst_message_unref(end);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return ok;
-}
-
-void PresetResume(const e2e::RunFolders& f) {
-  plat::RegistryOpen(f.config());
-  plat::HKEY key;
-  if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) == plat::ERROR_SUCCESS) {
-    const char16_t folder[] = u"\\Music";
-    const char16_t track[] = u"\\Music\\01.mp3";
-    const uint32_t zero = 0;
-    plat::RegSetValueEx(key, u"LastFolder", plat::REG_SZ, reinterpret_cast<const uint8_t*>(folder), sizeof folder);
-    plat::RegSetValueEx(key, u"LastMusic", plat::REG_SZ, reinterpret_cast<const uint8_t*>(track), sizeof track);
-    plat::RegSetValueEx(key, u"LastDuration", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&zero), 4);
-    plat::RegFlushKey(key);
-    plat::RegCloseKey(key);
-  }
-  plat::RegistryClose();
-}
-
 TEST(Mpris, PlayerctlShowsWhatPlaysAndControlsIt) {
   ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
   e2e::RunFolders f;
   mkdir((f.dir.path + "/Music").c_str(), 0700);
   ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/01.mp3", 400));
   ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/02.mp3", 400));
-  ASSERT_TRUE(Picture(f.dir.path + "/Music/folder.jpg"));
+  ASSERT_TRUE(tone::Picture(f.dir.path + "/Music/folder.jpg"));
   f.PresetSettings(0);
   f.LinkSkin();
-  PresetResume(f);
+  f.PresetResume(u"\\Music\\01.mp3", 0);
   e2e::WriteFile(f.dir.path + "/s.txt", "wait 60000\nquit\n");
   std::vector<std::string> args = f.Args(true);
   args.insert(args.end(), {"--clock", "real", "--player", "gstreamer", "--audio", "none", "--script",
@@ -109,7 +63,7 @@ TEST(Mpris, PlayerctlShowsWhatPlaysAndControlsIt) {
 
   SessionBus bus;
   e2e::Process orvane = e2e::Spawn(e2e::Binary("orvane"), args, bus.Env(), f.dir.path + "/out.txt");
-  ASSERT_TRUE(WaitFor([&] { return bus.Playerctl({"status"}) == "Playing"; }, 15000))
+  ASSERT_TRUE(e2e::WaitUntil([&] { return bus.Playerctl({"status"}) == "Playing"; }, 15000))
       << bus.Playerctl({"status"}) << e2e::ReadFile(f.dir.path + "/out.txt");
   EXPECT_EQ(bus.Playerctl({"metadata", "title"}), "01");
   EXPECT_EQ(bus.Playerctl({"metadata", "mpris:artUrl"}), "file://" + f.dir.path + "/Music/folder.jpg");
@@ -118,29 +72,29 @@ TEST(Mpris, PlayerctlShowsWhatPlaysAndControlsIt) {
   const std::string followed = bus.dir.path + "/follow.txt";
   e2e::Process follower =
       e2e::Spawn("/usr/bin/playerctl", {"-p", "orvane", "--follow", "metadata", "title"}, bus.Env(), followed);
-  ASSERT_TRUE(WaitFor([&] { return Trimmed(e2e::ReadFile(followed)) == "01"; }, 5000));
+  ASSERT_TRUE(e2e::WaitUntil([&] { return Trimmed(e2e::ReadFile(followed)) == "01"; }, 5000));
 
   bus.Playerctl({"next"});
-  EXPECT_TRUE(WaitFor([&] { return bus.Playerctl({"metadata", "title"}) == "02"; }, 5000));
-  EXPECT_TRUE(WaitFor([&] { return Trimmed(e2e::ReadFile(followed)) == "01\n02"; }, 5000)) << e2e::ReadFile(followed);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return bus.Playerctl({"metadata", "title"}) == "02"; }, 5000));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return Trimmed(e2e::ReadFile(followed)) == "01\n02"; }, 5000)) << e2e::ReadFile(followed);
   kill(follower.pid, SIGTERM);
   e2e::Wait(follower, 5000);
 
   bus.Playerctl({"position", "30"});
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(e2e::WaitUntil([&] {
     const std::string at = bus.Playerctl({"position"});
     return !at.empty() && std::stod(at) >= 30.0 && std::stod(at) < 36.0;
   }, 5000)) << bus.Playerctl({"position"});
 
   bus.Playerctl({"play-pause"});
-  EXPECT_TRUE(WaitFor([&] { return bus.Playerctl({"status"}) == "Paused"; }, 5000));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return bus.Playerctl({"status"}) == "Paused"; }, 5000));
   EXPECT_NE(e2e::ReadFile(f.config() + "/HKEY_CURRENT_USER.reg").find("\"Status\"=dword:00000001"), std::string::npos)
       << "the program's own \"Status\" follows";
   bus.Playerctl({"pause"});  // already paused: nothing toggles
   e2e::SleepMs(300);
   EXPECT_EQ(bus.Playerctl({"status"}), "Paused");
   bus.Playerctl({"play"});
-  EXPECT_TRUE(WaitFor([&] { return bus.Playerctl({"status"}) == "Playing"; }, 5000));
+  EXPECT_TRUE(e2e::WaitUntil([&] { return bus.Playerctl({"status"}) == "Playing"; }, 5000));
 
   // Quit closes the program as a close request does.
   e2e::Run("/usr/bin/dbus-send", {"--session", "--type=method_call", "--print-reply", "--dest=org.mpris.MediaPlayer2.orvane", "/org/mpris/MediaPlayer2",

@@ -21,22 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 
-
-void PresetResume(const e2e::RunFolders& f, const char16_t* track, uint32_t position) {
-  plat::RegistryOpen(f.config());
-  plat::HKEY key;
-  if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) == plat::ERROR_SUCCESS) {
-    const char16_t folder[] = u"\\Music";
-    plat::RegSetValueEx(key, u"LastFolder", plat::REG_SZ, reinterpret_cast<const uint8_t*>(folder), sizeof folder);
-    plat::RegSetValueEx(key, u"LastMusic", plat::REG_SZ, reinterpret_cast<const uint8_t*>(track),
-                        static_cast<uint32_t>((std::char_traits<char16_t>::length(track) + 1) * 2));
-    plat::RegSetValueEx(key, u"LastDuration", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&position), 4);
-    plat::RegFlushKey(key);
-    plat::RegCloseKey(key);
-  }
-  plat::RegistryClose();
-}
-
 TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
   e2e::RunFolders f;
@@ -45,7 +29,7 @@ TEST(RealPlayback, ResumesFollowsTheQueueAndSurvivesAKill) {
   ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/02.mp3", 40));
   ASSERT_TRUE(tone::Encode(tone::kMp3Encoder, f.dir.path + "/Music/03.mp3", 20));
   f.PresetSettings(1);
-  PresetResume(f, u"\\Music\\01.mp3", 1);
+  f.PresetResume(u"\\Music\\01.mp3", 1);
   const std::string hive = f.config() + "/HKEY_CURRENT_USER.reg";
   e2e::WriteFile(f.dir.path + "/s.txt", "wait 60000\nquit\n");
   std::vector<std::string> args = f.Args(true);

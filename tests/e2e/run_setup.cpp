@@ -49,6 +49,21 @@ void RunFolders::SetTextSetting(const char16_t* name, const std::u16string& valu
   plat::RegistryClose();
 }
 
+void RunFolders::PresetResume(const char16_t* track, uint32_t position) const {
+  plat::RegistryOpen(config());
+  plat::HKEY key;
+  if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) == plat::ERROR_SUCCESS) {
+    const char16_t folder[] = u"\\Music";
+    plat::RegSetValueEx(key, u"LastFolder", plat::REG_SZ, reinterpret_cast<const uint8_t*>(folder), sizeof folder);
+    plat::RegSetValueEx(key, u"LastMusic", plat::REG_SZ, reinterpret_cast<const uint8_t*>(track),
+                        static_cast<uint32_t>((std::char_traits<char16_t>::length(track) + 1) * 2));
+    plat::RegSetValueEx(key, u"LastDuration", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&position), 4);
+    plat::RegFlushKey(key);
+    plat::RegCloseKey(key);
+  }
+  plat::RegistryClose();
+}
+
 void RunFolders::LinkSkin() const { symlink((AbsoluteBuildDir() + "/gfx").c_str(), (program() + "/gfx").c_str()); }
 
 std::string HiveValue(const std::string& hive, const std::string& name) {

@@ -22,6 +22,8 @@ struct RunFolders {
   void SetTextSetting(const char16_t* name, const std::u16string& value) const;
   // The build's skin pictures as gfx/ of the program folder (a link to <build>/gfx).
   void LinkSkin() const;
+  // The music folder "\Music" with track resumed at position (seconds) at the start.
+  void PresetResume(const char16_t* track, uint32_t position) const;
 };
 
 // The text after "name"= in the program's settings key of a hive file, as

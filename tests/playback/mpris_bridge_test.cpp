@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "playback/mpris_bridge.h"
 #include "playback/player_commands.h"
+#include "tests/support/no_session_bus.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ struct RequestCase {
 class MprisRequests : public ::testing::Test {
  protected:
   void SetUp() override {
-    // No session bus for this test: only the requests are looked at.
-    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
     plat::WindowSystemReset();
     plat::RegisterWindowClass(u"Orvane", plat::DefWindowProc);
     main_ = plat::CreateWindow(u"Orvane", u"Orvane", 0, 0, 0, 480, 640, 0);
@@ -51,11 +46,8 @@ class MprisRequests : public ::testing::Test {
     MprisBridgeStop();
     plat::MprisSetEnabled(false);
     plat::WindowSystemReset();
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-    }
   }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  NoSessionBus noBus_;  // only the requests are looked at
   std::vector<Posted> Taken() {
     std::vector<Posted> out;
     plat::Msg msg;

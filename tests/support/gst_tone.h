@@ -38,4 +38,10 @@ inline bool Encode(const std::string& encoder, const std::string& path, int tent
                 " ! filesink location=\"" + path + "\"");
 }
 
+// A small JPEG picture (a cover).
+inline bool Picture(const std::string& path) {
+  return Launch("videotestsrc num-buffers=1 ! video/x-raw,width=64,height=64 ! jpegenc ! filesink location=\"" + path +
+                "\"");
+}
+
 }  // namespace tone
