@@ -26,17 +26,15 @@ void LogOpen(plat::FileHandle* handle, const char16_t* fileName) {
   char16_t path[plat::kMaxPath];
   plat::CopyText(path, plat::kMaxPath, fileName);
   if (length >= 4 && fileName[1] != u':') {
-    char16_t module[plat::kMaxPath];
-    if (plat::GetModulePath(module, plat::kMaxPath)) {
-      std::u16string_view full(module);
-      size_t slash = full.rfind(u'\\');
-      if (slash != std::u16string_view::npos) {
-        std::u16string joined(full.substr(0, slash + 1));
-        joined += fileName;
-        // A name that no longer fits would open another file: no log then.
-        if (joined.size() >= plat::kMaxPath) return;
-        plat::CopyText(path, plat::kMaxPath, joined);
-      }
+    // The executable's folder, or the work folder when that cannot be written.
+    char16_t folder[plat::kMaxPath];
+    if (plat::GetWorkFolder(folder, plat::kMaxPath)) {
+      std::u16string joined(folder);
+      if (joined.empty() || joined.back() != u'\\') joined += u'\\';
+      joined += fileName;
+      // A name that no longer fits would open another file: no log then.
+      if (joined.size() >= plat::kMaxPath) return;
+      plat::CopyText(path, plat::kMaxPath, joined);
     }
   }
   // Created anew without following a link in its place: a link named like the log

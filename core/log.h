@@ -37,7 +37,8 @@ LogCapture& LogCaptureLines();
 
 // Creates the log file: a name shorter than 4 characters or with ':' as its second
 // character is used as it is; otherwise it replaces the file name of the
-// executable's full path. Write access, no sharing, always created anew. On
+// executable's full path (in the work folder when the program folder cannot be
+// written). Write access, no sharing, always created anew. On
 // failure the handle holds plat::kInvalidFile.
 void LogOpen(plat::FileHandle* handle, const char16_t* fileName);
 // One line with a single write; nothing when the handle is null.

@@ -7,6 +7,7 @@
 #include "gfx/skin.h"
 #include "gfx/skin_load.h"
 #include "platform/system.h"
+#include "platform/text.h"
 
 void LoadSkin() {
   LogDebug(u"Start loading gfx");
@@ -15,7 +16,9 @@ void LoadSkin() {
 
   char16_t folder[260] = {};
   plat::GetProgramFolder(folder, 260);
-  SetWorkFilePaths(skin, folder);
+  char16_t work[260] = {};
+  if (!plat::GetWorkFolder(work, 260)) plat::CopyText(work, 260, folder);
+  SetWorkFilePaths(skin, folder, work);
   LoadSkinPictures(skin, screen.display, skin.ProgramFolder, screen.layout);
   MakeSkinSurfaces(skin, screen.display, screen.layout);
 }

@@ -97,10 +97,10 @@ void MakeSkinSurfaces(SkinState& skin, const Display& display, const LayoutMetri
   MakeBrush(skin.BlueBrush, MakeColor(display, 31, 153, 255));
 }
 
-void SetWorkFilePaths(SkinState& skin, const std::u16string& programFolder) {
+void SetWorkFilePaths(SkinState& skin, const std::u16string& programFolder, const std::u16string& workFolder) {
   skin.ProgramFolder = programFolder;
   WorkFiles& files = ScratchPictures();
-  files.EmbeddedCoverFile = JoinProgramPath(programFolder, u"orvane.bmp");
-  files.FlowCoverFile = JoinProgramPath(programFolder, u"orvaneaf.bmp");
-  files.FlowBackgroundCoverFile = JoinProgramPath(programFolder, u"orvaneafbg.bmp");
+  files.EmbeddedCoverFile = JoinProgramPath(workFolder, u"orvane.bmp");
+  files.FlowCoverFile = JoinProgramPath(workFolder, u"orvaneaf.bmp");
+  files.FlowBackgroundCoverFile = JoinProgramPath(workFolder, u"orvaneafbg.bmp");
 }

@@ -45,5 +45,9 @@ void DeriveSkinWidths(SkinState& skin);
 // the three brushes.
 void MakeSkinSurfaces(SkinState& skin, const Display& display, const LayoutMetrics& layout);
 
-// The program folder, and the scratch picture paths built from it (ScratchPictures()).
-void SetWorkFilePaths(SkinState& skin, const std::u16string& programFolder);
+// The program folder, and the scratch picture paths (ScratchPictures()) in the work
+// folder (the program folder itself in the short form).
+void SetWorkFilePaths(SkinState& skin, const std::u16string& programFolder, const std::u16string& workFolder);
+inline void SetWorkFilePaths(SkinState& skin, const std::u16string& programFolder) {
+  SetWorkFilePaths(skin, programFolder, programFolder);
+}

@@ -50,6 +50,9 @@ GVariant* RootProperty(const char* name) {
   if (!std::strcmp(name, "CanQuit") || !std::strcmp(name, "CanRaise")) return g_variant_new_boolean(TRUE);
   if (!std::strcmp(name, "HasTrackList")) return g_variant_new_boolean(FALSE);
   if (!std::strcmp(name, "Identity")) return g_variant_new_string("Orvane");
+  // The installed .desktop file's name without ".desktop", so that a desktop
+  // matches the player to its launcher and icon.
+  if (!std::strcmp(name, "DesktopEntry")) return g_variant_new_string(ORVANE_APP_ID);
   if (!std::strcmp(name, "SupportedUriSchemes")) return Strings({"file"});
   if (!std::strcmp(name, "SupportedMimeTypes")) {
     return Strings({"audio/mpeg", "audio/x-wav", "audio/flac", "audio/ogg", "audio/x-ms-wma", "audio/mp4"});

@@ -237,6 +237,13 @@ bool GetProgramFolder(char16_t* out, size_t capacity) {
   return HostPathOut(ProgramFolderHost(), out, capacity);
 }
 
+bool GetWorkFolder(char16_t* out, size_t capacity) {
+  std::string dir = g_system.folders.workDir;
+  if (dir.empty()) return GetProgramFolder(out, capacity);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return HostPathOut(dir, out, capacity);
+}
+
 namespace {
 
 // The locale's short time without seconds and without the AM/PM marker: a 12-hour

@@ -30,6 +30,10 @@ bool GetMyMusicFolder(char16_t* out, size_t capacity);
 // program folder chosen at start-up, the path is that folder plus the executable's name.
 bool GetModulePath(char16_t* out, size_t capacity);
 bool GetProgramFolder(char16_t* out, size_t capacity);
+// The device path of the folder the log and the scratch pictures are written to:
+// the program folder, or the work folder chosen at start-up when that cannot be
+// written.
+bool GetWorkFolder(char16_t* out, size_t capacity);
 
 // Local time formatting with a picture of h, hh, H, HH, m, mm, s, ss, t, tt and
 // 'quoted text'; format null or empty = the system's short time format without
@@ -51,6 +55,9 @@ struct SystemFolders {
   // $XDG_CONFIG_HOME and no $HOME): it must be a private folder of this user.
   bool configShared = false;
   std::string musicDir;  // host path of My Music; empty: the XDG music folder
+  // Host path of the folder of the log and the scratch pictures; empty: the
+  // program folder (set when the program folder cannot be written).
+  std::string workDir;
 };
 void SystemSetFolders(const SystemFolders& folders);
 

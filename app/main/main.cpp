@@ -13,6 +13,7 @@
 #include "app/main/music_folder.h"
 #include "app/main/options.h"
 #include "app/main/program_folder.h"
+#include "app/main/work_folder.h"
 #include "app/main/signals.h"
 #include "app/main/start_notes.h"
 #include "app/startup.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
                  folders.configDir.c_str(), problem.c_str());
     return 2;
   }
+  std::string workProblem;
+  folders.workDir = orvane_main::WorkFolderFor(folders.programDir, folders.configDir, &workProblem);
   plat::SystemSetFolders(folders);
   // Without a usable runtime folder no other instance is found and none finds this one.
   if (!plat::MakePrivateFolder(folders.runtimeDir, &problem)) {
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
   }
   plat::FilesSetDeviceRoot(orvane_main::AbsoluteDir(options.deviceRoot));
   const bool programFolderInRoot = orvane_main::ShowProgramFolder(folders.programDir);
+  orvane_main::ShowWorkFolder(folders.workDir);
   SetCachePlace(orvane_main::ShowCacheFolder(orvane_main::DefaultCacheDir()), options.cacheInCacheFolder);
   if (!plat::RegistryOpen(folders.configDir)) {
     std::fprintf(stderr, "orvane: cannot open the registry in %s\n", folders.configDir.c_str());
@@ -169,7 +173,7 @@ int main(int argc, char** argv) {
   StaticStartup(true);
   // A second instance only brings the first forward: it has nothing to report.
   if (!registration && !plat::FindWindow(kMainWindowClass, nullptr))
-    orvane_main::NoteStartupProblems(plat::FilesDeviceRoot(), folders.programDir, programFolderInRoot);
+    orvane_main::NoteStartupProblems(plat::FilesDeviceRoot(), folders, programFolderInRoot, workProblem);
   const int exitCode = OrvaneMain(commandLine.c_str());
 
   if (sdl) plat::SdlUninstall();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main/program_folder.h"
+#include "app/main/work_folder.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "gfx/skin_load.h"
@@ -73,7 +74,9 @@ void NoteMusicFolder() {
 
 }  // namespace
 
-void NoteStartupProblems(const std::string& deviceRoot, const std::string& programDir, bool programFolderInRoot) {
+void NoteStartupProblems(const std::string& deviceRoot, const plat::SystemFolders& folders, bool programFolderInRoot,
+                         const std::string& workProblem) {
+  const std::string& programDir = folders.programDir;
   if (!programFolderInRoot) {
     std::fprintf(stderr, "orvane: the program folder %s lies outside the device root %s; the program sees it as %s\n",
                  programDir.c_str(), deviceRoot.c_str(), plat::ToUtf8(kProgramFolderMount).c_str());
@@ -82,8 +85,16 @@ void NoteStartupProblems(const std::string& deviceRoot, const std::string& progr
   NoteSkin(programDir);
   NoteMusicFolder();
   const plat::FileHandle log = DiagnosticLog().Log;
-  if (!log || log == plat::kInvalidFile)
-    std::fprintf(stderr, "orvane: cannot open the log %s/orvane.log (the log is off)\n", programDir.c_str());
+  if (!log || log == plat::kInvalidFile) {
+    const std::string& logDir = folders.workDir.empty() ? programDir : folders.workDir;
+    if (workProblem.empty())
+      std::fprintf(stderr, "orvane: cannot open the log %s/orvane.log (the log is off)\n", logDir.c_str());
+    else
+      std::fprintf(stderr,
+                   "orvane: cannot open the log: the program folder %s cannot be written and the state folder %s "
+                   "%s (the log is off)\n",
+                   programDir.c_str(), DefaultStateDir(folders.configDir).c_str(), workProblem.c_str());
+  }
 }
 
 }  // namespace orvane_main

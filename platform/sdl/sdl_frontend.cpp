@@ -449,6 +449,12 @@ bool SdlInstall(const SdlOptions& options, std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM/SIGINT close the program's window instead
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window's class (X11) and app id (Wayland) are the application's id, the
+  // installed .desktop file's StartupWMClass, so that a desktop matches the window
+  // to its launcher (SDL reads only the environment for them; a value the user
+  // set there is kept).
+  setenv("SDL_VIDEO_X11_WMCLASS", ORVANE_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", ORVANE_APP_ID, 0);
   auto fail = [error](const std::string& why) {
     if (error) *error = why;
     return false;
