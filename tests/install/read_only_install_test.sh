@@ -27,6 +27,7 @@ done
 [ -f "$program/HTCSensorSDK.dll" ] || fail "the sensor library is not beside the player"
 skin=$(find "$build/gfx" -name '*.png' | wc -l)
 [ "$skin" -gt 0 ] && [ "$(find "$program/gfx" -name '*.png' | wc -l)" -eq "$skin" ] || fail "the skin is not installed whole"
+[ -z "$(find "$program/gfx" -mindepth 1 ! -name '*.png')" ] || fail "gfx/ holds more than the skin's pictures"
 # lang.ini as the program reads it: UTF-16LE lines ending in CR LF.
 iconv -f UTF-16LE -t UTF-8 "$program/lang.ini" | grep -q $'^s_Quit=Quit\r$' || fail "lang.ini is not UTF-16LE with CR LF"
 
