@@ -3,7 +3,8 @@
 # makes the prefix read-only and starts the installed player headless as a user
 # who cannot write there (nobody, when the tests run as root): the first start
 # makes the demo library; a second one resumes a track whose picture is in its
-# tags. The log and the scratch picture must land in the state folder and
+# tags; the installed orvane-inspect loads that album's cover. The log and the
+# scratch pictures must land in the state folder and
 # nothing in the prefix.
 set -euo pipefail
 build=$1
@@ -90,6 +91,14 @@ run "$prefix/bin/orvane" --headless --clock virtual --script "$tmp/quit.txt" >"$
   { cat "$tmp/second.txt"; fail "the second start failed"; }
 [ -s "$log" ] || fail "no log in $state at the second start"
 [ -s "$state/orvane.bmp" ] || { ls -la "$state"; fail "no scratch picture in $state"; }
+
+# The installed orvane-inspect's album-flow loader puts its scratch picture there
+# too, for the album whose only picture is in the tags.
+album=$(dirname "$track")
+rm -f "$album/folder.jpg" "$album/orvane1.tag" "$album/orvane2.tag"
+run "$prefix/bin/orvane-inspect" cover "$album" >"$tmp/cover.txt" 2>&1 || { cat "$tmp/cover.txt"; fail "inspect cover failed"; }
+grep -q '"decoded": true' "$tmp/cover.txt" || { cat "$tmp/cover.txt"; fail "inspect cover decoded no picture"; }
+[ -s "$state/orvaneaf.bmp" ] || fail "no album-flow scratch picture in $state"
 
 [ "$(find "$prefix" | sort | md5sum)" = "$before" ] || fail "the run wrote into the prefix"
 echo "installed, read-only, started twice as $(run id -un 2>/dev/null || echo the user)"

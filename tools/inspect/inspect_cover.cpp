@@ -24,7 +24,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/main/folders.h"
 #include "app/main/program_folder.h"
+#include "app/main/work_folder.h"
 
 #include "core/log.h"
 #include "core/settings.h"
@@ -58,9 +60,10 @@ std::u16string LoggedAfter(const std::u16string& prefix) {
 
 bool Exists(const std::u16string& path) { return plat::GetFileAttributes(path.c_str()) != plat::kInvalidAttributes; }
 
-// The program folder as the program sees it; false when --program-dir names no folder
-// (the error is printed).
-bool ProgramFolder(const InspectArgs& args, std::u16string* folder) {
+// The program folder as the program sees it, and the folder of the scratch pictures
+// (the program folder, or the state folder when that cannot be written, as for
+// orvane); false when --program-dir names no folder (the error is printed).
+bool ProgramFolder(const InspectArgs& args, std::u16string* folder, std::u16string* work) {
   std::string host;
   if (args.Has("program-dir")) {
     char resolved[PATH_MAX];
@@ -88,11 +91,18 @@ bool ProgramFolder(const InspectArgs& args, std::u16string* folder) {
   // Outside the device root it is shown where orvane shows it.
   if (!orvane_main::ShowProgramFolder(host)) {
     *folder = orvane_main::kProgramFolderMount;
-    return true;
+  } else if (!plat::HostToDevice(host, folder)) {
+    InspectError(host + ": cannot be named as a device path");
+    return false;
   }
-  if (plat::HostToDevice(host, folder)) return true;
-  InspectError(host + ": cannot be named as a device path");
-  return false;
+  *work = *folder;
+  std::string problem;
+  const std::string state = orvane_main::WorkFolderFor(host, orvane_main::DefaultConfigDir(), &problem);
+  if (!state.empty()) {
+    orvane_main::ShowWorkFolder(state);
+    if (!plat::HostToDevice(state, work)) *work = orvane_main::kWorkFolderMount;
+  }
+  return true;
 }
 
 int RunCover(const InspectArgs& args) {
@@ -101,10 +111,10 @@ int RunCover(const InspectArgs& args) {
   if (args.positional.size() != 1 || (args.Has("panel") && !args.Has("track")) || width < 16 || height < 16 ||
       width > 8192 || height > 8192)
     return InspectError(kUsage, 2);
-  std::u16string folder, track, program;
+  std::u16string folder, track, program, work;
   if (!InspectInputFolder(args.positional[0], &folder)) return 1;
   if (args.Has("track") && !InspectInputFile(args.Get("track"), &track)) return 1;
-  if (!ProgramFolder(args, &program)) return 1;
+  if (!ProgramFolder(args, &program, &work)) return 1;
 
   ResetSettings();
   if (args.Has("config-dir")) LoadSettings();
@@ -115,7 +125,7 @@ int RunCover(const InspectArgs& args) {
   screen.layout.ScreenWidth = int32_t(width);
   screen.layout.ScreenHeight = int32_t(height);
   StartupMetricsFor(screen.layout, AppSettings().FullScreenAlbum);
-  SetWorkFilePaths(Skin(), program);
+  SetWorkFilePaths(Skin(), program, work);
   LogCaptureLines().on = true;
 
   // The album flow: a table of this one folder, its album loaded on the window thread.
