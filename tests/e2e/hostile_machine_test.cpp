@@ -357,8 +357,8 @@ TEST(HostileMachine, ASecondSignalWhileClosingEndsTheProgramAtOnce) {
     const std::string pipe = f.dir.path + "/script";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), RunArgs(f, pipe));
-    e2e::SleepMs(500);
-    ASSERT_TRUE(e2e::Running(p));
+    // Both signals are the program's own before the first is sent (a loaded machine starts it slowly).
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::TakesSignal(p, c.first) && e2e::TakesSignal(p, c.second); }, 20000));
     kill(p.pid, c.first);
     e2e::SleepMs(300);
     ASSERT_TRUE(e2e::Running(p)) << "the first signal only asks the window to close";
