@@ -67,6 +67,7 @@ bool OpenRawFrameBuffer(Display& d) {
   d.nativeYStride = fb.yStride;
   d.bitsPerPixel = 16;
   d.screenMemory = memory;
+  d.framePresented = false;
   d.screenPitch = pitch;
   d.physicalWidth = width;
   d.physicalHeight = height;
@@ -193,6 +194,7 @@ void DisplayClose(Display& d) {
   d.ownsBackBuffer = false;
   d.origin = d.origin90 = d.origin270 = nullptr;
   d.screenMemory = nullptr;
+  d.framePresented = false;
 }
 
 void DisplayDestroy(Display& d) {
@@ -228,6 +230,29 @@ int32_t SetOrientation(Display& d, int32_t o) {
   return Orientation0;
 }
 
+namespace {
+
+// The rows [first, end) of the back buffer that differ from the frame buffer,
+// which holds the frame shown last (first == end: none).
+struct ChangedRows {
+  int32_t first;
+  int32_t end;
+};
+
+bool RowDiffers(const Display& d, int32_t y) {
+  const uint8_t* back = reinterpret_cast<const uint8_t*>(d.backBuffer) + ptrdiff_t(y) * 2 * d.physicalWidth;
+  return std::memcmp(d.screenMemory + ptrdiff_t(y) * d.screenPitch, back, size_t(2 * d.physicalWidth)) != 0;
+}
+
+ChangedRows FindChangedRows(const Display& d) {
+  int32_t first = 0, end = d.physicalHeight;
+  while (first < end && !RowDiffers(d, first)) ++first;
+  while (end > first && !RowDiffers(d, end - 1)) --end;
+  return {first, end};
+}
+
+}  // namespace
+
 bool BeginDraw(Display& d) {
   if (!d.suspended) return true;
   d.lastError = DisplayErrorSuspended;
@@ -242,15 +267,15 @@ bool Present(Display& d) {
     return false;
   }
   if (!d.backBuffer) return false;
+  ++d.framesCompleted;
   if (d.outputPath != OutputRaw || !d.screenMemory) return true;  // a memory display has no screen
+  const ChangedRows rows = FindChangedRows(d);
+  if (d.framePresented && rows.first == rows.end) return true;  // the screen shows this frame already
   const int32_t row = 2 * d.physicalWidth;
-  if (d.screenPitch == row) {
-    std::memcpy(d.screenMemory, d.backBuffer, size_t(d.byteCount));
-  } else {
-    const uint8_t* from = reinterpret_cast<const uint8_t*>(d.backBuffer);
-    for (int32_t y = 0; y < d.physicalHeight; ++y)
-      std::memcpy(d.screenMemory + ptrdiff_t(y) * d.screenPitch, from + ptrdiff_t(y) * row, size_t(row));
-  }
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(d.backBuffer);
+  for (int32_t y = rows.first; y < rows.end; ++y)
+    std::memcpy(d.screenMemory + ptrdiff_t(y) * d.screenPitch, from + ptrdiff_t(y) * row, size_t(row));
+  d.framePresented = true;
   plat::PresentFrameBuffer();
   return true;
 }

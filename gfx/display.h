@@ -66,6 +66,8 @@ struct Display {
   int32_t lastError;
   bool keysTaken;       // hardware keys are delivered to the program
   bool ownsBackBuffer;  // the back buffer was allocated by the display
+  bool framePresented;  // a frame reached the screen; a frame equal to it is not presented again
+  uint32_t framesCompleted;  // frames the program finished with Present, shown or equal to the last
   Brush* pen;
   Brush* brush;
 };
@@ -109,6 +111,8 @@ void FillRect(Display& display, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
 
 bool BeginDraw(Display& display);
 bool EndDraw(Display& display);
+// Copies the back buffer to the screen and presents it; a frame equal to the one
+// on the screen is not presented again (only changed rows are copied).
 bool Present(Display& display);
 
 void FadeOut(Display& display, int32_t step);

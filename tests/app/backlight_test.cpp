@@ -55,11 +55,11 @@ class Backlight : public ::testing::Test {
 
   static bool Dark() { return Power().BacklightOff.load() != 0; }
   static bool Animating() { return plat::TimerRunning(harness::MainWindow(), AnimationTimer); }
-  // Frames presented during ms.
+  // Frames drawn during ms.
   static int FramesDuring(uint32_t ms) {
-    const int before = harness::PresentCount();
+    const int before = harness::FrameCount();
     harness::RunFor(ms);
-    return harness::PresentCount() - before;
+    return harness::FrameCount() - before;
   }
   static int LogCount(const std::string& line) {
     const std::vector<std::string> log = harness::LogMessages();

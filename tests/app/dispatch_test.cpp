@@ -283,10 +283,10 @@ TEST_F(Dispatch, AnimationTicksPresentTheListScreenOnWhiteAndNowPlayingOnBlack) 
   Views().ViewMode = NowPlayingView;
   harness::RunFor(70);
   EXPECT_EQ(harness::Pixel(240, 320), 0x0000);
-  const int presents = harness::PresentCount();
+  const int frames = harness::FrameCount();
   harness::RunFor(1000);
-  EXPECT_GE(harness::PresentCount() - presents, 15);  // one frame every 66 ms
-  EXPECT_LE(harness::PresentCount() - presents, 16);
+  EXPECT_GE(harness::FrameCount() - frames, 15);  // one frame every 66 ms
+  EXPECT_LE(harness::FrameCount() - frames, 16);
 }
 
 TEST_F(Dispatch, DisplaySettingsChangeFollowsTheSystemOrientationOnlyWithoutTheSensor) {

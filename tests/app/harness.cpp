@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/dispatch_targets.h"
 #include "core/log.h"
+#include "gfx/program_screen.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/com.h"
@@ -349,5 +350,6 @@ std::vector<std::string> LogMessages() { return ReadLogMessages(R().program + "/
 
 uint16_t Pixel(int x, int y) { return plat::HeadlessPresentedPixel(x, y); }
 int PresentCount() { return plat::HeadlessPresentCount(); }
+int FrameCount() { return static_cast<int>(Screen().display.framesCompleted); }
 
 }  // namespace harness

@@ -78,6 +78,9 @@ bool ReadString(plat::HKEY root, const char16_t* key, const char16_t* name, std:
 std::vector<std::string> LogMessages();
 // Pixels of the presented frame.
 uint16_t Pixel(int x, int y);
+// Frames the front end presented (a frame equal to the last one is not presented).
 int PresentCount();
+// Frames the program finished drawing, presented or not: the animation ticks and fade passes.
+int FrameCount();
 
 }  // namespace harness

@@ -41,9 +41,9 @@ using finger::Up;
 int FramesOfTap(int x, int y) {
   Down(x, y);
   harness::RunFor(plat::kScriptTapMs);
-  const int before = harness::PresentCount();
+  const int before = harness::FrameCount();
   Up(x, y, 0);
-  return harness::PresentCount() - before;
+  return harness::FrameCount() - before;
 }
 
 void Shot(const std::string& name) {
@@ -91,11 +91,11 @@ class NowPlayingScenario : public ::testing::Test {
 
   static const LayoutMetrics& M() { return Screen().layout; }
   static int32_t H() { return Skin().HeaderBarColumn.height; }
-  // Runs n animation ticks; each presents exactly one frame.
+  // Runs n animation ticks; each draws exactly one frame.
   static void Ticks(int n) {
-    const int before = harness::PresentCount();
+    const int before = harness::FrameCount();
     harness::RunFor(n * Tick);
-    ASSERT_EQ(harness::PresentCount() - before, n);
+    ASSERT_EQ(harness::FrameCount() - before, n);
   }
   // The middle of the repeat icon and of the shuffle icon.
   static int RepeatX() { return M().RepeatIconX + Skin().RepeatIconWidth / 2; }
@@ -374,6 +374,43 @@ TEST_F(NowPlayingScenario, ShotsOfAPlayingTrackWithItsControlsAndItsTrackPanel) 
   Shot("now_playing_panel.png");
   EXPECT_EQ(harness::Pixel(300, H() + 64 + 56 + 10), skin.BlueBrush.colour);
   Up(300, H() + 64 + 56 + 60, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Playing untouched, the screen changes once a second at most (the seek text's
+// tick): the animation ticks keep drawing, but only changed frames are presented.
+TEST_F(NowPlayingScenario, APlayingTrackUntouchedPresentsAboutOneFrameASecond) {
+  Playback().PlaybackPaused = 0;
+  harness::RunFor(2000);  // the header's fade-in is over
+  const int frames = harness::FrameCount(), presents = harness::PresentCount();
+  const int position = Playback().PlaybackPosition;
+  harness::RunFor(60000);
+  EXPECT_GE(harness::FrameCount() - frames, 900);  // one frame every 66 ms
+  EXPECT_LE(harness::PresentCount() - presents, 62);
+  EXPECT_GE(Playback().PlaybackPosition - position, 59);  // the track really played on
+}
+
+// A change on the screen reaches it at the next tick: the controls band the
+// tapped cover fades in (drawn at 0, then 5), then the seek text of a playing
+// track once a second.
+TEST_F(NowPlayingScenario, AChangeIsPresentedAtTheNextTick) {
+  harness::RunFor(2000);
+  int presents = harness::PresentCount();
+  harness::RunFor(10 * Tick);
+  EXPECT_EQ(harness::PresentCount(), presents);  // the controls hidden: nothing moves
+  Tap(M().ScreenWidth / 2, M().CoverTop + 200);
+  ASSERT_TRUE(Views().ControlsShown);
+  harness::RunFor(Tick);
+  harness::RunFor(Tick);
+  EXPECT_EQ(harness::PresentCount(), presents + 1);
+  harness::RunFor(20 * Tick);  // the band has faded in
+  presents = harness::PresentCount();
+  harness::RunFor(10000);
+  EXPECT_GE(harness::PresentCount() - presents, 9);  // the seek text's second tick
+  EXPECT_LE(harness::PresentCount() - presents, 12);
 }
 
 }  // namespace

@@ -84,13 +84,13 @@ uint64_t FrameHash() {
 struct Seen {
   std::vector<std::string> log;
   std::vector<std::string> written;
-  int presents = 0;
+  int drawn = 0;
   std::vector<uint64_t> frames;
 };
 
 class Recorder {
  public:
-  Recorder() : logMark_(harness::LogMessages().size()), values_(SettingsValues()), presents_(harness::PresentCount()) {}
+  Recorder() : logMark_(harness::LogMessages().size()), values_(SettingsValues()), drawn_(harness::FrameCount()) {}
   // A frame to compare, after the sequence (or a step of it).
   void Frame(const char* name) {
     seen_.frames.push_back(FrameHash());
@@ -109,20 +109,20 @@ class Recorder {
     for (const auto& [name, value] : values_) {
       if (!now.count(name)) seen_.written.push_back(name + "=");
     }
-    seen_.presents = harness::PresentCount() - presents_;
+    seen_.drawn = harness::FrameCount() - drawn_;
     return seen_;
   }
 
  private:
   size_t logMark_;
   Values values_;
-  int presents_;
+  int drawn_;
   Seen seen_;
 };
 
 // The recorded values of one sequence.
 struct Expected {
-  int presents;
+  int drawn;
   std::vector<std::string> log;
   std::vector<std::string> written;
   std::vector<uint64_t> frames;
@@ -131,7 +131,7 @@ struct Expected {
 // ORVANE_SEQUENCE_PRINT set: prints what was seen as the Expected it would be.
 void Print(const char* name, const Seen& seen) {
   if (!std::getenv("ORVANE_SEQUENCE_PRINT")) return;
-  std::printf("@@ %s\n{%d,\n{", name, seen.presents);
+  std::printf("@@ %s\n{%d,\n{", name, seen.drawn);
   for (const std::string& line : seen.log) {
     std::string quoted;
     for (char c : line) quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
@@ -152,7 +152,7 @@ void ExpectSeen(const char* name, const Seen& seen, const Expected& expected) {
   Print(name, seen);
   EXPECT_EQ(seen.log, expected.log) << name;
   EXPECT_EQ(seen.written, expected.written) << name;
-  EXPECT_EQ(seen.presents, expected.presents) << name;
+  EXPECT_EQ(seen.drawn, expected.drawn) << name;
   EXPECT_EQ(seen.frames, expected.frames) << name << ": see ORVANE_SEQUENCE_SHOTS above";
 }
 

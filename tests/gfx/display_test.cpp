@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -358,18 +359,44 @@ TEST_F(DisplayTest, FadesPresentSevenAndFiveFrames) {
   EXPECT_EQ(screen.Panel(0, 0), 0xFFFF);  // the last frame is the frame it started from
   EXPECT_EQ(screen.Panel(1, 0), 0x1234);
 
+  // Passes are counted as frames drawn: a pass equal to the frame on the screen
+  // (the fade has reached black) is drawn but not presented again.
+  auto passes = [&](auto fade, int32_t step) {
+    const uint32_t before = d.framesCompleted;
+    fade(d, step);
+    return d.framesCompleted - before;
+  };
+  EXPECT_EQ(passes(FadeIn, 0), 25u);  // a step below 1 counts as 1: 25 passes, never endless
   screen.presents = 0;
-  FadeIn(d, 0);  // a step below 1 counts as 1: 25 passes, never endless
-  EXPECT_EQ(screen.presents, 25);
-  screen.presents = 0;
-  FadeOut(d, -3);
-  EXPECT_EQ(screen.presents, 26);
-  screen.presents = 0;
-  FadeIn(d, INT32_MAX);  // one pass at 8; the next k does not overflow
+  EXPECT_EQ(passes(FadeOut, -3), 26u);
+  EXPECT_LT(screen.presents, 26);
+  EXPECT_EQ(passes(FadeIn, INT32_MAX), 1u);  // one pass at 8; the next k does not overflow
+  EXPECT_EQ(passes(FadeOut, INT32_MAX), 1u);
+}
+
+TEST_F(DisplayTest, AFrameEqualToTheShownOneIsNotPresentedAndOnlyChangedRowsAreCopied) {
+  Plain(4, 4);
+  ASSERT_TRUE(Open());
+  ClearBackBuffer(d, 0);
+  ASSERT_TRUE(Present(d));
+  EXPECT_EQ(screen.presents, 1);  // the first frame is shown even when it equals the empty screen
+  ASSERT_TRUE(Present(d));
   EXPECT_EQ(screen.presents, 1);
-  screen.presents = 0;
-  FadeOut(d, INT32_MAX);
-  EXPECT_EQ(screen.presents, 1);
+  d.backBuffer[2 * 4 + 3] = 0x1234;  // one pixel of the third row
+  ASSERT_TRUE(Present(d));
+  EXPECT_EQ(screen.presents, 2);
+  EXPECT_EQ(screen.Panel(3, 2), 0x1234);
+  ASSERT_TRUE(Present(d));
+  EXPECT_EQ(screen.presents, 2);
+  // A picture the front end drew over the frame itself (a message box) is
+  // replaced by the next frame, even one the program did not change.
+  const uint16_t dialog = 0x7777;
+  std::memcpy(screen.fb.pixels, &dialog, 2);
+  ASSERT_TRUE(Present(d));
+  EXPECT_EQ(screen.presents, 3);
+  EXPECT_EQ(screen.Panel(0, 0), 0);
+  EXPECT_EQ(screen.Panel(3, 2), 0x1234);
+  EXPECT_EQ(d.framesCompleted, 5u);
 }
 
 TEST(DisplaySpans, WideFillsColumnsAndFadesMatchThePixelArithmetic) {
