@@ -270,7 +270,8 @@ bool Present(Display& d) {
   ++d.framesCompleted;
   if (d.outputPath != OutputRaw || !d.screenMemory) return true;  // a memory display has no screen
   const ChangedRows rows = FindChangedRows(d);
-  if (d.framePresented && rows.first == rows.end) return true;  // the screen shows this frame already
+  const bool lost = plat::TakeScreenLostFrame();
+  if (d.framePresented && !lost && rows.first == rows.end) return true;  // the screen shows this frame already
   const int32_t row = 2 * d.physicalWidth;
   const uint8_t* from = reinterpret_cast<const uint8_t*>(d.backBuffer);
   for (int32_t y = rows.first; y < rows.end; ++y)

@@ -50,6 +50,13 @@ bool AcquireFrameBuffer(FrameBuffer* out) {
   return b->acquireFrameBuffer(out);
 }
 
+namespace {
+std::atomic<bool> g_frameLost{false};
+}  // namespace
+
+void ScreenLostFrame() { g_frameLost.store(true); }
+bool TakeScreenLostFrame() { return g_frameLost.exchange(false); }
+
 void PresentFrameBuffer() {
   const ScreenBackend* b = g_backend.load();
   if (b && b->presentFrameBuffer) b->presentFrameBuffer();

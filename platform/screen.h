@@ -42,6 +42,11 @@ int ScreenHeight();
 int ScreenOrientation();
 bool AcquireFrameBuffer(FrameBuffer* out);
 void PresentFrameBuffer();
+// A front end whose window stopped showing the frame buffer's picture (it was
+// cleared for a turn) says so; the next frame is then presented even when it
+// equals the frame buffer. TakeScreenLostFrame answers once and forgets.
+void ScreenLostFrame();
+bool TakeScreenLostFrame();
 int MessageBox(HWND owner, const char16_t* text, const char16_t* title, uint32_t flags);
 void SetWaitCursor(bool on);
 void SetFullScreen(uint32_t flags);

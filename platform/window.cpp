@@ -409,6 +409,7 @@ void WindowSystemReset() {
   s.timers.clear();
   s.timerTurn = false;
   s.pump = nullptr;
+  s.inputDescriptor = -1;
   s.foreground = 0;
   s.focus = 0;
   s.foreignHook = nullptr;

@@ -171,6 +171,10 @@ HWND SetFocus(HWND window);
 // timer. With nothing due anywhere it blocks until another thread posts.
 using InputPump = uint32_t (*)(uint32_t nowTicks);
 void SetInputPump(InputPump pump);
+// A descriptor that becomes readable when the pump has new input (a display
+// server's connection): GetMessage's wait ends on it too, so a pump that has it
+// need not ask to be called again soon. -1 takes it away.
+void SetInputDescriptor(int fd);
 
 // Start-up wiring and the reset the tests call between programs.
 void WindowSystemReset();

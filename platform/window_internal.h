@@ -58,6 +58,7 @@ struct WindowState {
   std::vector<TimerEntry> timers;  // in the order they were first set
   bool timerTurn = false;  // a due timer waited while input was delivered
   InputPump pump = nullptr;
+  int inputDescriptor = -1;  // readable when the pump has input (-1: none)
   HWND foreground = 0;
   HWND focus = 0;
   void (*foreignHook)(const char* description) = nullptr;

@@ -117,6 +117,7 @@ void WaitForInput(int timeoutMs) {
     std::lock_guard<std::mutex> guard(s.lock);
     wake = detail::WakeDescriptor(s);
     detail::RemoteCollectDescriptors(&fds, &windows);
+    if (s.inputDescriptor >= 0) fds.push_back(s.inputDescriptor);
   }
   std::vector<pollfd> polls;
   if (wake >= 0) polls.push_back(pollfd{wake, POLLIN, 0});
@@ -227,6 +228,7 @@ bool GetMessage(Msg* msg) {
       {
         std::lock_guard<std::mutex> guard(s.lock);
         detail::RemoteCollectDescriptors(&fds, &windows);
+        if (s.inputDescriptor >= 0) fds.push_back(s.inputDescriptor);
       }
       detail::LoopWait(deadline, wakes, fds.data(), fds.size());
       continue;
@@ -307,6 +309,15 @@ void SetInputPump(InputPump pump) {
   {
     std::lock_guard<std::mutex> guard(s.lock);
     s.pump = pump;
+  }
+  detail::WakeMessageLoop();
+}
+
+void SetInputDescriptor(int fd) {
+  WindowState& s = Windows();
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.inputDescriptor = fd;
   }
   detail::WakeMessageLoop();
 }

@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_frontend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <sys/stat.h>
 
@@ -23,7 +24,9 @@ namespace plat {
 
 namespace {
 
-constexpr uint32_t kPollMs = 10;  // SDL events cannot wake the message loop: poll
+// Where the display server's connection cannot be waited on (a driver other than
+// X11), SDL events cannot wake the message loop: it polls them this often.
+constexpr uint32_t kPollMs = 10;
 constexpr WPARAM kButtonDown = 1;
 // A minimise that the desktop has not carried out by then (an X server without a
 // window manager cannot) is undone, so the window does not stay black.
@@ -60,6 +63,7 @@ struct SdlState {
   bool minimiseAsked = false;    // the program minimised its window at minimiseTick
   uint32_t minimiseTick = 0;
   bool dark = false;             // the backlight is off: the window shows black
+  bool eventsWake = false;       // the display connection wakes the message loop: no polling
 };
 
 SdlState* g_sdl = nullptr;
@@ -146,6 +150,7 @@ void Turn(int orientation) {
   SDL_SetRenderDrawColor(g_sdl->renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_sdl->renderer);
   SDL_RenderPresent(g_sdl->renderer);
+  ScreenLostFrame();  // a first frame equal to the last one must be shown all the same
 }
 
 // The backlight went off or on (on the window thread): the window goes black
@@ -391,15 +396,34 @@ void HandleEvent(const SDL_Event& e) {
   }
 }
 
+// The earlier of two ticks (kInfinite: none).
+uint32_t Earlier(uint32_t a, uint32_t b) {
+  if (a == kInfinite) return b;
+  if (b == kInfinite) return a;
+  return static_cast<int32_t>(b - a) < 0 ? b : a;
+}
+
 uint32_t Pump(uint32_t now) {
   if (!g_sdl) return kInfinite;
   CheckMinimise(now);
   const uint32_t held = HeldRelease(now);
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
-  const uint32_t poll = now + kPollMs;
-  if (held != kInfinite && static_cast<int32_t>(held - poll) < 0) return held;
-  return poll;
+  uint32_t next = g_sdl->eventsWake ? kInfinite : now + kPollMs;
+  if (g_sdl->minimiseAsked) next = Earlier(next, g_sdl->minimiseTick + kMinimiseTimeoutMs);
+  return Earlier(next, held);
+}
+
+// The X11 connection of the window: readable when events arrive, so the message
+// loop waits on it instead of polling (-1 for other drivers).
+int EventDescriptor(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
 }
 
 // Wayland cannot be reached without a runtime folder; SDL's attempt would only
@@ -447,6 +471,9 @@ void SdlWindowSize(int* width, int* height) {
 bool SdlInstall(const SdlOptions& options, std::string* error) {
   if (g_sdl) return true;
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The software picture is blitted to the window as it is: without GL (which
+  // is llvmpipe on a machine without a GPU, most of an idle frame's cost).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM/SIGINT close the program's window instead
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The window's class (X11) and app id (Wayland) are the application's id, the
@@ -500,6 +527,9 @@ bool SdlInstall(const SdlOptions& options, std::string* error) {
   SetScreenBackend(&kBackend);
   SetPhoneTurnHandler(Turn);
   SetBacklightListener(BacklightChanged);
+  const int events = EventDescriptor(s->window);
+  s->eventsWake = events >= 0;
+  SetInputDescriptor(events);
   SetInputPump(Pump);
   return true;
 }
@@ -507,6 +537,7 @@ bool SdlInstall(const SdlOptions& options, std::string* error) {
 void SdlUninstall() {
   if (!g_sdl) return;
   SetInputPump(nullptr);
+  SetInputDescriptor(-1);
   SetPhoneTurnHandler(nullptr);
   SetBacklightListener(nullptr);
   if (GetScreenBackend() == &kBackend) SetScreenBackend(nullptr);

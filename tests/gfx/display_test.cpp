@@ -396,7 +396,13 @@ TEST_F(DisplayTest, AFrameEqualToTheShownOneIsNotPresentedAndOnlyChangedRowsAreC
   EXPECT_EQ(screen.presents, 3);
   EXPECT_EQ(screen.Panel(0, 0), 0);
   EXPECT_EQ(screen.Panel(3, 2), 0x1234);
-  EXPECT_EQ(d.framesCompleted, 5u);
+  // A window cleared by its front end (a turn) gets the next frame even unchanged, once.
+  plat::ScreenLostFrame();
+  ASSERT_TRUE(Present(d));
+  EXPECT_EQ(screen.presents, 4);
+  ASSERT_TRUE(Present(d));
+  EXPECT_EQ(screen.presents, 4);
+  EXPECT_EQ(d.framesCompleted, 7u);
 }
 
 TEST(DisplaySpans, WideFillsColumnsAndFadesMatchThePixelArithmetic) {
