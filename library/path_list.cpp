@@ -1,5 +1,10 @@
 #include "library/path_list.h"
 
+const std::u16string& SharedPath::Empty() {
+  static const std::u16string empty;
+  return empty;
+}
+
 PathList::~PathList() { EmptyPathList(*this); }
 
 void AppendPath(PathList& list, std::u16string path) {
@@ -33,7 +38,7 @@ const std::u16string* PathAt(const PathList& list, int index) {
   if (index < 0) return nullptr;
   PathNode* node = list.head;
   for (int i = 0; node && i < index; ++i) node = node->next;
-  return node ? &node->path : nullptr;
+  return node ? &node->path.str() : nullptr;
 }
 
 namespace {

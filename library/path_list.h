@@ -2,10 +2,33 @@
 // lists are sorted by.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
+
+// A path stored once and shared by every list that holds it (the scan's list,
+// the browse list, the play queue): copies share the one string, which never
+// changes after it is made.
+class SharedPath {
+ public:
+  SharedPath() = default;
+  SharedPath(std::u16string path) : text_(std::make_shared<const std::u16string>(std::move(path))) {}
+  const std::u16string& str() const { return text_ ? *text_ : Empty(); }
+  operator const std::u16string&() const { return str(); }
+  operator std::u16string_view() const { return str(); }
+  const char16_t* c_str() const { return str().c_str(); }
+  const char16_t* data() const { return str().data(); }
+  size_t size() const { return str().size(); }
+  bool empty() const { return str().empty(); }
+  friend bool operator==(const SharedPath& a, const std::u16string& b) { return a.str() == b; }
+
+ private:
+  static const std::u16string& Empty();
+  std::shared_ptr<const std::u16string> text_;
+};
 
 struct PathNode {
-  std::u16string path;
+  SharedPath path;
   PathNode* prev = nullptr;
   PathNode* next = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "platform/files.h"
 
 struct TrackEntry {
-  std::u16string path;
+  SharedPath path;  // shared with the library's track list it was taken from
   uint8_t playCount = 0;
 };
 

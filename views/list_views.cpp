@@ -121,7 +121,7 @@ void LoadFolderView() {
       BlitSurfaceTo(skin.ListPanel, screen.display, skin.ScratchText, FolderTextX,
                     v + (r / 2 - skin.ScratchText.height) / 2, 0, 0, 0, 0, OpKeyed, 32);
     }
-    const std::u16string sub = root ? node->path : library.BrowseFolder + node->path;
+    const std::u16string sub = root ? node->path.str() : library.BrowseFolder + node->path.str();
     if (HasSubfolders(sub.c_str())) {
       const Surface& mark = skin.SubButtonImage;
       BlitSurfaceTo(skin.ListPanel, screen.display, mark, w - mark.width - 16, v + (r / 2 - mark.height) / 2, 0, 0,
