@@ -2,7 +2,9 @@
 // library of 10 000 and 100 000 generated tracks against the same start with an
 // empty library. Each run starts the process, draws the first frame and quits at
 // once (the script is one "quit"); the line's time is the whole run, its counter
-// peak_MiB the process's peak resident memory. The ratios, and the goal for
+// peak_MiB the process's peak resident memory. The second argument 1 is a start
+// that resumes the library's first track (the play queue and the album table
+// are built) and plays it for 2 s of virtual time before quitting. The ratios, and the goal for
 // 100 000 tracks (under 300 ms and under 40 MiB), are printed after the table.
 #include <fcntl.h>
 #include <spawn.h>
@@ -29,14 +31,16 @@ bench::TempTree& Tree() {
   static bench::TempTree tree;
   return tree;
 }
-std::string Config(int tracks) { return Tree().path + "/cfg" + std::to_string(tracks); }
+std::string Config(int tracks, bool playing) {
+  return Tree().path + "/cfg" + std::to_string(tracks) + (playing ? "p" : "");
+}
 std::string Program() { return Tree().path + "/prog"; }
 std::string MusicFolder(int tracks) { return tracks ? "Music " + std::to_string(tracks / 1000) + "k" : "Empty"; }
 
 // The settings key of a run that is not the first, with LastFolder naming the library.
-bool PresetSettings(int tracks) {
-  std::filesystem::create_directories(Config(tracks));
-  if (!plat::RegistryOpen(Config(tracks))) return false;
+bool PresetSettings(int tracks, bool playing) {
+  std::filesystem::create_directories(Config(tracks, playing));
+  if (!plat::RegistryOpen(Config(tracks, playing))) return false;
   plat::HKEY key;
   bool ok = plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) ==
             plat::ERROR_SUCCESS;
@@ -48,6 +52,12 @@ bool PresetSettings(int tracks) {
     plat::RegSetValueEx(key, u"DebugOn", plat::REG_DWORD, reinterpret_cast<const uint8_t*>(&zero), 4);
     plat::RegSetValueEx(key, u"LastFolder", plat::REG_SZ, reinterpret_cast<const uint8_t*>(folder.c_str()),
                         uint32_t((folder.size() + 1) * 2));
+    if (playing && tracks) {
+      const std::u16string track =
+          folder + u"\\" + plat::FromUtf8(bench::ArtistName(0) + "\\" + bench::AlbumName(0) + "\\" + bench::TrackName(0));
+      plat::RegSetValueEx(key, u"LastMusic", plat::REG_SZ, reinterpret_cast<const uint8_t*>(track.c_str()),
+                          uint32_t((track.size() + 1) * 2));
+    }
     plat::RegFlushKey(key);
     plat::RegCloseKey(key);
   }
@@ -61,15 +71,16 @@ void BuildFixture() {
     if (entry.path().extension() == ".png")
       std::filesystem::copy_file(entry.path(), Program() + "/gfx/" + entry.path().filename().string());
   std::ofstream(Tree().path + "/quit.txt") << "quit\n";
+  std::ofstream(Tree().path + "/play.txt") << "wait 2000\nquit\n";
   std::filesystem::create_directories(Tree().path + "/Empty");
   for (int tracks : {10000, 100000}) bench::MakeMusicTree(Tree().path + "/" + MusicFolder(tracks), tracks);
 }
 
 // Runs the program once; false when it did not start or did not end with 0.
-bool RunOnce(int tracks, double* peakMiB) {
+bool RunOnce(int tracks, bool playing, double* peakMiB) {
   const std::string binary = ORVANE_BUILD_DIR "/orvane";
-  const std::string config = Config(tracks), program = Program(), root = Tree().path,
-                    script = Tree().path + "/quit.txt";
+  const std::string config = Config(tracks, playing), program = Program(), root = Tree().path,
+                    script = Tree().path + (playing ? "/play.txt" : "/quit.txt");
   const char* argv[] = {binary.c_str(), "--headless", "--clock", "virtual", "--player", "sim", "--audio", "none",
                         "--script", script.c_str(), "--config-dir", config.c_str(), "--program-dir",
                         program.c_str(), "--device-root", root.c_str(), nullptr};
@@ -90,13 +101,14 @@ bool RunOnce(int tracks, double* peakMiB) {
 
 void BM_Startup(benchmark::State& state) {
   const int tracks = int(state.range(0));
-  if (!PresetSettings(tracks)) {
+  const bool playing = state.range(1) != 0;
+  if (!PresetSettings(tracks, playing)) {
     state.SkipWithError("the settings could not be written");
     return;
   }
   double peak = 0, sum = 0;
   for (auto _ : state) {
-    if (!RunOnce(tracks, &peak)) {
+    if (!RunOnce(tracks, playing, &peak)) {
       state.SkipWithError("the program did not start and quit");
       break;
     }
@@ -113,30 +125,37 @@ int main(int argc, char** argv) {
   // profiling by hand (remove the folder afterwards).
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--print-fixture") {
-      PresetSettings(100000);
+      PresetSettings(100000, false);
       std::printf("%s/orvane --headless --clock virtual --player sim --audio none --script %s/quit.txt "
                   "--config-dir %s --program-dir %s --device-root %s\n",
-                  ORVANE_BUILD_DIR, Tree().path.c_str(), Config(100000).c_str(), Program().c_str(),
+                  ORVANE_BUILD_DIR, Tree().path.c_str(), Config(100000, false).c_str(), Program().c_str(),
                   Tree().path.c_str());
       Tree().path.clear();  // kept
       return 0;
     }
-  for (int tracks : {0, 10000, 100000})
-    benchmark::RegisterBenchmark("BM_Startup", BM_Startup)->Arg(tracks)->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (int playing : {0, 1})
+    for (int tracks : {0, 10000, 100000})
+      benchmark::RegisterBenchmark("BM_Startup", BM_Startup)
+          ->Args({tracks, playing})
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
   const std::vector<bench::RatioPair> pairs = {
-      {"BM_Startup/10000/real_time", "BM_Startup/0/real_time", "start-up 10k tracks / empty library", 0},
-      {"BM_Startup/100000/real_time", "BM_Startup/0/real_time", "start-up 100k tracks / empty library", 0},
+      {"BM_Startup/10000/0/real_time", "BM_Startup/0/0/real_time", "start-up 10k tracks / empty library", 0},
+      {"BM_Startup/100000/0/real_time", "BM_Startup/0/0/real_time", "start-up 100k tracks / empty library", 0},
+      {"BM_Startup/100000/1/real_time", "BM_Startup/0/1/real_time", "start playing, 100k tracks / empty library", 0},
   };
   bench::MedianReporter reporter;
   bench::RunWithRatios(argc, argv, pairs, &reporter);
-  for (int tracks : {0, 10000, 100000}) {
-    const std::string name = "BM_Startup/" + std::to_string(tracks) + "/real_time";
-    if (!reporter.seconds.count(name)) continue;
-    const double ms = reporter.seconds.at(name) * 1e3;
-    const double mib = reporter.counters[name]["peak_MiB"];
-    std::printf("start-up, %6d tracks: %7.1f ms, peak %5.1f MiB", tracks, ms, mib);
-    if (tracks == 100000) std::printf("   (goal under 300 ms and under 40 MiB: %s)", ms < 300 && mib < 40 ? "ok" : "OVER");
-    std::printf("\n");
-  }
+  for (int playing : {0, 1})
+    for (int tracks : {0, 10000, 100000}) {
+      const std::string name = "BM_Startup/" + std::to_string(tracks) + "/" + std::to_string(playing) + "/real_time";
+      if (!reporter.seconds.count(name)) continue;
+      const double ms = reporter.seconds.at(name) * 1e3;
+      const double mib = reporter.counters[name]["peak_MiB"];
+      std::printf("%s, %6d tracks: %7.1f ms, peak %5.1f MiB", playing ? "start playing" : "start-up", tracks, ms, mib);
+      if (tracks == 100000 && !playing) std::printf("   (goal under 300 ms: %s)", ms < 300 ? "ok" : "OVER");
+      if (tracks == 100000 && playing) std::printf("   (goal under 40 MiB: %s)", mib < 40 ? "ok" : "OVER");
+      std::printf("\n");
+    }
   return 0;
 }
