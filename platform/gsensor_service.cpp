@@ -1,7 +1,9 @@
 #include "platform/gsensor_service.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/gsensor.h"
 #include "platform/registry.h"
@@ -40,12 +42,27 @@ bool WriteValue(const uint32_t* value) {
   return rc == ERROR_SUCCESS;
 }
 
+// How long the answer waits for the subscription that follows the start (real time).
+constexpr int kSubscriptionWaitMs = 5000;
+constexpr uint32_t kSubscriptionPollMs = 2;
+
+// The program sets the start event and then subscribes to the value: the answer
+// waits (bounded) until the subscription is there.
+void AwaitSubscription(Service& s) {
+  for (int waited = 0; waited < kSubscriptionWaitMs; waited += kSubscriptionPollMs) {
+    if (RegValueWatched(HKEY_LOCAL_MACHINE, kGSensorKey, kGSensorValue)) return;
+    if (WaitForEvent(s.quit, 0) == kWaitObject0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSubscriptionPollMs));
+  }
+}
+
 // Answers each start with the orientation the value holds, until quit.
 uint32_t AnswerStarts(void*) {
   Service& s = State();
   const EventHandle events[2] = {s.start, s.quit};
   while (WaitForEvents(2, events, kInfinite) == kWaitObject0) {
     ResetEvent(s.start);
+    AwaitSubscription(s);
     uint32_t value = 0;
     if (RegReadDword(HKEY_LOCAL_MACHINE, kGSensorKey, kGSensorValue, &value)) GSensorWriteOrientation(value & 0xF);
   }

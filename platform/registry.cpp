@@ -612,6 +612,18 @@ uint32_t RegNotifyWindow(HKEY root, const char16_t* subKey, const char16_t* name
   return n.id;
 }
 
+bool RegValueWatched(HKEY root, const char16_t* subKey, const char16_t* name) {
+  if (!ValidHandle(root) || !name) return false;
+  std::vector<std::u16string_view> parts;
+  if (!SplitPath(subKey ? subKey : u"", &parts)) return false;
+  RegistryState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  const std::u16string path = JoinPath(root->path, parts);
+  return std::any_of(s.notifications.begin(), s.notifications.end(), [&](const Notification& n) {
+    return n.hive == root->hive && EqualsNoCase(n.path, path) && (n.anyValue || EqualsNoCase(n.name, name));
+  });
+}
+
 bool RegNotifyClose(uint32_t notification) {
   RegistryState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);

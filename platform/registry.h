@@ -69,6 +69,9 @@ long RegFlushKey(HKEY key);
 uint32_t RegNotifyWindow(HKEY root, const char16_t* subKey, const char16_t* name,
                          HWND window, uint32_t message);
 bool RegNotifyClose(uint32_t notification);
+// Some window is notified of changes of the value (a service that reports its
+// state to a subscriber waits for the subscription with it).
+bool RegValueWatched(HKEY root, const char16_t* subKey, const char16_t* name);
 
 // Convenience readers used by status code (open, read, close).
 bool RegReadDword(HKEY root, const char16_t* subKey, const char16_t* name, uint32_t* value);

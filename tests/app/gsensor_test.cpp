@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,6 +45,18 @@ bool StartWithSensor(const SensorSetup& sensor) {
 
 uint8_t Mode() { return Views().ViewMode; }
 
+// Runs the program's loop until done() holds or 10 s of real time passed.
+template <typename Done>
+bool RunUntilReal(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    harness::RunFor(0);
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void Turn(uint32_t code) {
   ASSERT_TRUE(plat::SimTurnPhone(code));
   harness::RunFor(0);
@@ -55,6 +69,9 @@ class Orientation : public ::testing::Test {
     pb::Begin(0);
     harness::RunFor(2000);
     ASSERT_EQ(Mode(), NowPlayingView);
+    // The service answers the program's subscription from a thread of its own, in
+    // real time: the tests begin once that first report has arrived.
+    ASSERT_TRUE(RunUntilReal([] { return Sensor().OrientationState != OrientationUnknown; }));
   }
   void TearDown() override { harness::Stop(); }
 };
