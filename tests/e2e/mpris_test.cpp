@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 
 #include "platform/registry.h"
@@ -73,6 +74,18 @@ TEST(Mpris, PlayerctlShowsWhatPlaysAndControlsIt) {
   e2e::Process follower =
       e2e::Spawn("/usr/bin/playerctl", {"-p", "orvane", "--follow", "metadata", "title"}, bus.Env(), followed);
   ASSERT_TRUE(e2e::WaitUntil([&] { return Trimmed(e2e::ReadFile(followed)) == "01"; }, 5000));
+
+  // DesktopEntry names the .desktop file the build installs, so a desktop finds the
+  // player's launcher and icon.
+  const std::string entry = bus.dir.path + "/entry.txt";
+  e2e::Run("/usr/bin/dbus-send", {"--session", "--print-reply=literal", "--dest=org.mpris.MediaPlayer2.orvane",
+                                  "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+                                  "string:org.mpris.MediaPlayer2", "string:DesktopEntry"},
+           5000, bus.Env(), entry);
+  const std::string reply = Trimmed(e2e::ReadFile(entry));  // "variant       ID"
+  const std::string id = reply.substr(reply.rfind(' ') + 1);
+  EXPECT_TRUE(std::ifstream(e2e::AbsoluteBuildDir() + "/packaging/" + id + ".desktop").good())
+      << "DesktopEntry \"" << reply << "\" names no desktop entry of the build";
 
   bus.Playerctl({"next"});
   EXPECT_TRUE(e2e::WaitUntil([&] { return bus.Playerctl({"metadata", "title"}) == "02"; }, 5000));
