@@ -172,6 +172,12 @@ struct MediaBackend {
   // The program's call as it arrives ("open PATH", "play", "pause", "stop",
   // "seek S", "close"), before the host looks at it; may be null.
   void (*observe)(void* player, const char* call);
+  // May be null (no gapless playback): the media to play on without a gap when the
+  // open one reaches its end (empty: none). The back end that takes it reports
+  // MediaAdvanced when its first sample plays, instead of MediaEnded.
+  void (*queueNext)(void* player, const char16_t* path);
+  // May be null: the ReplayGain mode (MediaReplayGain) for the media loaded from now on.
+  void (*setReplayGain)(void* player, int32_t mode);
 };
 void SetMediaBackend(const MediaBackend* backend);
 const MediaBackend* GetMediaBackend();
@@ -218,6 +224,16 @@ void MediaPutAutoStart(MediaControl* control, bool on);
 int32_t MediaVolume(MediaControl* control);
 void MediaPutVolume(MediaControl* control, int32_t volume);
 void MediaPutEnableErrorDialogs(MediaControl* control, bool on);
+// The media to follow the current one without a gap (null or empty: none, the
+// default). A back end that plays it on reports the current media's end as ever
+// (MediaEnded, then Stopped) when the follower's first sample plays, and a put_URL
+// of the follower then opens it at once (Transitioning, Buffering, then the wished
+// state) without stopping what plays; any other put_URL opens as ever. Without
+// gapless playback in the back end the end of the media is its end.
+void MediaPutNextUrl(MediaControl* control, const char16_t* url);
+// ReplayGain from the tags of the media: off, each track's gain, its album's.
+enum MediaReplayGain : int32_t { ReplayGainOff = 0, ReplayGainTrack = 1, ReplayGainAlbum = 2 };
+void MediaPutReplayGain(MediaControl* control, int32_t mode);
 // The current playlist (the one media that was put) and its items.
 int32_t MediaPlaylistCount(MediaControl* control);
 // false for an index without an item.
@@ -231,6 +247,8 @@ bool MediaItemInfo(MediaControl* control, int32_t index, const char16_t* attribu
 void MediaOpened(MediaControl* control);  // it opened (Buffering, then the wished state)
 void MediaFailed(MediaControl* control);  // missing, undecodable, no codec, a decoding error
 void MediaEnded(MediaControl* control);   // played to its end (MediaEnded, then Stopped)
+// The follower (MediaPutNextUrl) plays on without a gap: its first sample plays.
+void MediaAdvanced(MediaControl* control);
 
 // The state the host keeps for a control, as it is now.
 struct MediaStatus {
@@ -245,6 +263,9 @@ struct MediaStatus {
   bool autoStart = true;
   bool errorDialogs = true;
   int32_t volume = 50;
+  std::u16string nextUrl;        // the follower handed to the back end
+  bool followerPlaying = false;  // url is the follower, playing since the end of the one before
+  uint32_t openGeneration = 0;   // counts the opens, so that a late report of one is dropped
 };
 const MediaStatus& MediaStatusOf(const MediaControl* control);
 

@@ -67,6 +67,9 @@ LRESULT HostWindowProc(HWND window, uint32_t message, WPARAM w, LPARAM l) {
         DestroyControl(control);
       }
       return 0;
+    case detail::kMediaFollowerOpenedMessage:
+      if (MediaControl* control = ControlOf(window)) detail::FollowerOpened(control, w);
+      return 0;
     case kMediaNotifyMessage:
       if (MediaControl* control = ControlOf(window)) control->backend->notify(control->player, w, l);
       return 0;

@@ -34,5 +34,10 @@ void RaiseMediaError(MediaControl* control);
 // dispatch id and one VT_I4 argument).
 void RaiseEvent(MediaControl* control, int32_t dispId, int32_t value);
 
+// The host window's own message: the follower put again has opened (wParam: the
+// open's generation; a later open drops it).
+constexpr uint32_t kMediaFollowerOpenedMessage = WM_USER + 0x3A1;
+void FollowerOpened(MediaControl* control, WPARAM generation);
+
 }  // namespace detail
 }  // namespace plat

@@ -45,6 +45,30 @@ void Run(MediaControl* control) {
   Enter(control, PlayStatePlaying);
 }
 
+// The open of a media: its first notifications; the back end opens it, or (the
+// follower already playing) the host reports it open from its message queue.
+void BeginOpen(MediaControl* control, const char16_t* url, bool follower) {
+  MediaStatus& s = control->status;
+  s.url = url;
+  s.opened = false;
+  s.failed = false;
+  s.wantPlay = s.autoStart;
+  s.wantPause = false;
+  s.pendingSeek = -1;
+  s.nextUrl.clear();
+  s.followerPlaying = false;
+  ++s.openGeneration;
+  if (Older(control)) Enter(control, PlayStateStopped);
+  s.state = PlayStateTransitioning;
+  detail::RaiseEvent(control, DispIdOpenStateChange, 0);
+  detail::RaisePlayStateChange(control, PlayStateTransitioning);
+  if (follower) {
+    PostMessage(control->host, detail::kMediaFollowerOpenedMessage, s.openGeneration, 0);
+  } else {
+    control->backend->preroll(control->player);
+  }
+}
+
 }  // namespace
 
 const MediaStatus& MediaStatusOf(const MediaControl* control) { return control->status; }
@@ -54,6 +78,9 @@ HRESULT MediaClose(MediaControl* control) {
   Observe(control, "close");
   control->backend->unload(control->player);
   MediaStatus& s = control->status;
+  s.nextUrl.clear();
+  s.followerPlaying = false;
+  ++s.openGeneration;
   s.closed = true;
   s.opened = false;
   s.url.clear();
@@ -67,19 +94,14 @@ HRESULT MediaPutUrl(MediaControl* control, const char16_t* url) {
   Observe(control, ("open " + ToUtf8(url)).c_str());
   MediaStatus& s = control->status;
   if (s.closed || !*url) return E_FAIL;
+  // The follower that plays on since the end of the media before is not loaded again.
+  if (s.followerPlaying && EqualsNoCase(url, s.url)) {
+    BeginOpen(control, url, true);
+    return S_OK;
+  }
   const HRESULT loaded = control->backend->load(control->player, url);
   if (loaded < 0) return loaded;
-  s.url = url;
-  s.opened = false;
-  s.failed = false;
-  s.wantPlay = s.autoStart;
-  s.wantPause = false;
-  s.pendingSeek = -1;
-  if (Older(control)) Enter(control, PlayStateStopped);
-  s.state = PlayStateTransitioning;
-  detail::RaiseEvent(control, DispIdOpenStateChange, 0);
-  detail::RaisePlayStateChange(control, PlayStateTransitioning);
-  control->backend->preroll(control->player);
+  BeginOpen(control, url, false);
   return S_OK;
 }
 
@@ -200,6 +222,40 @@ void MediaOpened(MediaControl* control) {
     Enter(control, s.wantPause ? PlayStatePaused : PlayStateReady);
   }
 }
+
+void MediaAdvanced(MediaControl* control) {
+  MediaStatus& s = control->status;
+  if (!HasMedia(s) || !s.opened || s.state != PlayStatePlaying || s.nextUrl.empty()) return;
+  s.url = s.nextUrl;
+  s.nextUrl.clear();
+  s.followerPlaying = true;
+  s.state = PlayStateStopped;
+  detail::RaisePlayStateChange(control, PlayStateMediaEnded);
+  detail::RaisePlayStateChange(control, PlayStateStopped);
+}
+
+void MediaPutNextUrl(MediaControl* control, const char16_t* url) {
+  if (!detail::MediaAnswers(control, MediaIid::Player)) return;
+  MediaStatus& s = control->status;
+  const std::u16string next = url ? url : u"";
+  if (s.closed || next == s.nextUrl) return;
+  s.nextUrl = next;
+  if (control->backend->queueNext) control->backend->queueNext(control->player, next.c_str());
+}
+
+void MediaPutReplayGain(MediaControl* control, int32_t mode) {
+  if (!detail::MediaAnswers(control, MediaIid::Settings)) return;
+  if (mode != ReplayGainTrack && mode != ReplayGainAlbum) mode = ReplayGainOff;
+  if (control->backend->setReplayGain) control->backend->setReplayGain(control->player, mode);
+}
+
+namespace detail {
+
+void FollowerOpened(MediaControl* control, WPARAM generation) {
+  if (static_cast<uint32_t>(generation) == control->status.openGeneration) MediaOpened(control);
+}
+
+}  // namespace detail
 
 void MediaFailed(MediaControl* control) {
   MediaStatus& s = control->status;

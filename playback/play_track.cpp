@@ -8,6 +8,7 @@
 #include "library/media_probe.h"
 #include "library/tags.h"
 #include "platform/clock.h"
+#include "playback/gapless.h"
 #include "playback/play_queue.h"
 #include "playback/play_status.h"
 #include "playback/playback_state.h"
@@ -66,6 +67,7 @@ int PlayTrack(const char16_t* path, int start, bool startPaused) {
   started.durationSeconds = playback.TrackDuration;
   started.paused = startPaused;
   OnTransportEvents().trackStarted.Announce(started);
+  OfferGaplessSuccessor();
   return 1;
 }
 

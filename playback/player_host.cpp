@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "playback/gapless.h"
 #include "playback/play_queue.h"
 #include "playback/playback_state.h"
 #include "playback/player_events.h"
@@ -116,6 +117,7 @@ void ApplyPlayerSettings() {
   plat::MediaPutVolume(player, AppSettings().MusicVolume);
   plat::MediaPutAutoStart(player, false);
   plat::MediaPutEnableErrorDialogs(player, false);
+  plat::MediaPutReplayGain(player, AppSettings().ReplayGain);
 }
 
 int32_t PlayerOpen(const char16_t* path) {
@@ -185,6 +187,7 @@ void PollPlayerPosition() {
   PlayerHostState& h = PlayerHost();
   playback.PlaybackPosition = static_cast<int32_t>(PlayerPosition());
   OnTransportEvents().positionChanged.Announce(playback.PlaybackPosition);
+  OfferGaplessSuccessor();
   // The last track and its position survive a crash: saved every 30 s of playing.
   const uint32_t now = plat::GetTickCount();
   if (AppSettings().SaveLastMusic && playback.TrackLoaded && now - h.lastResumeSaveTick >= kResumeSaveMs) {

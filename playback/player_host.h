@@ -30,7 +30,7 @@ PlayerHostState& PlayerHost();
 int InitPlayer(plat::HWND mainWindow);
 // The player's controls interface; false when it cannot be obtained.
 bool GetPlayerControls();
-// Volume from MusicVolume, autoStart off, error dialogs off.
+// Volume from MusicVolume, autoStart off, error dialogs off, ReplayGain from its setting.
 void ApplyPlayerSettings();
 
 // The operations (nothing happens without a player).

@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
   plat::ClockUseVirtual(options.virtualClock);
   plat::MprisSetEnabled(options.mpris);
   // The media back end, once: the simulated player or GStreamer (without sound for --audio none).
+  // --audio file:PATH writes what would be played to a WAVE file.
+  const bool toFile = options.audio.rfind("file:", 0) == 0;
   plat::SetMediaBackend(options.player == "sim" ? plat::SimMediaBackend()
+                        : toFile                ? plat::GstMediaBackendToWaveFile(options.audio.substr(5))
                                                 : plat::GstMediaBackend(options.audio != "none"));
   // The simulated player knows each file's length, as a real one does.
   if (options.player == "sim") plat::SimMediaSetLengthSource(MediaFileDurationMs);

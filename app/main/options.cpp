@@ -50,7 +50,7 @@ bool ProgramSwitch(const std::string& arg) {
 
 const char* RunUsage() {
   return "usage: orvane [--headless --script FILE] [--clock virtual|real] [--player gstreamer|sim]\n"
-         "              [--audio auto|none] [--config-dir DIR] [--device-root DIR] [--program-dir DIR]\n"
+         "              [--audio auto|none|file:PATH] [--config-dir DIR] [--device-root DIR] [--program-dir DIR]\n"
          "              [--screen WxH] [--zoom N] [--rotate 0|90|180|270] [--demo] [--device sim|linux]\n"
          "              [--sysfs-root DIR] [--mpris on|off] [--gsensor] [--cache-in-cache-folder]\n"
          "              [--music-folder DIR] [-RegServer | -UnregServer]\n"
@@ -58,7 +58,8 @@ const char* RunUsage() {
          "  --headless          no window: an in-memory screen, input from --script FILE\n"
          "  --script FILE       the headless input, one command a line; the run ends at its end\n"
          "  --clock             virtual (time moves only through waits and timers) or real (default)\n"
-         "  --player, --audio   media back end (default: sim with the virtual clock) and sound output\n"
+         "  --player, --audio   media back end (default: sim with the virtual clock) and sound output;\n"
+         "                      file:PATH writes what GStreamer plays to the WAVE file PATH in real time\n"
          "  --config-dir DIR    the folder of the settings (default $XDG_CONFIG_HOME/orvane, ~/.config/orvane)\n"
          "  --device-root DIR   the host folder the device path \\ stands for (default /)\n"
          "  --program-dir DIR   the folder of orvane.log, lang.ini and gfx/ (default: the executable's folder)\n"
@@ -132,8 +133,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions* o, std::string* error) {
       o->player = v;
     } else if (arg == "--audio") {
       if (!value(&v)) return false;
-      if (std::strcmp(v, "auto") && std::strcmp(v, "none")) {
-        *error = "--audio takes auto or none";
+      if (std::strcmp(v, "auto") && std::strcmp(v, "none") && (std::strncmp(v, "file:", 5) || !v[5])) {
+        *error = "--audio takes auto, none or file:PATH.wav";
         return false;
       }
       o->audio = v;

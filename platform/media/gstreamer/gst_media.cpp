@@ -3,11 +3,14 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/media/gstreamer/wave_file_out.h"
 #include "platform/text.h"
 
 namespace plat {
@@ -23,6 +26,7 @@ constexpr int kPlaybinAudio = 0x02;
 constexpr int kPlaybinSoftVolume = 0x10;
 
 bool g_audioOutput = true;
+std::string g_waveFile;  // the "file:" output's host path; empty: none
 
 struct GstPlayer {
   MediaControl* control = nullptr;
@@ -43,6 +47,18 @@ struct GstPlayer {
   uint32_t bitrate = 0;  // the stream's nominal bit rate (bits per second), 0 while unknown
   uint32_t generation = 0;
   std::u16string title, album, artist;
+
+  // Gapless playback: the follower's URI, taken by playbin's about-to-finish on a
+  // streaming thread; switching until its stream starts.
+  std::mutex nextLock;
+  std::string nextUri;
+  bool switching = false;
+  bool followerStreamSeen = false;  // ... and its stream started (seen on the streaming thread)
+  std::condition_variable followerStarts;
+
+  int32_t replayGain = ReplayGainOff;         // what the next load applies
+  int32_t appliedReplayGain = ReplayGainOff;  // what the pipeline's audio filter does
+  WaveFileOut wave;
 };
 
 GstPlayer* P(void* player) { return static_cast<GstPlayer*>(player); }
@@ -87,6 +103,13 @@ GstElement* AudioSink() {
 // each names as its source, alive for ever).
 GstBusSyncReply BusSyncHandler(GstBus*, GstMessage* message, gpointer data) {
   GstPlayer* p = static_cast<GstPlayer*>(data);
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STREAM_START) {
+    std::lock_guard<std::mutex> hold(p->nextLock);
+    if (p->switching) {
+      p->followerStreamSeen = true;
+      p->followerStarts.notify_all();
+    }
+  }
   std::lock_guard<std::mutex> guard(p->lock);
   p->pending.push_back(message);
   if (!p->wakePosted) {
@@ -129,12 +152,77 @@ void Seek(GstPlayer* p, double seconds) {
                           static_cast<gint64>(seconds * GST_SECOND));
 }
 
-// Drops the pipeline's media and whatever it had queued.
+// Playbin takes its follower when the media has run out of data, which for a
+// short media is long before its end; until the follower plays, a stop of the
+// pipeline can deadlock inside playbin with the streaming thread that set the
+// follower up. So a stop then first lets the media play on into its follower
+// (which is at most that run-out time away), for at most kFollowerWait.
+constexpr auto kFollowerWait = std::chrono::milliseconds(3000);
+
+void AwaitFollower(GstPlayer* p) {
+  std::unique_lock<std::mutex> hold(p->nextLock);
+  if (!p->switching || p->followerStreamSeen) return;
+  hold.unlock();
+  gst_element_set_state(p->pipeline, GST_STATE_PLAYING);
+  hold.lock();
+  p->followerStarts.wait_for(hold, kFollowerWait, [p] { return p->followerStreamSeen; });
+}
+
+// Drops the pipeline's media, whatever it had queued and its follower.
 void Reset(GstPlayer* p) {
   KillTimer(p->host, kOpenWatchdogTimer);
+  AwaitFollower(p);
   gst_element_set_state(p->pipeline, GST_STATE_NULL);
   DrainBus(p);
   p->prerolled = false;
+  std::lock_guard<std::mutex> hold(p->nextLock);
+  p->nextUri.clear();
+  p->switching = false;
+  p->followerStreamSeen = false;
+}
+
+// A streaming thread: the media is about to run out; its follower, when there is
+// one, is handed to playbin now, so that it plays on without a gap.
+void AboutToFinish(GstElement* pipeline, gpointer data) {
+  GstPlayer* p = static_cast<GstPlayer*>(data);
+  std::lock_guard<std::mutex> hold(p->nextLock);
+  if (p->nextUri.empty()) return;
+  g_object_set(pipeline, "uri", p->nextUri.c_str(), nullptr);
+  p->nextUri.clear();
+  p->switching = true;
+  p->followerStreamSeen = false;
+}
+
+// The follower's stream started: what is known of the media is the follower's.
+void FollowerStarted(GstPlayer* p) {
+  {
+    std::lock_guard<std::mutex> hold(p->nextLock);
+    if (!p->switching) return;
+    p->switching = false;
+  }
+  p->needsRewind = false;
+  p->lastPosition = 0;
+  p->duration = 0;
+  p->bitrate = 0;
+  QueryDuration(p);
+  MediaAdvanced(p->control);
+}
+
+// The ReplayGain filter (rgvolume, then rglimiter) while the pipeline is stopped.
+void ApplyReplayGain(GstPlayer* p) {
+  if (p->replayGain == p->appliedReplayGain) return;
+  GstElement* filter = nullptr;
+  if (p->replayGain != ReplayGainOff) {
+    GError* error = nullptr;
+    filter = gst_parse_bin_from_description("rgvolume name=gain ! rglimiter", TRUE, &error);
+    if (error) g_error_free(error);
+    if (!filter) return;  // without the plugins the media plays as it is
+    GstElement* gain = gst_bin_get_by_name(GST_BIN(filter), "gain");
+    g_object_set(gain, "album-mode", p->replayGain == ReplayGainAlbum, nullptr);
+    gst_object_unref(gain);
+  }
+  g_object_set(p->pipeline, "audio-filter", filter, nullptr);
+  p->appliedReplayGain = p->replayGain;
 }
 
 void OpenDone(GstPlayer* p) {
@@ -159,6 +247,9 @@ void HandleMessage(GstPlayer* p, GstMessage* message) {
       break;
     case GST_MESSAGE_EOS:
       MediaEnded(p->control);
+      break;
+    case GST_MESSAGE_STREAM_START:
+      FollowerStarted(p);
       break;
     case GST_MESSAGE_ERROR:
       MediaFailed(p->control);
@@ -187,19 +278,29 @@ void HandleMessage(GstPlayer* p, GstMessage* message) {
   }
 }
 
+// The sink of a player: the "file:" output's WAVE file, or AudioSink().
+GstElement* PlayerSink(GstPlayer* p) {
+  if (g_waveFile.empty()) return AudioSink();
+  if (!WaveFileOpen(&p->wave, g_waveFile)) return nullptr;
+  return WaveFileSink(&p->wave);
+}
+
 void* Create(MediaControl* control, HWND host) {
   if (!EnsureGst()) return nullptr;
   GstElement* pipeline = gst_element_factory_make("playbin", nullptr);
   if (!pipeline) return nullptr;
   gst_object_ref_sink(pipeline);
-  GstElement* sink = AudioSink();
+  auto* p = new GstPlayer;
+  GstElement* sink = PlayerSink(p);
   if (!sink) {
+    WaveFileClose(&p->wave);
+    delete p;
     gst_object_unref(pipeline);
     return nullptr;
   }
   g_object_set(pipeline, "flags", kPlaybinAudio | kPlaybinSoftVolume, "audio-sink", sink, nullptr);
   gst_object_unref(sink);  // playbin holds its own reference
-  auto* p = new GstPlayer;
+  g_signal_connect(pipeline, "about-to-finish", G_CALLBACK(AboutToFinish), p);
   p->control = control;
   p->host = host;
   p->pipeline = pipeline;
@@ -217,6 +318,7 @@ void Destroy(void* player) {
   DrainBus(p);
   gst_object_unref(p->bus);
   gst_object_unref(p->pipeline);
+  WaveFileClose(&p->wave);
   delete p;
 }
 
@@ -240,6 +342,7 @@ HRESULT Load(void* player, const char16_t* path) {
   if (error) g_error_free(error);
   if (!uri) return E_INVALIDARG;
   Reset(p);
+  ApplyReplayGain(p);
   g_object_set(p->pipeline, "uri", uri, nullptr);
   g_free(uri);
   p->loaded = true;
@@ -333,6 +436,21 @@ void ItemInfo(void* player, const char16_t* attribute, char16_t* out, size_t cap
   if (EqualsNoCase(attribute, u"Artist")) CopyText(out, capacity, p->artist);
 }
 
+void QueueNext(void* player, const char16_t* path) {
+  GstPlayer* p = P(player);
+  std::string uri;
+  const std::string hostPath = *path ? DeviceToHost(path) : std::string();
+  if (!hostPath.empty()) {
+    gchar* made = gst_filename_to_uri(hostPath.c_str(), nullptr);
+    if (made) uri = made;
+    g_free(made);
+  }
+  std::lock_guard<std::mutex> hold(p->nextLock);
+  p->nextUri = uri;
+}
+
+void SetReplayGain(void* player, int32_t mode) { P(player)->replayGain = mode; }
+
 void Notify(void* player, WPARAM w, LPARAM l) {
   GstPlayer* p = P(player);
   if (w == kOpenFailed) {
@@ -377,12 +495,21 @@ const MediaBackend kGstBackend = {
     .notify = Notify,
     .timer = Timer,
     .observe = nullptr,
+    .queueNext = QueueNext,
+    .setReplayGain = SetReplayGain,
 };
 
 }  // namespace
 
 const MediaBackend* GstMediaBackend(bool audioOutput) {
   g_audioOutput = audioOutput;
+  g_waveFile.clear();
+  return &kGstBackend;
+}
+
+const MediaBackend* GstMediaBackendToWaveFile(const std::string& hostPath) {
+  g_audioOutput = false;
+  g_waveFile = hostPath;
   return &kGstBackend;
 }
 
@@ -397,6 +524,6 @@ bool GstMediaAvailable() {
 }  // namespace plat
 
 // LeakSanitizer (the test builds): GLib's own start-up allocations, made by its
-// library constructors and kept for the life of the process, are not leaks of
-// the program.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\n"; }
+// library constructors and kept for the life of the process, and libav's decoders'
+// own (AAC, WMA) are not leaks of the program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libglib-2.0.so\nleak:libavutil.so\n"; }
