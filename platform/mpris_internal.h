@@ -15,7 +15,7 @@ GVariant* MprisMetadata(const MprisSnapshot& s);
 // a{sv} of PropertiesChanged (floating); null when none did. Position never
 // counts: clients read it, and Seeked tells of jumps.
 GVariant* MprisChangedProperties(const MprisSnapshot& before, const MprisSnapshot& after);
-// What the specification says to ignore: SetPosition for another track or out of
+// What the MPRIS interface tells a player to ignore: SetPosition for another track or out of
 // the track's length.
 bool MprisRequestApplies(MprisRequest request, int64_t value, const std::string& text, const MprisSnapshot& s);
 
