@@ -229,6 +229,9 @@ const MediaBackend kSimBackend = {
     .notify = Notify,
     .timer = Timer,
     .observe = Observe,
+    // The simulated player has no gapless hand-over and no ReplayGain.
+    .queueNext = nullptr,
+    .setReplayGain = nullptr,
 };
 
 }  // namespace
