@@ -9,6 +9,7 @@
 #include "platform/dbus.h"
 #include "platform/gsensor.h"
 #include "platform/gsensor_service.h"
+#include "platform/linux/dbus_calls.h"
 #include "platform/linux/iio_accel.h"
 #include "platform/module.h"
 #include "platform/registry.h"
@@ -46,13 +47,7 @@ GVariant* ProxyCall(GDBusConnection* bus, const char* iface, const char* method,
 
 // A property of the proxy, or null.
 GVariant* ProxyProperty(GDBusConnection* bus, const char* name) {
-  GVariant* reply = ProxyCall(bus, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kProxy, name),
-                              G_VARIANT_TYPE("(v)"));
-  if (!reply) return nullptr;
-  GVariant* value = nullptr;
-  g_variant_get(reply, "(v)", &value);
-  g_variant_unref(reply);
-  return value;
+  return DbusGetProperty(bus, kProxy, kProxyPath, kProxy, name);
 }
 
 bool HasAccelerometer(GDBusConnection* bus) {
@@ -70,10 +65,9 @@ void TakeOrientation(GVariant* value) {
 
 void OnPropertiesChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                          GVariant* parameters, gpointer) {
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
   const gchar* iface = nullptr;
   GVariant* changed = nullptr;
-  g_variant_get(parameters, "(&s@a{sv}@as)", &iface, &changed, nullptr);
+  if (!DbusChangedProperties(parameters, &iface, &changed)) return;
   if (g_str_equal(iface, kProxy)) {
     GVariant* orientation = g_variant_lookup_value(changed, "AccelerometerOrientation", G_VARIANT_TYPE_STRING);
     TakeOrientation(orientation);

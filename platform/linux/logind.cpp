@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/dbus.h"
+#include "platform/linux/dbus_calls.h"
 #include "platform/power_notify.h"
 
 namespace plat {
@@ -93,10 +94,9 @@ void OnPrepareForSleep(GDBusConnection*, const gchar*, const gchar*, const gchar
 
 void OnSessionProperties(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                          GVariant* parameters, gpointer) {
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
   const gchar* iface = nullptr;
   GVariant* changed = nullptr;
-  g_variant_get(parameters, "(&s@a{sv}@as)", &iface, &changed, nullptr);
+  if (!DbusChangedProperties(parameters, &iface, &changed)) return;
   Logind& s = State();
   if (iface && g_str_equal(iface, kSession)) {
     gboolean value = FALSE;
@@ -184,24 +184,7 @@ const PowerManagerBackend kBackend{GetState, SetState, PolicyNotify, IdleReset, 
 
 }  // namespace
 
-bool LogindAnswers() {
-  if (!DbusStart()) return false;
-  bool answers = false;
-  DbusCall(
-      [&answers] {
-        GDBusConnection* bus = DbusSystemBus();
-        GVariant* r = bus ? Call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                 "NameHasOwner", g_variant_new("(s)", kLogind), "(b)")
-                          : nullptr;
-        if (!r) return;
-        gboolean owned = FALSE;
-        g_variant_get(r, "(b)", &owned);
-        answers = owned;
-        g_variant_unref(r);
-      },
-      kCallTimeoutMs * 2);
-  return answers;
-}
+bool LogindAnswers() { return DbusNameOwned(kLogind); }
 
 const PowerManagerBackend* LinuxPowerManagerInstall() {
   if (!DbusStart()) return &kBackend;

@@ -2,14 +2,13 @@
 
 #include <gio/gio.h>
 
-#include <atomic>
 #include <cstring>
-#include <memory>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "platform/dbus.h"
+#include "platform/linux/dbus_calls.h"
 
 namespace plat {
 
@@ -73,15 +72,10 @@ void Forget(Modems& s, const std::string& path) {
 
 // The call's State property, or MmCallUnknown.
 int32_t ReadState(GDBusConnection* bus, const char* path) {
-  GVariant* reply = g_dbus_connection_call_sync(bus, kMm, path, "org.freedesktop.DBus.Properties", "Get",
-                                                g_variant_new("(ss)", kCall, "State"), G_VARIANT_TYPE("(v)"),
-                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, nullptr);
-  if (!reply) return MmCallUnknown;
-  GVariant* value = nullptr;
-  g_variant_get(reply, "(v)", &value);
-  const int32_t state = g_variant_is_of_type(value, G_VARIANT_TYPE_INT32) ? g_variant_get_int32(value) : MmCallUnknown;
-  g_variant_unref(value);
-  g_variant_unref(reply);
+  GVariant* value = DbusGetProperty(bus, kMm, path, kCall, "State");
+  const int32_t state =
+      value && g_variant_is_of_type(value, G_VARIANT_TYPE_INT32) ? g_variant_get_int32(value) : MmCallUnknown;
+  if (value) g_variant_unref(value);
   return state;
 }
 
@@ -113,10 +107,9 @@ void OnCallStateChanged(GDBusConnection*, const gchar*, const gchar* path, const
 
 void OnPropertiesChanged(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
                          GVariant* parameters, gpointer) {
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
   const gchar* iface = nullptr;
   GVariant* changed = nullptr;
-  g_variant_get(parameters, "(&s@a{sv}@as)", &iface, &changed, nullptr);
+  if (!DbusChangedProperties(parameters, &iface, &changed)) return;
   gint32 state = 0;
   Modems& s = State();
   auto found = s.calls.find(path);
@@ -253,27 +246,7 @@ uint32_t LineStateOfModemCall(int32_t mmState) {
   }
 }
 
-bool ModemManagerAnswers() {
-  if (!DbusStart()) return false;
-  // Written by the work, which may still run after a call that timed out.
-  auto owned = std::make_shared<std::atomic<bool>>(false);
-  DbusCall(
-      [owned] {
-        GDBusConnection* bus = DbusSystemBus();
-        if (!bus) return;
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", kMm),
-                                                      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
-                                                      nullptr, nullptr);
-        if (!reply) return;
-        gboolean has = FALSE;
-        g_variant_get(reply, "(b)", &has);
-        owned->store(has);
-        g_variant_unref(reply);
-      },
-      kCallTimeoutMs + 1000);
-  return owned->load();
-}
+bool ModemManagerAnswers() { return DbusNameOwned(kMm); }
 
 const TelephonyBackend* LinuxTelephonyInstall() {
   if (DbusStart()) DbusCall([] { Install(State()); }, kCallTimeoutMs * 2);

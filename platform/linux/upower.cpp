@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/dbus.h"
+#include "platform/linux/dbus_calls.h"
 #include "platform/power_supply.h"
 
 namespace plat {
@@ -92,10 +93,9 @@ void Publish(Upower& s, const SystemPowerStatus& status) {
 
 void OnPropertiesChanged(GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar*,
                          GVariant* parameters, gpointer) {
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
   const gchar* iface = nullptr;
   GVariant* changed = nullptr;
-  g_variant_get(parameters, "(&s@a{sv}@as)", &iface, &changed, nullptr);
+  if (!DbusChangedProperties(parameters, &iface, &changed)) return;
   Upower& s = State();
   if (g_str_equal(path, kDisplayPath) && g_str_equal(iface, kDevice)) TakeDeviceProperties(s, changed);
   else if (g_str_equal(path, kManagerPath) && g_str_equal(iface, kUpower)) TakeManagerProperties(s, changed);
