@@ -72,6 +72,13 @@ grep -q "the demo library is ready" "$tmp/first.txt" || { cat "$tmp/first.txt"; 
 if grep -q "cannot open the log\|missing.*skin\|skin.*missing" "$tmp/first.txt"; then cat "$tmp/first.txt"; fail "start-up complained"; fi
 [ -s "$log" ] || fail "no log in $state"
 iconv -f UTF-16LE -t UTF-8 "$log" | grep -q "quit" || fail "the log does not end with quit"
+# One version everywhere: the program's own title line, the metainfo's release
+# and every man page.
+version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo")
+iconv -f UTF-16LE -t UTF-8 "$log" | grep -q "Orvane v$version by Vantrel" || fail "the metainfo's release $version is not the program's version"
+for exe in orvane orvane-inspect orvane-ctl; do
+  zcat "$prefix/share/man/man1/$exe.1.gz" | head -1 | grep -q "\"Orvane $version\"" || fail "man page of $exe is not of version $version"
+done
 
 # The second start resumes a track whose picture is in its tags and writes the
 # scratch picture of the now-playing cover.
