@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t PacedFrameMs = 25;
 constexpr int SizeSteps = 2;  // shrinking and growing frames
 constexpr int TurnSteps = 7;  // turning frames on each side
 

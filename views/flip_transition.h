@@ -7,6 +7,8 @@
 struct Display;
 struct Surface;
 
+constexpr uint32_t PacedFrameMs = 25;  // the pace of animation frames
+
 struct FramePacingState {
   uint32_t LastPresentTick = 0;  // tick of the last paced frame
 };

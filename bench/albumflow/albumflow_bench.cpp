@@ -1,25 +1,31 @@
 // The album flow's step animation with the default skin, in landscape (the way
-// the view is shown), on a 480 x 640 and a 1080 x 1920 screen:
+// the view is shown), on a 480 x 640 and a 1080 x 1920 screen whose present
+// copies the changed rows into a frame buffer of its own (as the raw output path
+// does into the front end's):
 // - AlbumFlowStepFrame: one round of a full step: the leaving and the arriving
 //   cover projected again with their new turn, then the frame drawn (six covers,
 //   the status bar, the buttons, the captions) and presented, without the pacing;
 // - AlbumFlowFastStepFrame: a drawn round of a fast step (no projection);
-// - MemcpyBackBuffer: the baseline, one copy of the back buffer;
-// - AlbumFlowFullStep: whole full steps forward and back on the real clock, which
-//   the pacing holds at five frames of 25 ms each as long as a round's work takes
-//   less than that.
-// Prints the ratios after the table.
+// - MemcpyBackBuffer: the baseline of both, one warm copy of the back buffer into
+//   the same frame buffer, in the same loop and repetitions;
+// - AlbumFlowStepRound: a round of whole full steps forward and back on the real
+//   clock with the pacing and the present (the time of a step over its five
+//   rounds);
+// - AlbumFlowPace: its baseline, the pace alone: the same wait as the paced
+//   present, with nothing drawn.
+// Prints the ratios of the medians after the table.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "bench/bench_ratio.h"
 
 #include "app/app_state.h"
 #include "app/main_window.h"
@@ -33,11 +39,13 @@
 #include "library/album_table.h"
 #include "library/path_list.h"
 #include "library/scan.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "views/album_flow.h"
+#include "views/flip_transition.h"
 #include "views/flow_parts.h"
 #include "views/flow_state.h"
 #include "views/view_state.h"
@@ -47,7 +55,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kAlbums = 12;
-constexpr double kPacedFrameMs = 25.0;
 constexpr int kStepRounds = 5;
 
 std::string BuildDir() {
@@ -75,6 +82,7 @@ struct Fixture {
   std::string root;
   int width = 0, height = 0;
   plat::HWND window = 0;
+  std::vector<uint8_t> frameBuffer;  // the screen the present copies into
 
   void Open(int w, int h) {
     if (w == width && h == height) return;
@@ -98,6 +106,11 @@ struct Fixture {
     DisplayOpenMemory(screen.display, w, h, plat::PixelFormat::Rgb565);
     screen.display.window = window;
     screen.displayOpen = true;
+    // A screen behind the back buffer, so that Present compares and copies rows.
+    frameBuffer.assign(size_t(screen.display.byteCount), 0);
+    screen.display.outputPath = OutputRaw;
+    screen.display.screenMemory = frameBuffer.data();
+    screen.display.screenPitch = 2 * screen.display.physicalWidth;
     screen.layout.ScreenWidth = w;
     screen.layout.ScreenHeight = h;
     ComputeStartupMetrics();
@@ -130,6 +143,7 @@ struct Fixture {
   void Close() {
     if (root.empty()) return;
     ResetProgramState();
+    Screen().display.screenMemory = nullptr;
     if (window) plat::DestroyWindow(window);
     plat::UnregisterWindowClass(u"OrvaneBench");
     window = 0;
@@ -187,71 +201,65 @@ void AlbumFlowFastStepFrame(benchmark::State& state) {
 BENCHMARK(AlbumFlowFastStepFrame)->Args({480, 640})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 void MemcpyBackBuffer(benchmark::State& state) {
-  Fixture::Get(state);
+  Fixture& f = Fixture::Get(state);
   const Display& d = Screen().display;
-  std::vector<uint8_t> screen(size_t(d.byteCount));
+  uint8_t* screen = f.frameBuffer.data();
+  std::memcpy(screen, d.backBuffer, f.frameBuffer.size());  // warm, as the frames' present is
   for (auto _ : state) {
-    std::memcpy(screen.data(), d.backBuffer, screen.size());
-    benchmark::DoNotOptimize(screen.data());
+    std::memcpy(screen, d.backBuffer, f.frameBuffer.size());
+    benchmark::DoNotOptimize(screen);
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(MemcpyBackBuffer)->Args({480, 640})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
-// Forward then back: two full steps per iteration, each five paced rounds.
-void AlbumFlowFullStep(benchmark::State& state) {
+// Forward then back, each step five paced rounds; the time is per round.
+void AlbumFlowStepRound(benchmark::State& state) {
   Fixture::Get(state);
+  bool forward = true;
   for (auto _ : state) {
-    FlowStepForward(false);
-    FlowStepBackward(false);
+    const auto start = std::chrono::steady_clock::now();
+    if (forward)
+      FlowStepForward(false);
+    else
+      FlowStepBackward(false);
+    forward = !forward;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count() / kStepRounds);
   }
-  state.SetItemsProcessed(state.iterations() * 2);
 }
-BENCHMARK(AlbumFlowFullStep)->Args({480, 640})->Args({1080, 1920})->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(AlbumFlowStepRound)
+    ->Args({480, 640})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-        const std::string name = run.run_name.str();
-        const double ms = run.GetAdjustedRealTime();  // in the benchmark's unit, milliseconds
-        if (!times.count(name) || ms < times[name]) times[name] = ms;
-      }
-    ConsoleReporter::ReportRuns(runs);
+// The paced present's wait with no frame: a round that costs nothing.
+void AlbumFlowPace(benchmark::State& state) {
+  uint32_t last = plat::GetTickCount();
+  for (auto _ : state) {
+    const uint32_t since = plat::GetTickCount() - last;
+    if (since <= PacedFrameMs) plat::Sleep(PacedFrameMs - since);
+    last = plat::GetTickCount();
   }
-  std::map<std::string, double> times;
-};
+}
+BENCHMARK(AlbumFlowPace)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   plat::ClockUseVirtual(false);
-  std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=3";
-  bool given = false;
-  for (char* a : args) given = given || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-  if (!given) args.push_back(repetitions);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  Fixture::The().Close();
-  const auto& t = reporter.times;
-  for (const char* size : {"480/640", "1080/1920"}) {
-    const auto base = t.find(std::string("MemcpyBackBuffer/") + size);
-    if (base == t.end() || base->second <= 0) continue;
-    for (const char* name : {"AlbumFlowStepFrame/", "AlbumFlowFastStepFrame/"}) {
-      const auto frame = t.find(name + std::string(size));
-      if (frame == t.end()) continue;
-      std::printf("%s%s / memcpy of the back buffer = %.1f; the frame takes %.2f ms of its %.0f ms pace\n", name,
-                  size, frame->second / base->second, frame->second, kPacedFrameMs);
-    }
-    const auto step = t.find(std::string("AlbumFlowFullStep/") + size + "/iterations:8");
-    if (step != t.end())
-      std::printf("AlbumFlowFullStep/%s: one step / its five paced frames = %.2f (1.00: the pacing holds)\n", size,
-                  step->second / 2 / (kStepRounds * kPacedFrameMs));
+  std::vector<bench::RatioPair> pairs;
+  for (const std::string size : {"480/640", "1080/1920"}) {
+    const std::string memcpy = "MemcpyBackBuffer/" + size;
+    pairs.push_back({"AlbumFlowStepFrame/" + size, memcpy, "step frame " + size + " / memcpy of the back buffer", 12});
+    pairs.push_back({"AlbumFlowFastStepFrame/" + size, memcpy, "fast step frame " + size + " / memcpy", 0});
+    pairs.push_back({"AlbumFlowStepRound/" + size + "/iterations:8/manual_time", "AlbumFlowPace/iterations:40",
+                     "step round " + size + " with the present / its 25 ms pace", 1.05});
   }
-  benchmark::Shutdown();
+  bench::MedianReporter reporter;
+  bench::RunWithRatios(argc, argv, pairs, &reporter);
+  Fixture::The().Close();
   return 0;
 }
