@@ -1,11 +1,10 @@
 // A track list frame during a fling through 10 000 tracks: what the animation
 // tick does (the frame drawn into the back buffer, then the glide step), with the
-// default skin on a 480 x 640 screen, against a memcpy of the back buffer. Two
-// flings: one flick after another as the glide decays (the average frame), and a
-// glide held at a flick's first speed, 450 pixels a frame (eight new rows in most
-// frames). Prints the ratios after the table.
-#include <benchmark/benchmark.h>
-
+// default skin on a 480 x 640 and a 1080 x 1920 screen, against a warm memcpy of
+// the same back buffer measured in the same loop. Two flings: one flick after
+// another as the glide decays (the average frame), and a glide held at a flick's
+// first speed, 450 pixels a frame (eight new rows in most frames). Prints the
+// ratios of the medians after the table.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "app/touch.h"
+#include "bench/bench_ratio.h"
 #include "gfx/lang.h"
 #include "gfx/program_screen.h"
 #include "gfx/program_skin.h"
@@ -48,9 +47,10 @@ std::string BuildDir() {
   return env && *env ? env : ORVANE_DEFAULT_BUILD_DIR;
 }
 
-struct Fixture {
+// The music tree and the skin, made once.
+struct Tree {
   std::string root;
-  Fixture() {
+  Tree() {
     char pattern[] = "/tmp/orvane-bench-lists-XXXXXX";
     root = mkdtemp(pattern);
     for (int f = 0; f < kFolders; ++f) {
@@ -62,37 +62,50 @@ struct Fixture {
     fs::create_directories(root + "/prog/gfx");
     for (const auto& e : fs::directory_iterator(BuildDir() + "/gfx"))
       if (e.path().extension() == ".png") fs::copy_file(e.path(), root + "/prog/gfx/" + e.path().filename().string());
-
-    plat::FilesSetDeviceRoot(root);
-    plat::SystemFolders folders;
-    folders.programDir = root + "/prog";
-    folders.configDir = root + "/cfg";
-    plat::SystemSetFolders(folders);
-    ResetProgramState();
-    ProgramScreen& screen = Screen();
-    DisplayOpenMemory(screen.display, 480, 640, plat::PixelFormat::Rgb565);
-    screen.displayOpen = true;
-    screen.layout.ScreenWidth = 480;
-    screen.layout.ScreenHeight = 640;
-    ComputeStartupMetrics();
-    LoadSkinStep();
-    LoadLanguage();
-    Relayout();
-    Library().LibraryRoot = u"\\Music";
-    LoadTrackListView();
-    BuildBrowseList();
-    Views().ViewMode = TrackListView;
   }
-  ~Fixture() {
+  // Called by main before the exit (the program's state is torn down while the
+  // process-wide records it refers to still live).
+  void Remove() {
     ResetProgramState();
     std::error_code ignored;
     fs::remove_all(root, ignored);
   }
-  static Fixture& Get() {
-    static Fixture f;
-    return f;
+  static Tree& Get() {
+    static Tree t;
+    return t;
   }
 };
+
+// The program showing the track list of the tree on a w x h screen; set up again
+// only when the size changes.
+void ShowTrackList(int w, int h) {
+  static int shownW = 0, shownH = 0;
+  if (w == shownW && h == shownH) return;
+  const Tree& tree = Tree::Get();
+  plat::FilesSetDeviceRoot(tree.root);
+  plat::SystemFolders folders;
+  folders.programDir = tree.root + "/prog";
+  folders.configDir = tree.root + "/cfg";
+  plat::SystemSetFolders(folders);
+  ResetProgramState();
+  ProgramScreen& screen = Screen();
+  DisplayOpenMemory(screen.display, w, h, plat::PixelFormat::Rgb565);
+  screen.displayOpen = true;
+  screen.layout.ScreenWidth = w;
+  screen.layout.ScreenHeight = h;
+  ComputeStartupMetrics();
+  LoadSkinStep();
+  LoadLanguage();
+  Relayout();
+  Library().LibraryRoot = u"\\Music";
+  LoadTrackListView();
+  BuildBrowseList();
+  Views().ViewMode = TrackListView;
+  shownW = w;
+  shownH = h;
+}
+
+void Show(benchmark::State& state) { ShowTrackList(int(state.range(0)), int(state.range(1))); }
 
 void Flick() {
   KineticState& k = Kinetic();
@@ -120,7 +133,7 @@ void RewindNearTheEnd(benchmark::State& state) {
 }
 
 void ListFrameDuringFlings(benchmark::State& state) {
-  Fixture::Get();
+  Show(state);
   ListScreen().ListScroll = 0;
   for (auto _ : state) {
     if (Kinetic().distanceY == 0) Flick();
@@ -129,10 +142,9 @@ void ListFrameDuringFlings(benchmark::State& state) {
   }
   state.counters["tracks"] = Library().LibraryTrackCount;
 }
-BENCHMARK(ListFrameDuringFlings);
 
 void ListFrameAtAFlicksFirstSpeed(benchmark::State& state) {
-  Fixture::Get();
+  Show(state);
   ListScreen().ListScroll = 0;
   for (auto _ : state) {
     Flick();  // the same speed every frame
@@ -140,10 +152,11 @@ void ListFrameAtAFlicksFirstSpeed(benchmark::State& state) {
     RewindNearTheEnd(state);
   }
 }
-BENCHMARK(ListFrameAtAFlicksFirstSpeed);
 
+// The baseline: the same back buffer copied in the same loop, warm.
 void MemcpyBackBuffer(benchmark::State& state) {
-  Fixture::Get();
+  Show(state);
+  Frame();
   const Display& d = Screen().display;
   std::vector<uint8_t> screen(size_t(d.byteCount));
   for (auto _ : state) {
@@ -152,43 +165,24 @@ void MemcpyBackBuffer(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(MemcpyBackBuffer);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-        const std::string name = run.run_name.str();
-        const double t = run.GetAdjustedRealTime();
-        if (!times.count(name) || t < times[name]) times[name] = t;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+BENCHMARK(ListFrameDuringFlings)->Args({480, 640})->Args({1080, 1920});
+BENCHMARK(ListFrameAtAFlicksFirstSpeed)->Args({480, 640})->Args({1080, 1920});
+BENCHMARK(MemcpyBackBuffer)->Args({480, 640})->Args({1080, 1920});
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=3";
-  bool given = false;
-  for (char* a : args) given = given || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-  if (!given) args.push_back(repetitions);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& t = reporter.times;
-  const auto base = t.find("MemcpyBackBuffer");
-  if (base != t.end() && base->second > 0) {
-    for (const char* name : {"ListFrameDuringFlings", "ListFrameAtAFlicksFirstSpeed"}) {
-      const auto frame = t.find(name);
-      if (frame != t.end())
-        std::printf("%s / memcpy of the back buffer = %.2f (target <= 6)\n", name, frame->second / base->second);
-    }
+  std::vector<bench::RatioPair> pairs;
+  for (const char* size : {"480/640", "1080/1920"}) {
+    const std::string base = std::string("MemcpyBackBuffer/") + size;
+    pairs.push_back({std::string("ListFrameDuringFlings/") + size, base,
+                     std::string("list frame, flings ") + size + " / back-buffer memcpy", 6});
+    pairs.push_back({std::string("ListFrameAtAFlicksFirstSpeed/") + size, base,
+                     std::string("list frame, flick's first speed ") + size + " / back-buffer memcpy", 6});
   }
-  benchmark::Shutdown();
+  bench::MedianReporter reporter;
+  bench::RunWithRatios(argc, argv, pairs, &reporter);
+  Tree::Get().Remove();
   return 0;
 }

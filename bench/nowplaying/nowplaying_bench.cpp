@@ -1,20 +1,18 @@
 // One full now-playing frame as the animation timer draws it (clear, cover and
 // reflection, the controls band, the header panel and control bar, the status
-// bar, present) at 480 x 640 and 1080 x 1920, each against a memcpy of the same
-// back buffer in the same run. The default skin comes from <build>/gfx; the
-// frame is the busiest one: the controls band shown, everything faded in. The
-// ratio frame / memcpy is printed after the table.
-#include <benchmark/benchmark.h>
-
+// bar, present) at 480 x 640 and 1080 x 1920, each against a warm memcpy of the
+// same back buffer measured in the same loop. The default skin comes from
+// <build>/gfx; the frame is the busiest one: the controls band shown, everything
+// faded in. The ratios of the medians are printed after the table.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/main_window.h"
+#include "bench/bench_ratio.h"
 #include "core/settings.h"
 #include "gfx/program_screen.h"
 #include "gfx/program_skin.h"
@@ -82,65 +80,48 @@ bool ShowNowPlaying(int w, int h) {
   return true;
 }
 
+// The program's screen at the benchmark's size, or the benchmark skipped.
+bool Show(benchmark::State& state) {
+  if (ShowNowPlaying(int(state.range(0)), int(state.range(1)))) return true;
+  state.SkipWithError("the default skin was not found in <build>/gfx");
+  return false;
+}
+
 void Frame(benchmark::State& state) {
-  if (!ShowNowPlaying(int(state.range(0)), int(state.range(1)))) {
-    state.SkipWithError("the default skin was not found in <build>/gfx");
-    return;
-  }
+  if (!Show(state)) return;
   for (auto _ : state) {
     RedrawFrame();
     benchmark::DoNotOptimize(Screen().display.backBuffer);
+    benchmark::ClobberMemory();
   }
   ResetProgramState();
 }
 
-void BackBufferCopy(benchmark::State& state) {
-  const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 2;
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+// The baseline: the same back buffer, drawn once, copied in the same loop, warm.
+void MemcpyBackBuffer(benchmark::State& state) {
+  if (!Show(state)) return;
+  RedrawFrame();
+  const Display& d = Screen().display;
+  std::vector<uint8_t> screen(size_t(d.byteCount));
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
+    std::memcpy(screen.data(), d.backBuffer, screen.size());
+    benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
+  ResetProgramState();
 }
 
 BENCHMARK(Frame)->Args({480, 640})->Args({1080, 1920});
-BENCHMARK(BackBufferCopy)->Args({480, 640})->Args({1080, 1920});
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0 && run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        const std::string name = run.run_name.str();
-        const double t = run.GetAdjustedRealTime();
-        if (!times.count(name) || t < times[name]) times[name] = t;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
+BENCHMARK(MemcpyBackBuffer)->Args({480, 640})->Args({1080, 1920});
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=3";
-  bool given = false;
-  for (char* a : args) given = given || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-  if (!given) args.push_back(repetitions);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* size : {"480/640", "1080/1920"}) {
-    auto frame = reporter.times.find(std::string("Frame/") + size);
-    auto copy = reporter.times.find(std::string("BackBufferCopy/") + size);
-    if (frame != reporter.times.end() && copy != reporter.times.end() && copy->second > 0) {
-      std::printf("now-playing frame %s: frame / back-buffer memcpy = %.2f (target <= 6)\n", size,
-                  frame->second / copy->second);
-    }
-  }
-  benchmark::Shutdown();
+  std::vector<bench::RatioPair> pairs;
+  for (const char* size : {"480/640", "1080/1920"})
+    pairs.push_back({std::string("Frame/") + size, std::string("MemcpyBackBuffer/") + size,
+                     std::string("now-playing busiest frame ") + size + " / back-buffer memcpy", 4});
+  bench::MedianReporter reporter;
+  bench::RunWithRatios(argc, argv, pairs, &reporter);
   return 0;
 }
