@@ -25,7 +25,7 @@ namespace {
 // given up.
 bool LoadEntry(AlbumEntry& entry, bool background) {
   AlbumTable& table = *entry.table;
-  const std::u16string folder(entry.path);
+  const std::u16string& folder = entry.path.str();
   const std::u16string& scratch = background ? table.backgroundCoverFile : table.flowCoverFile;
   auto loadedMeanwhile = [&] { return background && entry.state.load() != AlbumNotLoaded; };
   auto stopping = [&] { return background && CoverCacheStopRequested(); };
@@ -46,9 +46,12 @@ bool LoadEntry(AlbumEntry& entry, bool background) {
   std::u16string tagPath;
   CacheFilePath(folder, kAlbumTagFileName, &tagPath);
   bool tagTorn = false;
-  const bool tagFileRead = ReadAlbumTagFile(folder, entry.album, entry.artist, &tagTorn);
+  char16_t album[kAlbumTextCapacity] = {}, artist[kAlbumTextCapacity] = {};
+  const bool tagFileRead = ReadAlbumTagFile(folder, album, artist, &tagTorn);
   LogDebug(u"%s %d", tagPath.c_str(), tagFileRead ? 1 : 0);
   if (tagFileRead) {
+    entry.album = album;
+    entry.artist = artist;
     // A picture extracted for another album must not be shown for this one.
     if (!coverFound) plat::DeleteFile(scratch.c_str());
     if (loadedMeanwhile()) return false;
@@ -56,14 +59,14 @@ bool LoadEntry(AlbumEntry& entry, bool background) {
     // 5: the first track's tags (orvane1.tag follows the cover below).
     if (stopping()) return false;
     std::u16string name, track;
-    entry.album[0] = 0;
-    entry.artist[0] = 0;
+    entry.album.clear();
+    entry.artist.clear();
     ClearPictureWriteFailure();
     if (FirstMusicFile(folder, &name) && JoinPath(folder, name.c_str(), &track)) {
       if (coverFound) ReadAlbumInfoNoPicture(track.c_str(), entry);
       else ReadAlbumInfo(track.c_str(), entry, scratch.c_str());
     }
-    if (entry.album[0] == 0) plat::CopyText(entry.album, kAlbumTextCapacity, LastComponent(folder));
+    if (entry.album.empty()) SetAlbumText(entry.album, LastComponent(folder));
   }
 
   // 6: the cover; an extracted picture that decodes becomes the folder's
@@ -80,7 +83,7 @@ bool LoadEntry(AlbumEntry& entry, bool background) {
     SurfaceCopy(entry.cover, table[0].cover, 0, 0, 0, 0, 0);
   }
   if (!tagFileRead && folderDone)
-    WriteAlbumTagFile(folder, entry.album, entry.artist, entry.listed,
+    WriteAlbumTagFile(folder, entry.album.c_str(), entry.artist.c_str(), entry.listed,
                       tagTorn ? ExistingFile::Replace : ExistingFile::Keep);
   if (!tagFileRead && loadedMeanwhile()) return false;
   entry.state.store(background ? AlbumLoadedInBackground : AlbumLoadedOnWindow);

@@ -1,11 +1,12 @@
 // The album table: its entries, how a table is made, and the current table.
 #include "library/album_table.h"
 
+#include <algorithm>
+
 #include "library/folder_write.h"
 
 #include "core/settings.h"
 #include "library/cover_cache.h"
-#include "platform/text.h"
 
 namespace {
 
@@ -23,11 +24,31 @@ Display FormatOf(const Display& display) {
   return format;
 }
 
+std::atomic<int32_t> g_tablesBuilt{0};
+
 }  // namespace
 
+AlbumFolders TakeAlbumFolders(const PathList& folders, int32_t albumCount) {
+  AlbumFolders taken;
+  if (albumCount <= 0) return taken;
+  taken.reserve(static_cast<size_t>(albumCount < folders.count ? albumCount : folders.count));
+  for (const PathNode* node = folders.head; node && static_cast<int32_t>(taken.size()) < albumCount; node = node->next)
+    taken.push_back(AlbumFolder{node->path, ListedFolderIdentity(node->path)});
+  return taken;
+}
+
 std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t albumCount, const AlbumTableLook& look) {
-  if (albumCount < 0) albumCount = 0;
-  if (albumCount > folders.count) albumCount = folders.count;
+  return BuildAlbumTable(TakeAlbumFolders(folders, albumCount), look);
+}
+
+int32_t AlbumTablesBuilt() { return g_tablesBuilt.load(); }
+
+void SetAlbumText(std::u16string& text, std::u16string_view value) {
+  text.assign(value.substr(0, std::min<size_t>(value.size(), kAlbumTextCapacity - 1)));
+}
+
+std::shared_ptr<AlbumTable> BuildAlbumTable(const AlbumFolders& folders, const AlbumTableLook& look) {
+  const int32_t albumCount = static_cast<int32_t>(folders.size());
   auto table = std::make_shared<AlbumTable>();
   table->entryCount = albumCount + 1 > kMinAlbumTableEntries ? albumCount + 1 : kMinAlbumTableEntries;
   table->entries = std::make_unique<AlbumEntry[]>(static_cast<size_t>(table->entryCount));
@@ -47,12 +68,12 @@ std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t alb
     SurfaceScale(table->entries[0].cover, fallback, table->coverSize, static_cast<int32_t>(height), false);
   }
 
-  int32_t i = 1;
-  for (const PathNode* node = folders.head; node && i <= albumCount; node = node->next, ++i) {
-    plat::CopyText(table->entries[i].path, kAlbumPathChars, node->path);
-    table->entries[i].listed = ListedFolderIdentity(node->path);
+  for (int32_t i = 1; i <= albumCount; ++i) {
+    table->entries[i].path = folders[static_cast<size_t>(i - 1)].path;
+    table->entries[i].listed = folders[static_cast<size_t>(i - 1)].listed;
   }
   table->AlbumCount.store(albumCount);
+  g_tablesBuilt.fetch_add(1);
   return table;
 }
 

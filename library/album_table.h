@@ -18,13 +18,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "gfx/display.h"
 #include "gfx/surface.h"
 #include "library/path_list.h"
 #include "platform/files.h"
 
-constexpr int kAlbumPathChars = 260;
+// An album's texts keep at most kAlbumTextCapacity - 1 code units, as its cache
+// file and the tags give them.
 constexpr int kAlbumTextCapacity = 255;
 constexpr int32_t kMinAlbumTableEntries = 6;
 
@@ -39,9 +41,9 @@ struct AlbumTable;
 
 struct AlbumEntry {
   // Loading fields.
-  char16_t path[kAlbumPathChars] = {};       // the folder; set when the table is built
-  char16_t album[kAlbumTextCapacity] = {};
-  char16_t artist[kAlbumTextCapacity] = {};
+  SharedPath path;      // the folder (shared with the folder list); set when the table is built
+  std::u16string album;   // empty until loaded
+  std::u16string artist;
   std::atomic<uint8_t> state{AlbumNotLoaded};
   SurfaceHandle cover;  // fitted into a FlowCoverSize square
   std::mutex loadLock;
@@ -82,11 +84,26 @@ struct AlbumTableLook {
   const Surface* defaultCover = nullptr;  // null or empty: entry 0 has no cover
 };
 
-// Window thread: a table for the first albumCount folders of the list (entries 1,
-// 2, ...), all in state 0, entry 0's cover the default cover scaled to the cover
-// size wide; with the look's display format, cover size and scratch files, and
-// FastAlbumPic.
+// The folders a table is made of, taken from a folder list when the table is
+// asked for: each path (shared, not copied) with the folder's identity as the
+// scan listed it. A table can then be made later, after the list was refilled.
+struct AlbumFolder {
+  SharedPath path;
+  plat::FindFolder listed;
+};
+using AlbumFolders = std::vector<AlbumFolder>;
+// The first albumCount folders of the list (fewer when the list is shorter).
+AlbumFolders TakeAlbumFolders(const PathList& folders, int32_t albumCount);
+
+// Window thread: a table for the folders (entries 1, 2, ...), all in state 0,
+// entry 0's cover the default cover scaled to the cover size wide; with the
+// look's display format, cover size and scratch files, and FastAlbumPic.
+std::shared_ptr<AlbumTable> BuildAlbumTable(const AlbumFolders& folders, const AlbumTableLook& look);
+// The same for the first albumCount folders of a list, taken now.
 std::shared_ptr<AlbumTable> BuildAlbumTable(const PathList& folders, int32_t albumCount, const AlbumTableLook& look);
+// Tables built since the process started (what a start that never needs the
+// album flow leaves at 0).
+int32_t AlbumTablesBuilt();
 
 // The process-wide current table (empty until one is installed).
 struct AlbumTableState {
@@ -102,6 +119,9 @@ std::shared_ptr<AlbumTable> ShareAlbumTable();
 // still walks stays alive until it lets go.
 void InstallAlbumTable(std::shared_ptr<AlbumTable> table);
 void ResetAlbumTableState();
+
+// Sets an album text, cut to kAlbumTextCapacity - 1 code units.
+void SetAlbumText(std::u16string& text, std::u16string_view value);
 
 // The first directory entry of the folder (enumeration order) that is a music file name.
 bool FirstMusicFile(const std::u16string& folder, std::u16string* name);

@@ -36,8 +36,8 @@ void ReadAlbumTags(const char16_t* track, AlbumEntry& entry, const char16_t* scr
   ProbeReadTags(&info, fast, scratch);
   ProbeClose();
   ProbeUnlock();
-  plat::CopyText(entry.album, kAlbumTextCapacity, info.album);
-  plat::CopyText(entry.artist, kAlbumTextCapacity, info.artist);
+  SetAlbumText(entry.album, info.album);
+  SetAlbumText(entry.artist, info.artist);
 }
 
 }  // namespace

@@ -15,8 +15,10 @@ struct AlbumTableLook;
 // pixel format, the scratch pictures "orvaneaf.bmp" and "orvaneafbg.bmp", and the
 // default cover for entry 0.
 AlbumTableLook ProgramAlbumTableLook();
-// Rebuilds the album table from the music folders (MusicFolderList): a caching
-// pass still walking the old table is asked to stop and waited for (bounded).
+// Replaces the album table with one of the music folders (MusicFolderList) as
+// they are now: a caching pass still walking the old table is asked to stop and
+// waited for (bounded), the old table is freed, and the new one is built when the
+// album flow first needs it (FlowTable), not before.
 void BuildAlbumFlow();
 
 // Shows the album flow; angle 1 or 4 turns the screen (with the zoom-turn from

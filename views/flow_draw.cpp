@@ -122,10 +122,10 @@ void RenderFlowTexts() {
   LayoutMetrics& m = Screen().layout;
   AlbumEntry& centre = FlowCentreEntry();
   if (centre.state.load() != AlbumNotLoaded) {
-    RenderCaption(skin.FlowTitleText, centre.album);
-    RenderCaption(skin.FlowArtistText, centre.artist);
+    RenderCaption(skin.FlowTitleText, centre.album.c_str());
+    RenderCaption(skin.FlowArtistText, centre.artist.c_str());
   } else {
-    RenderCaption(skin.FlowTitleText, centre.path);
+    RenderCaption(skin.FlowTitleText, centre.path.c_str());
     SurfaceReset(skin.FlowArtistText, false);
   }
   m.FlowTitleTextX = (m.ScreenWidth - skin.FlowTitleText.width) >> 1;

@@ -47,7 +47,7 @@ void LoadNeighbour(int32_t index, const char16_t* line, int32_t side, int32_t sh
   if (index <= 0 || !FlowTable()) return;
   AlbumEntry& e = FlowEntry(index);
   if (e.state.load() == AlbumNotLoaded) {
-    LogDebug(line, e.path);
+    LogDebug(line, e.path.c_str());
     LoadAlbumEntry(e);
   }
   PlaceFlowAlbum(index, FlowFullTurn, side);
@@ -98,8 +98,8 @@ void EnterAlbumFlow(int angle) {
   k.dragging = 0;
   v.HeaderPanelShown = false;
   v.FlowPanelShown = false;
-  // The table is built with the play queue; a flow opened before any queue shows
-  // the music folders all the same.
+  // The table is asked for with the play queue and built here, when first needed;
+  // a flow opened before any queue shows the music folders all the same.
   if (!FlowTable()) BuildAlbumFlow();
   f.turnedCentre = FlowNone;
 
@@ -134,9 +134,9 @@ void EnterAlbumFlow(int angle) {
   plat::SetTimer(Window(), FlowPrepareTimer, FlowPreparePeriodMs);
   f.FlowPrepareCount = 0;
 
-  RenderText(skin.FlowTitleText, s.display, m.TextHeight, 400, WhiteTextColour, centre.album, TextSingleLine, 0, 0,
+  RenderText(skin.FlowTitleText, s.display, m.TextHeight, 400, WhiteTextColour, centre.album.c_str(), TextSingleLine, 0, 0,
              0, BlackBackgroundColour);
-  RenderText(skin.FlowArtistText, s.display, m.TextHeight, 400, WhiteTextColour, centre.artist, TextSingleLine, 0,
+  RenderText(skin.FlowArtistText, s.display, m.TextHeight, 400, WhiteTextColour, centre.artist.c_str(), TextSingleLine, 0,
              0, 0, BlackBackgroundColour);
   s.layout.FlowTitleTextX = (m.ScreenWidth - skin.FlowTitleText.width) >> 1;
   s.layout.FlowArtistTextX = (m.ScreenWidth - skin.FlowArtistText.width) >> 1;

@@ -54,11 +54,11 @@ void PanelHeader(AlbumEntry& entry) {
   SkinState& skin = Skin();
   const int32_t boxWidth = s.layout.ScreenWidth;
   plat::FontHandle artist = CreateUiFont(ArtistTextHeight, HeaderTextWeight);
-  PanelText(artist, entry.artist, TextLinesOnly, boxWidth, 6, 10, 0, 0);
+  PanelText(artist, entry.artist.c_str(), TextLinesOnly, boxWidth, 6, 10, 0, 0);
   const int32_t artistHeight = artist ? skin.ScratchText.height : 0;
   if (artist) plat::DeleteFont(artist);
   plat::FontHandle album = CreateUiFont(FlowHeadingTextHeight, HeaderTextWeight);
-  PanelText(album, entry.album, TextLinesOnly, boxWidth, 6, artistHeight + 14, 0, 0);
+  PanelText(album, entry.album.c_str(), TextLinesOnly, boxWidth, 6, artistHeight + 14, 0, 0);
   if (album) plat::DeleteFont(album);
 
   SurfaceHandle small;
@@ -98,7 +98,7 @@ void BuildFlowInfoPanel(AlbumEntry& entry) {
   LogDebug(u"start load af af");
   f.FlowPanelAlbum = f.FlowPosition;
 
-  const std::u16string folder(entry.path);
+  const std::u16string& folder = entry.path.str();
   EmptyPathList(lib.AlbumTrackList);
   const int32_t n = ListFolderTracks(folder, lib.AlbumTrackList);
   SortPathList(lib.AlbumTrackList);

@@ -6,11 +6,9 @@
 #pragma once
 #include <cstdint>
 
+#include "library/album_table.h"
 #include "views/flow_direction.h"
 #include "views/view_state.h"
-
-struct AlbumEntry;
-struct AlbumTable;
 
 // The centre's six neighbours: the albums 1, 2, 3 places before it (towards the
 // left side) and after it (towards the right side).
@@ -29,7 +27,11 @@ constexpr FlowNeighbourSlot FlowNeighbourOn(int32_t side, int32_t distance) {
 }
 
 struct AlbumFlowState {
-  bool AlbumFlowReady = false;  // the table has been built at least once
+  bool AlbumFlowReady = false;  // the table has been asked for at least once
+  // The folders of a table asked for (a new play queue, a resume) and not built
+  // yet: it is built when the album flow first needs it.
+  bool albumTableDue = false;
+  AlbumFolders dueFolders;
   int32_t FlowNeighbours[FlowNeighbourCount] = {};  // table indices, 0 = none
   int32_t FlowPosition = 0;         // FlowCentre - 1, the 0-based position the other views use
   int32_t PlayingFlowPosition = 0;  // the position of the album the now-playing view belongs to
@@ -46,9 +48,9 @@ struct AlbumFlowState {
 AlbumFlowState& AlbumFlow();
 void ResetAlbumFlowState();
 
-// The current album table (null before the first BuildAlbumFlow), its number of
-// albums (0 without a table) and one of its entries: index 0 (no album) for an
-// index outside the table.
+// The current album table (null before the first BuildAlbumFlow; a table asked
+// for and not built yet is built here), its number of albums (0 without a table)
+// and one of its entries: index 0 (no album) for an index outside the table.
 AlbumTable* FlowTable();
 int32_t AlbumCount();
 AlbumEntry& FlowEntry(int32_t index);

@@ -36,7 +36,15 @@ void StopCachingPass() {
 
 }  // namespace
 
-AlbumTable* FlowTable() { return AlbumFlowTable(); }
+AlbumTable* FlowTable() {
+  AlbumFlowState& f = AlbumFlow();
+  if (f.albumTableDue) {
+    f.albumTableDue = false;
+    InstallAlbumTable(BuildAlbumTable(f.dueFolders, ProgramAlbumTableLook()));
+    AlbumFolders().swap(f.dueFolders);
+  }
+  return AlbumFlowTable();
+}
 
 int32_t AlbumCount() {
   const AlbumTable* table = FlowTable();
@@ -65,8 +73,12 @@ AlbumTableLook ProgramAlbumTableLook() {
 void BuildAlbumFlow() {
   AlbumFlowState& f = AlbumFlow();
   if (f.AlbumFlowReady) StopCachingPass();
+  // The old table goes now; the new one is made of the folders as they are now
+  // (the folder view refills the list later) when the album flow first needs it.
+  InstallAlbumTable(nullptr);
   const LibraryState& library = Library();
-  InstallAlbumTable(BuildAlbumTable(library.MusicFolderList, library.MusicFolderCount, ProgramAlbumTableLook()));
+  f.dueFolders = TakeAlbumFolders(library.MusicFolderList, library.MusicFolderCount);
+  f.albumTableDue = true;
   f.AlbumFlowReady = true;
 }
 

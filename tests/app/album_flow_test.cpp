@@ -3,6 +3,7 @@
 // glide and the drag, the settle, the double tap that leaves and the fade.
 #include <gtest/gtest.h>
 
+#include "app/track_start.h"
 #include "core/window_timers.h"
 #include "device/status_bar.h"
 #include "gfx/program_screen.h"
@@ -222,6 +223,38 @@ TEST_F(AlbumFlow, AnUpsideDownTurnEntersInPortrait) {
   EXPECT_EQ(Screen().DrawAngle, 0);
   EXPECT_EQ(M().ScreenWidth, 480);
   EXPECT_EQ(M().ScreenHeight, 640);
+}
+
+TEST_F(AlbumFlow, APlayingStartBuildsTheTableOnlyWhenTheFlowOpensAndShowsTheFoldersOfThatStart) {
+  const int builtBefore = AlbumTablesBuilt();
+  harness::Options o;
+  o.prepare = [] {
+    harness::WriteSettingDword(u"SaveLastMusic", 1);
+    harness::WriteSettingString(u"LastMusic", flow::TrackPath(4, 2).c_str());
+  };
+  ASSERT_TRUE(flow::Start(6, 3, o));
+  harness::RunFor(1000);
+  ASSERT_EQ(Views().ViewMode, NowPlayingView) << "the last track was resumed";
+  // Tracks of other albums play, the carousel would follow them: still no table.
+  NextAlbum();
+  harness::RunFor(500);
+  EXPECT_EQ(AlbumFlowTable(), nullptr);
+  EXPECT_EQ(AlbumTablesBuilt(), builtBefore);
+
+  // The folder view refills the folder list before the flow is first opened: the
+  // flow still shows the music folders of the queue's library.
+  Library().BrowseFolder = u"\\";
+  ListSubfolders();
+  ASSERT_NE(Library().MusicFolderList.count, 6);
+  flow::Enter(0);
+  EXPECT_EQ(AlbumTablesBuilt(), builtBefore + 1);
+  ASSERT_EQ(AlbumCount(), 6);
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(Entry(n).path.str(), flow::AlbumFolder(n)) << n;
+  EXPECT_EQ(Views().FlowCentre, 5) << "the playing album (the one after the resumed track's)";
+  EXPECT_EQ(FlowCentreEntry().album, u"Album 05");
+  LeaveAlbumFlow();
+  flow::Enter(0);
+  EXPECT_EQ(AlbumTablesBuilt(), builtBefore + 1) << "built once";
 }
 
 TEST_F(AlbumFlow, APositionFromALongerTableIsTheCentreOfTheNewOne) {
