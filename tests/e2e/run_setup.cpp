@@ -37,16 +37,28 @@ void RunFolders::PresetSettings(int debugOn) const {
   plat::RegistryClose();
 }
 
-void RunFolders::SetTextSetting(const char16_t* name, const std::u16string& value) const {
-  plat::RegistryOpen(config());
+namespace {
+
+// One value of the settings key of the hive in config, written at once.
+void WriteSetting(const std::string& config, const char16_t* name, uint32_t type, const void* data, uint32_t size) {
+  plat::RegistryOpen(config);
   plat::HKEY key;
   if (plat::RegCreateKeyEx(plat::HKEY_CURRENT_USER, u"Software\\Vantrel\\Orvane", &key, nullptr) == plat::ERROR_SUCCESS) {
-    plat::RegSetValueEx(key, name, plat::REG_SZ, reinterpret_cast<const uint8_t*>(value.c_str()),
-                        static_cast<uint32_t>((value.size() + 1) * 2));
+    plat::RegSetValueEx(key, name, type, static_cast<const uint8_t*>(data), size);
     plat::RegFlushKey(key);
     plat::RegCloseKey(key);
   }
   plat::RegistryClose();
+}
+
+}  // namespace
+
+void RunFolders::SetTextSetting(const char16_t* name, const std::u16string& value) const {
+  WriteSetting(config(), name, plat::REG_SZ, value.c_str(), static_cast<uint32_t>((value.size() + 1) * 2));
+}
+
+void RunFolders::SetNumberSetting(const char16_t* name, uint32_t value) const {
+  WriteSetting(config(), name, plat::REG_DWORD, &value, 4);
 }
 
 void RunFolders::PresetResume(const char16_t* track, uint32_t position) const {

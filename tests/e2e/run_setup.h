@@ -20,6 +20,8 @@ struct RunFolders {
   void PresetSettings(int debugOn) const;
   // One text setting (REG_SZ) in the settings key.
   void SetTextSetting(const char16_t* name, const std::u16string& value) const;
+  // One number setting (REG_DWORD) in the settings key.
+  void SetNumberSetting(const char16_t* name, uint32_t value) const;
   // The build's skin pictures as gfx/ of the program folder (a link to <build>/gfx).
   void LinkSkin() const;
   // The music folder "\Music" with track resumed at position (seconds) at the start.
