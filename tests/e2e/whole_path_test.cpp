@@ -7,7 +7,12 @@
 // a row of which plays, and the double tap on the bottom band leaves; a simulated
 // call pauses and its end resumes; playerctl's next moves on; F3 quits with the
 // always-written log lines; the next start resumes the last track where it was.
+// The same first start runs from an install (cmake --install into a prefix the
+// user cannot write) as that user, whose log then lands in the state folder.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +33,17 @@ constexpr int kMakeLibraryMs = 150000;  // the demo library is made by a sanitiz
 constexpr int kStateMs = 20000;
 constexpr uint32_t kPanelGrey = 0x181C20;  // the info panel's background
 
+// How a run starts the program: the command (the executable, maybe after a
+// launcher that changes the user), its options and environment, and where that
+// run keeps its settings and its log.
+struct Launch {
+  std::vector<std::string> command;
+  std::vector<std::string> env;
+  std::string config;
+  std::string log;
+  std::string homeDevicePath;  // the fresh home as the program names it
+};
+
 class WholePath : public e2e::Desktop {
  protected:
   void SetUp() override {
@@ -35,6 +51,14 @@ class WholePath : public e2e::Desktop {
     if (IsSkipped() || HasFatalFailure()) return;
     std::filesystem::create_directories(home + "/Music");
     f.LinkSkin();
+    // The build's program with the test's folders, its MPRIS on the private bus.
+    launch.command = {e2e::Binary("orvane")};
+    const std::vector<std::string> folders = f.Args(false);
+    launch.command.insert(launch.command.end(), folders.begin(), folders.end());
+    launch.env = {"HOME=" + home, "XDG_DATA_HOME", "XDG_CONFIG_HOME=" + home + "/.config"};
+    launch.config = f.config();
+    launch.log = f.log();
+    launch.homeDevicePath = "\\\\home";
   }
   void TearDown() override {
     if (orvane.pid > 0 && e2e::Running(orvane)) {
@@ -44,16 +68,21 @@ class WholePath : public e2e::Desktop {
     e2e::Desktop::TearDown();
   }
 
-  // The window with the player on the null sink, its MPRIS on the private bus.
+  // The window with the player on the null sink.
   void Start(const std::string& output) {
-    std::vector<std::string> args = f.Args(false);
+    std::vector<std::string> args(launch.command.begin() + 1, launch.command.end());
     args.insert(args.end(), {"--player", "gstreamer", "--audio", "none"});
-    orvane = e2e::Spawn(e2e::Binary("orvane"), args,
-                        {"HOME=" + home, "XDG_DATA_HOME", "XDG_CONFIG_HOME=" + home + "/.config",
-                         "ORVANE_TRACE_INPUT=1", e2e::kNoLeakCheck},
-                        output);
+    std::vector<std::string> env = launch.env;
+    env.insert(env.end(), {"ORVANE_TRACE_INPUT=1", e2e::kNoLeakCheck});
+    orvane = e2e::Spawn(launch.command[0], args, env, output);
   }
-  std::string Hive(const std::string& name) const { return e2e::HiveValue(f.config() + "/HKEY_CURRENT_USER.reg", name); }
+  // The first start on the fresh home: the demo library is made, the two notices
+  // are answered, the first row of the track list plays (and MPRIS says so when
+  // the run has the private bus).
+  void FirstStart(const std::string& output, bool mpris);
+  std::string Hive(const std::string& name) const {
+    return e2e::HiveValue(launch.config + "/HKEY_CURRENT_USER.reg", name);
+  }
   bool Playing() const { return Hive("Status") == "dword:00000000" && Title() != ""; }
   // "CurrentTitle" without its quotes ("" when empty or missing).
   std::string Title() const {
@@ -121,20 +150,20 @@ class WholePath : public e2e::Desktop {
     return text;
   }
   int Ctl(std::vector<std::string> words) const {
-    words.insert(words.begin(), {"--config-dir", f.config()});
+    words.insert(words.begin(), {"--config-dir", launch.config});
     return e2e::Run(e2e::Binary("orvane-ctl"), words);
   }
 
   testbus::PrivateBus bus;  // the session bus of this process and of what it starts
   e2e::RunFolders f;
   const std::string home = f.dir.path + "/home";
+  Launch launch;
+  Picture list;  // the track list the first start shows
   e2e::Process orvane;
   std::string window;
 };
 
-TEST_F(WholePath, FirstStartPlaysThroughEveryViewAndTheNextStartResumes) {
-  ASSERT_TRUE(bus.Up());
-  const std::string out1 = f.dir.path + "/out1.txt";
+void WholePath::FirstStart(const std::string& out1, bool mpris) {
   Start(out1);
 
   // The first start: the demo library is made, then the two notices are boxes in the window.
@@ -151,11 +180,10 @@ TEST_F(WholePath, FirstStartPlaysThroughEveryViewAndTheNextStartResumes) {
   }, kStateMs)) << e2e::ReadFile(out1);
   Key("Return");
   const std::vector<std::string> start = e2e::AlwaysWrittenStartLines();
-  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::LogMessages(f.log()).size() >= start.size(); }, kStateMs));
-  EXPECT_EQ(Hive("LastFolder"), "\"\\\\home\\\\.local\\\\share\\\\orvane\\\\demo\"");
+  ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::LogMessages(launch.log).size() >= start.size(); }, kStateMs));
+  EXPECT_EQ(Hive("LastFolder"), "\"" + launch.homeDevicePath + "\\\\.local\\\\share\\\\orvane\\\\demo\"");
 
   // The track list of the demo library; its first row plays.
-  Picture list;
   ASSERT_TRUE(e2e::WaitUntil([&] { return (list = Shot("list")).width == 480; }, kStateMs)) << e2e::ReadFile(out1) << " running " << e2e::Running(orvane);
   for (const std::string& note : e2e::NoteLines(e2e::ReadFile(out1)))
     EXPECT_NE(note.find("demo library"), std::string::npos) << note;
@@ -163,8 +191,17 @@ TEST_F(WholePath, FirstStartPlaysThroughEveryViewAndTheNextStartResumes) {
   ASSERT_TRUE(e2e::WaitUntil([&] { return Playing(); }, kStateMs)) << Hive("Status") << " " << Title();
   const std::string first = Title();
   EXPECT_EQ(first, "Crème de la Nuit");
+  if (!mpris) return;
   EXPECT_TRUE(e2e::WaitUntil([&] { return Playerctl({"status"}) == "Playing"; }, kStateMs));
   EXPECT_EQ(Playerctl({"metadata", "title"}), first);
+}
+
+TEST_F(WholePath, FirstStartPlaysThroughEveryViewAndTheNextStartResumes) {
+  ASSERT_TRUE(bus.Up());
+  const std::string out1 = f.dir.path + "/out1.txt";
+  FirstStart(out1, true);
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> start = e2e::AlwaysWrittenStartLines();
 
   // The now-playing view slid in over the list; the button at the header's right
   // flips the track panel over the cover, and flips it back.
@@ -218,7 +255,7 @@ TEST_F(WholePath, FirstStartPlaysThroughEveryViewAndTheNextStartResumes) {
   const std::string last = Title();
   Key("F3");
   ASSERT_EQ(e2e::Wait(orvane, kStateMs), 0) << e2e::ReadFile(out1);
-  const std::vector<std::string> lines = e2e::LogMessages(f.log());
+  const std::vector<std::string> lines = e2e::LogMessages(launch.log);
   ASSERT_GE(lines.size(), start.size() + 1);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + start.size()), start);
   EXPECT_EQ(lines.back(), "quit");
@@ -248,6 +285,59 @@ TEST_F(WholePath, FirstStartPlaysThroughEveryViewAndTheNextStartResumes) {
   Shot("resumed");
   Key("F3");
   EXPECT_EQ(e2e::Wait(orvane, kStateMs), 0) << e2e::ReadFile(out2);
+}
+
+// The program installed with cmake --install into a prefix of its own that the
+// user who runs it cannot write (nobody, when the tests run as root), started as
+// a user starts it: no options but the null audio sink, no session bus.
+class InstalledWholePath : public WholePath {
+ protected:
+  void SetUp() override {
+    WholePath::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(e2e::Run(ORVANE_CMAKE_COMMAND, {"--install", e2e::AbsoluteBuildDir(), "--prefix", prefix}, 240000,
+                       {}, f.dir.path + "/install.txt"),
+              0)
+        << e2e::ReadFile(f.dir.path + "/install.txt");
+    ASSERT_EQ(e2e::Run("/bin/chmod", {"-R", "a-w", prefix}), 0);
+    ASSERT_EQ(chmod(f.dir.path.c_str(), 0755), 0);
+    const std::string program = prefix + "/bin/orvane";
+    launch.command = {program};
+    if (getuid() == 0) {
+      ASSERT_EQ(e2e::Run("/bin/chown", {"-R", "65534:65534", home}), 0);
+      launch.command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
+    }
+    const std::string noBus = "unix:path=" + f.dir.path + "/no-bus";
+    launch.env = {"HOME=" + home,     "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                  "XDG_STATE_HOME",   "XDG_CACHE_HOME",  "XDG_RUNTIME_DIR",
+                  "DBUS_SESSION_BUS_ADDRESS=" + noBus, "DBUS_SYSTEM_BUS_ADDRESS=" + noBus};
+    launch.config = home + "/.config/orvane";
+    launch.log = home + "/.local/state/orvane/orvane.log";
+    // The device root is "/": the home's device path is its whole host path.
+    launch.homeDevicePath.clear();
+    for (const char c : home) launch.homeDevicePath += c == '/' ? std::string("\\\\") : std::string(1, c);
+  }
+  void TearDown() override {
+    WholePath::TearDown();
+    e2e::Run("/bin/chmod", {"-R", "u+w", prefix});  // so that the folder can go
+  }
+  const std::string prefix = f.dir.path + "/prefix";
+};
+
+TEST_F(InstalledWholePath, FirstStartMakesTheDemoLibraryPlaysATrackAndLogsInTheStateFolder) {
+  const std::string out = f.dir.path + "/out.txt";
+  FirstStart(out, false);
+  if (HasFatalFailure()) return;
+  Key("F3");
+  ASSERT_EQ(e2e::Wait(orvane, kStateMs), 0) << e2e::ReadFile(out);
+  const std::vector<std::string> start = e2e::AlwaysWrittenStartLines();
+  const std::vector<std::string> lines = e2e::LogMessages(launch.log);
+  ASSERT_GE(lines.size(), start.size() + 1);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + start.size()), start);
+  EXPECT_EQ(lines.back(), "quit");
+  EXPECT_EQ(Title(), "") << "emptied at exit";
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/lib/orvane/orvane.log"));
+  EXPECT_TRUE(std::filesystem::exists(prefix + "/lib/orvane/gfx")) << "the skin the window showed";
 }
 
 }  // namespace
