@@ -127,6 +127,19 @@ int WindowSide(int screenPixels) {
   return std::max(1, static_cast<int>(std::lround(screenPixels * g_sdl->options.zoom)));
 }
 
+// The window takes its turned size about its centre and stays on its display.
+void TurnWindow(int width, int height) {
+  SdlRect before;
+  SDL_GetWindowPosition(g_sdl->window, &before.x, &before.y);
+  SDL_GetWindowSize(g_sdl->window, &before.w, &before.h);
+  SDL_SetWindowSize(g_sdl->window, width, height);
+  SDL_Rect usable{};
+  const int display = SDL_GetWindowDisplayIndex(g_sdl->window);
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return;  // stays where it is
+  const SdlRect after = SdlTurnedWindowPlace(before, width, height, {usable.x, usable.y, usable.w, usable.h});
+  if (after.x != before.x || after.y != before.y) SDL_SetWindowPosition(g_sdl->window, after.x, after.y);
+}
+
 // The simulated phone was turned: the window turns with it (its width and height
 // swap) and shows the picture upright from the next frame on.
 void Turn(int orientation) {
@@ -142,7 +155,7 @@ void Turn(int orientation) {
   }
   const bool sideways = (turn != 0) != (g_sdl->turn != 0);
   g_sdl->turn = turn;
-  if (sideways) SDL_SetWindowSize(g_sdl->window, WindowSide(turn != 0 ? h : w), WindowSide(turn != 0 ? w : h));
+  if (sideways) TurnWindow(WindowSide(turn != 0 ? h : w), WindowSide(turn != 0 ? w : h));
   Trace("turn", turn, 0);
   // The frame buffer still holds the last frame drawn for the old orientation:
   // shown turned it would stand sideways. The window stays black until the

@@ -60,6 +60,15 @@ double SdlZoom();
 constexpr int kSdlFrameRoom = 48;
 double SdlFitZoom(int width, int height, double asked, int usableWidth, int usableHeight);
 
+// A window's place on the display, in display pixels.
+struct SdlRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// Where a window that stood at before goes when it turns to width x height: its
+// centre stays, and it is moved back inside usable where it would run past an
+// edge (against the left or top edge when it is larger than usable that way).
+SdlRect SdlTurnedWindowPlace(SdlRect before, int width, int height, SdlRect usable);
+
 // A release that comes less than this after its press reaches the program this
 // long after the press (a tap-to-click sends both at once); the program counts a
 // tap only when the finger stayed down more than 30 ms.

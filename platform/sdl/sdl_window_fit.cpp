@@ -16,4 +16,25 @@ double SdlFitZoom(int width, int height, double asked, int usableWidth, int usab
   return std::min(zoom, std::min(upright, turned));
 }
 
+namespace {
+
+// One axis: the start that keeps the middle of [start, start + before) for a
+// length of after, inside [low, low + room).
+int KeepInside(int start, int before, int after, int low, int room) {
+  const int moved = start + (before - after) / 2;
+  if (after >= room) return low;
+  return std::clamp(moved, low, low + room - after);
+}
+
+}  // namespace
+
+SdlRect SdlTurnedWindowPlace(SdlRect before, int width, int height, SdlRect usable) {
+  SdlRect after;
+  after.w = width;
+  after.h = height;
+  after.x = KeepInside(before.x, before.w, width, usable.x, usable.w);
+  after.y = KeepInside(before.y, before.h, height, usable.y, usable.h);
+  return after;
+}
+
 }  // namespace plat

@@ -236,6 +236,52 @@ TEST_F(DesktopWindow, FitsTheDisplayAndMapsClicksAtAFractionalZoom) {
   EXPECT_EQ(g_down, plat::MakeLParam(200, 400));
 }
 
+// Turned, a window that fitted upright may run past the display's edge where it
+// stands (a tall portrait opened in the middle turns into a wide landscape): it
+// keeps its centre and moves back inside the display.
+TEST_F(DesktopWindow, ATurnedWindowStaysOnTheDisplay) {
+  if (!Install(1080, 1920, 0, 0)) GTEST_SKIP() << error_;
+  SDL_Window* window = FrontEndWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  for (const int angle : {1, 0, 4}) {
+    SCOPED_TRACE(angle);
+    plat::PhoneTurned(angle);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    const auto [w, h] = Size();
+    EXPECT_GE(x, usable.x);
+    EXPECT_GE(y, usable.y);
+    EXPECT_LE(x + w, usable.x + usable.w);
+    EXPECT_LE(y + h, usable.y + usable.h);
+  }
+}
+
+TEST(WindowFit, ATurnKeepsTheCentreInsideTheDisplay) {
+  const plat::SdlRect display{0, 0, 1280, 1024};
+  const struct {
+    plat::SdlRect before;
+    int width, height;
+    plat::SdlRect after;
+  } cases[] = {
+      {{400, 192, 480, 640}, 640, 480, {320, 272, 640, 480}},  // room around it: the centre stays
+      {{365, 24, 549, 976}, 976, 549, {152, 237, 976, 549}},   // the wide one moves left
+      {{152, 237, 976, 549}, 549, 976, {365, 24, 549, 976}},   // and back
+      {{1000, 10, 480, 640}, 640, 480, {640, 90, 640, 480}},   // at the right edge: inside again
+      {{-50, 950, 100, 100}, 100, 100, {0, 924, 100, 100}},    // past two edges
+      {{100, 100, 300, 400}, 1400, 300, {0, 150, 1400, 300}},  // wider than the display: its left edge
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before.x << "," << c.before.y << " " << c.width << "x" << c.height);
+    const plat::SdlRect got = plat::SdlTurnedWindowPlace(c.before, c.width, c.height, display);
+    EXPECT_EQ(got.x, c.after.x);
+    EXPECT_EQ(got.y, c.after.y);
+    EXPECT_EQ(got.w, c.after.w);
+    EXPECT_EQ(got.h, c.after.h);
+  }
+}
+
 TEST(WindowFit, TheZoomAskedForUnlessTheWindowWouldNotFit) {
   const int room = plat::kSdlFrameRoom;
   const struct {
