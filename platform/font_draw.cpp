@@ -71,24 +71,26 @@ struct PackedPainter {
   void Glyph(const Clip& clip, const GlyphImage& g, int x0, int y0) const {
     const int left = std::max(x0, clip.left), right = std::min(x0 + g.width, clip.right);
     const int top = std::max(y0, clip.top), bottom = std::min(y0 + g.rows, clip.bottom);
-    for (int y = top; y < bottom; ++y) {
-      const uint8_t* cov = g.coverage.data() + static_cast<ptrdiff_t>(y - y0) * g.width - x0;
-      const ptrdiff_t at = static_cast<ptrdiff_t>(y) * canvas.width;
-      uint16_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
-      uint32_t* keptRow = kept + at;
-      uint8_t* touchedRow = touched + at;
-      for (int x = left; x < right; ++x) {
-        const uint32_t a = cov[x];
-        if (a == 0) continue;
-        if (!touchedRow[x]) {
-          touchedRow[x] = 1;
-          keptRow[x] = over[a];
-          row[x] = overPacked[a];
-        } else {
-          const uint32_t v = a == 255 ? colour : Blend(keptRow[x], colour, a);
-          keptRow[x] = v;
-          row[x] = Pack(v);
-        }
+    for (int y = top; y < bottom; ++y)
+      Span(y, left, right, g.coverage.data() + static_cast<ptrdiff_t>(y - y0) * g.width - x0);
+  }
+  // Columns [left, right) of row y from the coverages cov[x].
+  void Span(int y, int left, int right, const uint8_t* cov) const {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * canvas.width;
+    uint16_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
+    uint32_t* keptRow = kept + at;
+    uint8_t* touchedRow = touched + at;
+    for (int x = left; x < right; ++x) {
+      const uint32_t a = cov[x];
+      if (a == 0) continue;
+      if (!touchedRow[x]) {
+        touchedRow[x] = 1;
+        keptRow[x] = over[a];
+        row[x] = overPacked[a];
+      } else {
+        const uint32_t v = a == 255 ? colour : Blend(keptRow[x], colour, a);
+        keptRow[x] = v;
+        row[x] = Pack(v);
       }
     }
   }
@@ -108,12 +110,9 @@ struct PackedPainter {
   }
 };
 
-template <typename Painter>
-void DrawLines(const Painter& painter, const Clip& clip, FontObject& font, const TextLayout& layout,
-               const TextRect& rect, uint32_t format, const TextColours& colours, bool boxesStartClear) {
-  const font_detail::SizedFace& primary = *font.primary;
-  const int boxWidth = rect.right - rect.left;
-  // The glyphs of each line, in shaping order (lines are sorted by their first character).
+// The glyphs of each line, in shaping order (lines are sorted by their first
+// character). The buckets are the thread's and valid until its next call.
+const std::vector<std::vector<uint32_t>>& GlyphsByLine(const TextLayout& layout) {
   thread_local std::vector<std::vector<uint32_t>> byLine;
   byLine.resize(layout.lines.size());
   for (auto& bucket : byLine) bucket.clear();
@@ -125,29 +124,111 @@ void DrawLines(const Painter& painter, const Clip& clip, FontObject& font, const
     size_t k = static_cast<size_t>(after - layout.lines.begin()) - 1;
     if (cluster < layout.lines[k].end) byLine[k].push_back(i);
   }
+  return byLine;
+}
+
+// The left edge of line k (centred or at the rectangle's left).
+int LineLeft(const LaidLine& line, const TextRect& rect, uint32_t format) {
+  const int boxWidth = rect.right - rect.left;
+  const int lineWidth = PixelsCeil(line.width);
+  return rect.left + ((format & DT_CENTER) ? (boxWidth - lineWidth) / 2 : 0);
+}
+
+// Calls place(image, x, y) for every glyph of a line that has pixels, in order.
+template <typename Place>
+void PlaceLine(const TextLayout& layout, const std::vector<uint32_t>& glyphs, int x0, int baseline, Place&& place) {
+  int64_t pen = static_cast<int64_t>(x0) * 64;
+  for (uint32_t index : glyphs) {
+    const font_detail::ShapedGlyph& g = layout.glyphs[index];
+    const GlyphImage* image = font_detail::RenderGlyph(*g.face, g.glyph);
+    if (image && image->width > 0) {
+      int gx = static_cast<int>((pen + g.xOffset + 32) >> 6) + image->left;
+      int gy = baseline - static_cast<int>((g.yOffset + 32) >> 6) - image->top;
+      place(*image, gx, gy);
+    }
+    pen += g.advance;
+  }
+}
+
+template <typename Painter>
+void DrawLines(const Painter& painter, const Clip& clip, FontObject& font, const TextLayout& layout,
+               const TextRect& rect, uint32_t format, const TextColours& colours, bool boxesStartClear) {
+  const font_detail::SizedFace& primary = *font.primary;
+  const auto& byLine = GlyphsByLine(layout);
   for (size_t k = 0; k < layout.lines.size(); ++k) {
     const LaidLine& line = layout.lines[k];
     const int top = rect.top + static_cast<int>(k) * primary.lineHeight;
     if (top >= clip.bottom) break;
     const int lineWidth = PixelsCeil(line.width);
-    const int x0 = rect.left + ((format & DT_CENTER) ? (boxWidth - lineWidth) / 2 : 0);
+    const int x0 = LineLeft(line, rect, format);
     // The first line's box holds nothing yet when the canvas starts as the background.
     if (colours.mode == BackgroundMode::Opaque && !(boxesStartClear && k == 0)) {
       const int x1 = std::max(std::max(x0, clip.left), 0), x2 = std::max(std::min(x0 + lineWidth, clip.right), 0);
       const int y1 = std::max(top, clip.top), y2 = std::min(top + primary.lineHeight, clip.bottom);
       if (x1 < x2) painter.Box(clip, x1, y1, x2, y2, colours.background & 0xFFFFFF);
     }
-    const int baseline = top + primary.ascent;
-    int64_t pen = static_cast<int64_t>(x0) * 64;
-    for (uint32_t index : byLine[k]) {
-      const font_detail::ShapedGlyph& g = layout.glyphs[index];
-      const GlyphImage* image = font_detail::RenderGlyph(*g.face, g.glyph);
-      if (image && image->width > 0) {
-        int gx = static_cast<int>((pen + g.xOffset + 32) >> 6) + image->left;
-        int gy = baseline - static_cast<int>((g.yOffset + 32) >> 6) - image->top;
-        painter.Glyph(clip, *image, gx, gy);
-      }
-      pen += g.advance;
+    PlaceLine(layout, byLine[k], x0, top + primary.ascent,
+              [&](const GlyphImage& image, int gx, int gy) { painter.Glyph(clip, image, gx, gy); });
+  }
+}
+
+// One glyph of a one-line text, placed and clipped: the columns [left, right) of
+// the rows [top, bottom). Columns in [shareLeft, shareRight) are drawn by no other
+// glyph of the text.
+struct PlacedGlyph {
+  const GlyphImage* image;
+  int x, y;  // of the glyph's first pixel
+  int left, right, top, bottom;
+  int shareRight;  // columns below: an earlier glyph may have drawn them
+  int shareLeft;   // columns from here on: a later glyph may draw them
+};
+
+// A one-line text on a canvas of the background colour, drawn span by span: the
+// columns of a glyph that no other glyph reaches get the table's packed blend
+// straight from the coverage (no branch, no kept channels); only the columns where
+// neighbours may overlap go through the kept 8-bit channels, as PackedPainter does.
+// Same pixels as PackedPainter.
+void DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObject& font, const TextLayout& layout,
+                       const TextRect& rect, uint32_t format) {
+  thread_local std::vector<PlacedGlyph> placed;
+  placed.clear();
+  const LaidLine& line = layout.lines[0];
+  PlaceLine(layout, GlyphsByLine(layout)[0], LineLeft(line, rect, format), rect.top + font.primary->ascent,
+            [&](const GlyphImage& image, int gx, int gy) {
+              PlacedGlyph p{&image, gx, gy, std::max(gx, clip.left), std::min(gx + image.width, clip.right),
+                            std::max(gy, clip.top), std::min(gy + image.rows, clip.bottom), 0, 0};
+              if (p.left < p.right && p.top < p.bottom) placed.push_back(p);
+            });
+  // Which columns neighbours share: below the rightmost edge of the glyphs before,
+  // from the leftmost edge of the glyphs after.
+  int before = clip.left;
+  for (PlacedGlyph& p : placed) {
+    p.shareRight = std::clamp(before, p.left, p.right);
+    before = std::max(before, p.right);
+  }
+  int after = clip.right;
+  for (size_t i = placed.size(); i-- > 0;) {
+    PlacedGlyph& p = placed[i];
+    p.shareLeft = std::clamp(after, p.shareRight, p.right);
+    after = std::min(after, p.left);
+  }
+  // The shared columns start untouched.
+  const int width = painter.canvas.width;
+  for (const PlacedGlyph& p : placed)
+    for (int y = p.top; y < p.bottom; ++y) {
+      uint8_t* touchedRow = painter.touched + static_cast<ptrdiff_t>(y) * width;
+      std::fill(touchedRow + p.left, touchedRow + p.shareRight, uint8_t(0));
+      std::fill(touchedRow + p.shareLeft, touchedRow + p.right, uint8_t(0));
+    }
+  const uint16_t* overPacked = painter.overPacked;
+  for (const PlacedGlyph& p : placed) {
+    const GlyphImage& g = *p.image;
+    for (int y = p.top; y < p.bottom; ++y) {
+      const uint8_t* cov = g.coverage.data() + static_cast<ptrdiff_t>(y - p.y) * g.width - p.x;
+      uint16_t* row = painter.canvas.pixels + static_cast<ptrdiff_t>(y) * painter.canvas.stride;
+      painter.Span(y, p.left, p.shareRight, cov);
+      for (int x = p.shareRight; x < p.shareLeft; ++x) row[x] = overPacked[cov[x]];
+      painter.Span(y, p.shareLeft, p.right, cov);
     }
   }
 }
@@ -227,10 +308,17 @@ int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* te
     thread_local std::vector<uint32_t> kept;
     thread_local std::vector<uint8_t> touched;
     if (kept.size() < count) kept.resize(count);
-    touched.assign(count, 0);
+    if (touched.size() < count) touched.resize(count);
     painter.kept = kept.data();
     painter.touched = touched.data();
-    DrawLines(painter, clip, *font, layout, rect, format, colours, true);
+    if (layout.lines.size() == 1) {
+      // The glyph images stay in their caches until the drawing is done.
+      font_detail::GlyphCacheHold hold(*font);
+      DrawOneLinePacked(painter, clip, *font, layout, rect, format);
+    } else {
+      std::fill(touched.begin(), touched.begin() + static_cast<ptrdiff_t>(count), uint8_t(0));
+      DrawLines(painter, clip, *font, layout, rect, format, colours, true);
+    }
     if (kept.size() > (1u << 20)) {  // a huge text's buffers are not kept
       std::vector<uint32_t>().swap(kept);
       std::vector<uint8_t>().swap(touched);

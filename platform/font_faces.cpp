@@ -276,7 +276,7 @@ std::shared_ptr<SizedFace> GetSizedFace(const FaceRef& ref, int logHeight, bool 
 const GlyphImage* RenderGlyph(SizedFace& sized, uint32_t glyph) {
   auto found = sized.glyphs.find(glyph);
   if (found != sized.glyphs.end()) return &found->second;
-  if (sized.glyphs.size() >= kMaxCachedGlyphs) sized.glyphs.clear();
+  if (sized.glyphs.size() >= kMaxCachedGlyphs && FontSystem().glyphHolds == 0) sized.glyphs.clear();
   FT_Face face = sized.face;
   if (FT_Load_Glyph(face, glyph, kLoadFlags) != 0) return nullptr;
   FT_GlyphSlot slot = face->glyph;
@@ -301,6 +301,15 @@ const GlyphImage* RenderGlyph(SizedFace& sized, uint32_t glyph) {
   }
   return &sized.glyphs.emplace(glyph, std::move(image)).first->second;
 }
+
+GlyphCacheHold::GlyphCacheHold(FontObject& font) {
+  if (font.primary && font.primary->glyphs.size() >= kMaxCachedGlyphs) font.primary->glyphs.clear();
+  for (const auto& face : font.fallbacks)
+    if (face && face->glyphs.size() >= kMaxCachedGlyphs) face->glyphs.clear();
+  ++FontSystem().glyphHolds;
+}
+
+GlyphCacheHold::~GlyphCacheHold() { --FontSystem().glyphHolds; }
 
 namespace {
 

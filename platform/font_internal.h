@@ -95,6 +95,7 @@ struct FontSystemState {
   std::map<std::tuple<std::u16string, int, bool>, FaceRef> matches;
   std::unordered_map<uint64_t, FaceRef> fallbackFaces;  // (char, bold) -> face; empty path: none
   uint64_t fontsMade = 0;  // the serial of the last font made
+  int glyphHolds = 0;      // GlyphCacheHold records alive: full glyph caches are not emptied
   // fontconfig keeps parts of its set behind encoded offsets, which a leak checker
   // cannot follow: the set is destroyed at exit.
   ~FontSystemState();
@@ -116,6 +117,16 @@ std::shared_ptr<SizedFace> GetSizedFace(const FaceRef& ref, int logHeight, bool 
 // Rendered glyph (cached in the face); null when FreeType cannot render it. The
 // pointer is valid until the next call.
 const GlyphImage* RenderGlyph(SizedFace& face, uint32_t glyph);
+// While one is alive, RenderGlyph adds to a full glyph cache instead of emptying
+// it, so the images of a text placed before it is drawn stay valid. It empties the
+// font's full caches when it is made (so a cache outgrows its limit by one text at
+// most).
+struct GlyphCacheHold {
+  explicit GlyphCacheHold(FontObject& font);
+  ~GlyphCacheHold();
+  GlyphCacheHold(const GlyphCacheHold&) = delete;
+  GlyphCacheHold& operator=(const GlyphCacheHold&) = delete;
+};
 // The face that draws c for this font: the primary face, a fallback face, or null
 // when c is a control character. missing is set when no face has a glyph for c (the
 // primary face then draws its .notdef glyph).

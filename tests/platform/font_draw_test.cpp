@@ -70,6 +70,12 @@ TEST(PackedText, PixelsAreTheEightBitPixelsCutToFiveBits) {
        400},
       {u"\u65e5\u672c\u8a9e \u041c\u043e\u0441\u043a\u0432\u0430", 0, 240, 30, {0, 0, 240, 30}, 0x0A0A0A,
        0xFFFFFF, BackgroundMode::Opaque, 26, 400},
+      // Right-to-left runs (glyphs placed leftwards) with joined letters and marks.
+      {u"\u05e9\u05b8\u05c1\u05dc\u05d5\u05b9\u05dd 12 \u0645\u0631\u062d\u0628\u0627\u064b AV", 0, 300, 34,
+       {0, 0, 300, 34}, 0x0A0A0A, 0xFFFFFF, BackgroundMode::Opaque, 28, 500},
+      // One line starting left of the canvas and running past its right edge.
+      {u"WAVY fjord, Tj AT ffi", 0x100, 120, 30, {-15, 0, 400, 30}, 0xFFFFFF, 0x000000, BackgroundMode::Opaque, 28,
+       700},
   };
   for (const Case& c : cases) {
     FontHandle font = MakeFont(u"Tahoma", c.fontHeight, c.weight);
@@ -94,6 +100,35 @@ TEST(PackedText, PixelsAreTheEightBitPixelsCutToFiveBits) {
     }
     DeleteFont(font);
   }
+}
+
+// A one-line text with more different glyphs than a face's glyph cache holds is
+// drawn with every glyph it placed (the cache is not emptied under the drawing):
+// the same pixels as the 8-bit drawing.
+TEST(PackedText, ALineOfMoreGlyphsThanTheCacheHoldsIsDrawnWhole) {
+  FontHandle font = MakeFont(u"Tahoma", 12, 400);
+  ASSERT_NE(font, nullptr);
+  std::u16string text;
+  for (char16_t c = 0x4E00; text.size() < font_detail::kMaxCachedGlyphs + 600; ++c) text += c;
+  ASSERT_EQ(CountMissingGlyphs(font, text.c_str(), -1), 0) << "no CJK face is installed";
+  const int width = 400, height = 16;
+  // The line's first glyphs are on the canvas; the cache fills up with the glyphs after them.
+  const TextRect rect{0, 0, width, height};
+  const TextColours colours{0x0A0A0A, 0xFFFFFF, BackgroundMode::Opaque};
+  std::vector<uint32_t> rgb(size_t(width) * height, 0xFFFFFF);
+  TextCanvas wide{rgb.data(), width, height, width};
+  ASSERT_GT(DrawText(&wide, font, text.c_str(), -1, rect, DT_SINGLELINE | DT_NOPREFIX, colours), 0);
+  std::vector<uint16_t> packed(size_t(width) * height);
+  PackedTextCanvas narrow{packed.data(), width, height, width, true};
+  ASSERT_GT(DrawTextPacked(&narrow, font, text.c_str(), -1, rect, DT_SINGLELINE | DT_NOPREFIX, colours), 0);
+  int differ = 0, inked = 0;
+  for (size_t i = 0; i < packed.size(); ++i) {
+    differ += packed[i] != Pack(rgb[i], true);
+    inked += rgb[i] != 0xFFFFFF;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(inked, 100);
+  DeleteFont(font);
 }
 
 // The blend without a division gives what the division gives, for every channel
