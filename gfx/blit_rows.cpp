@@ -235,7 +235,36 @@ ROW_CLONES void RunContiguous(const BlitRows& r, const BlitRule& rule, unsigned 
 
 }  // namespace
 
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+
+// A constant colour over RGB565 pixels, sixteen at a time in 16-bit lanes, one
+// channel after the other: d + (s - d) * a / 32 rounded down is
+// (d * (32 - a) + s * a) >> 5 per channel, which is what the spread blend gives
+// (its borrows stay in the gaps between the channels).
+ROW_INLINE int32_t BlendSpanConstant565(uint16_t* d, int32_t n, uint16_t colour, uint32_t a) {
+  const U16x16 keep = U16x16{} + uint16_t(32 - a);
+  const U16x16 red = U16x16{} + uint16_t((colour >> 11) * a);
+  const U16x16 green = U16x16{} + uint16_t(((colour >> 5) & 0x3F) * a);
+  const U16x16 blue = U16x16{} + uint16_t((colour & 0x1F) * a);
+  int32_t x = 0;
+  for (; x + 16 <= n; x += 16) {
+    U16x16 v;
+    std::memcpy(&v, d + x, sizeof v);
+    const U16x16 r = ((v >> 11) * keep + red) >> 5;
+    const U16x16 g = (((v >> 5) & 0x3F) * keep + green) >> 5;
+    const U16x16 b = ((v & 0x1F) * keep + blue) >> 5;
+    v = (r << 11) | (g << 5) | b;
+    std::memcpy(d + x, &v, sizeof v);
+  }
+  return x;
+}
+
 ROW_CLONES void BlendSpanConstant(uint16_t* d, int32_t n, uint16_t colour, uint32_t a, unsigned sh, uint32_t m) {
+  if (sh == Rgb565SpreadShift && m == Rgb565SpreadMask && a <= 32) {
+    const int32_t done = BlendSpanConstant565(d, n, colour, a);
+    d += done;
+    n -= done;
+  }
   const U32x8 av = U32x8{} + a;
   const U16x8 cv = U16x8{} + colour;
   int32_t x = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "gfx/blit_rows.h"
 #include "gfx/pixel.h"
 #include "tests/gfx/gfx_fixtures.h"
 
@@ -54,6 +57,34 @@ TEST(PixelBlend, ChannelsStayBetweenSourceAndDestination) {
           ASSERT_EQ(cr, cd + ((int32_t(cs) - int32_t(cd)) * int32_t(a) >> 5)) << s << " " << d << " " << a;
         }
       }
+}
+
+// The span blend of a constant colour (the fills and the gradient bars) gives every
+// pixel what the pixel blend gives it: every destination value, every factor, both
+// formats, colours at the channels' extremes and between, spans that end between
+// two vector words.
+TEST(BlendSpanConstant, EveryPixelIsThePixelBlend) {
+  const uint16_t colours[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x8410, 0x7BEF, 0x0821, 0xFFDF, 0x1234, 0xA5C3};
+  std::vector<uint16_t> span(0x10000), want(0x10000);
+  for (bool rgb565 : {true, false}) {
+    const unsigned sh = rgb565 ? Rgb565SpreadShift : Rgb555SpreadShift;
+    const uint32_t m = rgb565 ? Rgb565SpreadMask : Rgb555SpreadMask;
+    for (uint16_t colour : colours)
+      for (uint32_t a = 0; a <= 32; ++a) {
+        const uint16_t c = rgb565 ? colour : uint16_t(colour & 0x7FFF);
+        for (uint32_t d = 0; d < 0x10000; ++d) {
+          span[d] = uint16_t(d * 40503u);  // every value once, neighbours far apart
+          want[d] = PixelBlend(c, span[d], a, sh, m);
+        }
+        // Spans of 0x10000, 16 + 7 and 9 pixels: whole words and tails.
+        BlendSpanConstant(span.data(), 0x10000 - 32, c, a, sh, m);
+        BlendSpanConstant(span.data() + 0x10000 - 32, 23, c, a, sh, m);
+        BlendSpanConstant(span.data() + 0x10000 - 9, 9, c, a, sh, m);
+        int wrong = 0;
+        for (uint32_t d = 0; d < 0x10000; ++d) wrong += span[d] != want[d];
+        ASSERT_EQ(wrong, 0) << std::hex << c << " a=" << std::dec << a << (rgb565 ? " 565" : " 555");
+      }
+  }
 }
 
 TEST(PixelDarken, ScalesEachChannel) {
