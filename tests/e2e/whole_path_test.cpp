@@ -41,7 +41,7 @@ struct Launch {
   std::vector<std::string> env;
   std::string config;
   std::string log;
-  std::string homeDevicePath;  // the fresh home as the program names it
+  std::string homeDevicePath;  // the fresh home's device path as the hive writes it (backslashes doubled)
 };
 
 class WholePath : public e2e::Desktop {
