@@ -38,6 +38,26 @@ TEST(CommandLine, HelpUnknownOptionsAndAHeadlessRunWithoutScript) {
   }
 }
 
+// The tools answer --help as orvane does: their usage and exit code 0 (a usage
+// error stays 2), so "orvane-ctl --help | less" shows it.
+TEST(CommandLine, TheToolsAnswerHelpWithTheirUsage) {
+  const struct {
+    const char* tool;
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {"orvane-ctl", {"--help"}, 0},   {"orvane-ctl", {"-h"}, 0},   {"orvane-ctl", {"bogus"}, 2},
+      {"orvane-inspect", {"--help"}, 0}, {"orvane-inspect", {"-h"}, 0}, {"orvane-inspect", {"bogus"}, 2},
+  };
+  e2e::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tool << " " << c.args[0]);
+    const std::string output = dir.path + "/out.txt";
+    EXPECT_EQ(e2e::Run(e2e::Binary(c.tool), c.args, 5000, {}, output), c.exitCode);
+    EXPECT_EQ(e2e::ReadFile(output).rfind(std::string("usage: ") + c.tool, 0), 0u) << e2e::ReadFile(output);
+  }
+}
+
 TEST(CommandLine, WithoutADisplayTheWindowIsRefusedAndRegistrationStillRuns) {
   // A machine with a DRM device may give SDL a real screen without X or Wayland.
   if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has a DRM screen";

@@ -47,8 +47,9 @@ constexpr Shortcut kShortcuts[] = {
 };
 constexpr uint32_t kSetVolume = 304;
 
-int Usage() {
-  std::fprintf(stderr,
+// The usage on out; exit code 0 when it was asked for (--help), else 2.
+int Usage(FILE* out = stderr) {
+  std::fprintf(out,
                "usage: orvane-ctl [--config-dir DIR] post CLASS MSG WPARAM LPARAM\n"
                "       orvane-ctl [--config-dir DIR] play-pause|next|previous|random|ext-play-pause|\n"
                "                  ext-next|ext-previous|save-volume|volume N\n"
@@ -57,7 +58,7 @@ int Usage() {
                "       orvane-ctl [--config-dir DIR] turn 0|1|2|3\n"
                "       orvane-ctl [--config-dir DIR] shake\n"
                "       orvane-ctl [--config-dir DIR] power screen-on|screen-off|unattended\n");
-  return 2;
+  return out == stdout ? 0 : 2;
 }
 
 // Decimal (optionally negative) or 0x-hex; digits only (no blanks, no sign after "0x").
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
   bool configGiven = false;
   std::vector<const char*> words;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return Usage(stdout);
     if (std::strcmp(argv[i], "--config-dir") == 0) {
       if (i + 1 >= argc) return Usage();
       configDir = argv[++i];

@@ -30,9 +30,9 @@ int OptionArity(const InspectCommand& command, const std::string& name) {
   return -1;
 }
 
-void PrintUsage() {
-  std::fprintf(stderr, "usage: orvane-inspect COMMAND ...\n");
-  for (const InspectCommand& c : Commands()) std::fprintf(stderr, "  %s %s\n", c.name, c.usage ? c.usage : "");
+void PrintUsage(FILE* out) {
+  std::fprintf(out, "usage: orvane-inspect COMMAND ...\n");
+  for (const InspectCommand& c : Commands()) std::fprintf(out, "  %s %s\n", c.name, c.usage ? c.usage : "");
 }
 
 }  // namespace
@@ -61,6 +61,10 @@ int main(int argc, char** argv) {
   // options are accepted anywhere on the command line.
   const InspectCommand* command = nullptr;
   std::vector<std::string> raw(argv + 1, argv + argc);
+  if (raw.size() == 1 && (raw[0] == "--help" || raw[0] == "-h")) {
+    PrintUsage(stdout);
+    return 0;
+  }
   for (size_t i = 0; i < raw.size() && !command; ++i) {
     if (raw[i].rfind("--", 0) == 0) {
       ++i;  // common options take one value; command options are unknown yet
@@ -71,7 +75,7 @@ int main(int argc, char** argv) {
     if (!command) break;
   }
   if (!command) {
-    PrintUsage();
+    PrintUsage(stderr);
     return 2;
   }
   InspectArgs args;
