@@ -1,10 +1,10 @@
 // The real orvane binary, headless on the real clock with GStreamer on a null
-// sink, plays a folder to its end: the tapped first track, the others in order
-// (each handed over without a gap), and then what the repeat setting makes of the
-// end: the next folder and, after the last track of all, the first one again; the
-// same folder again; or the same track again. The test waits for the log's
-// "Play:" lines and the player's end reports, never for a fixed time alone, and
-// looks at the hive and the log once the window is closed.
+// sink, plays a folder to its end: the tapped first track, the others in order,
+// and then what the repeat setting makes of the end: the next folder and, after
+// the last track of all, the first one again; the same folder again; or the same
+// track again. The test waits for the log's "Play:" lines and the player's end
+// reports, never for a fixed time alone, and looks at the hive and the log once
+// the window is closed.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
