@@ -1,7 +1,9 @@
 // Row loops of the blits, one loop per rule. Rows with a destination step of
 // one pixel (the upright screen and Surfaces) run eight pixels at a time on
 // vector words with the same spread arithmetic, one multiply per pixel; turned
-// screens run the plain loop with the byte steps.
+// screens, whose logical columns are the contiguous runs, turn the source tile
+// by tile and run the same row loops on its columns; any other layout runs the
+// plain loop with the byte steps.
 #include "gfx/blit_rows.h"
 
 #include <cstddef>
@@ -12,7 +14,7 @@
 
 namespace {
 
-// ---- strided rows (turned screens) ----------------------------------------
+// ---- strided rows (other layouts) ----------------------------------------
 
 // The pixel rules as small functors, so the loops below are written once.
 struct CopyOp {
@@ -52,31 +54,16 @@ struct AlphaOp {
   }
 };
 
-// When a logical column is contiguous in the back buffer (the turned screens),
-// the rectangle is walked in bands of rows, column by column inside a band, so
-// that writes run along physical rows and the band's source rows stay cached.
-// Every destination pixel still receives exactly its own source pixel.
+// Rows walked with the destination's byte steps, one pixel at a time (screens
+// whose logical columns are not contiguous either; the turned ones are RunTurned's).
 template <typename Op>
 void Strided(const BlitRows& r, Op op) {
-  constexpr int32_t Band = 64;
-  const bool columnsContiguous = r.dstYStep == 2 || r.dstYStep == -2;
-  const int32_t band = columnsContiguous ? Band : 1;
-  for (int32_t y0 = 0; y0 < r.rows; y0 += band) {
-    const int32_t y1 = y0 + band < r.rows ? y0 + band : r.rows;
-    if (!columnsContiguous) {
-      uint8_t* d = r.dst + ptrdiff_t(y0) * r.dstYStep;
-      const uint16_t* s = r.src + size_t(y0) * size_t(r.srcStride);
-      const uint8_t* al = r.srcAlpha ? r.srcAlpha + size_t(y0) * size_t(r.srcStride) : nullptr;
-      for (int32_t x = 0; x < r.columns; ++x, d += r.dstXStep)
-        op(*reinterpret_cast<uint16_t*>(d), s[x], al ? al[x] : uint8_t(0));
-      continue;
-    }
-    for (int32_t x = 0; x < r.columns; ++x) {
-      uint8_t* d = r.dst + ptrdiff_t(y0) * r.dstYStep + ptrdiff_t(x) * r.dstXStep;
-      size_t at = size_t(y0) * size_t(r.srcStride) + size_t(x);
-      for (int32_t y = y0; y < y1; ++y, d += r.dstYStep, at += size_t(r.srcStride))
-        op(*reinterpret_cast<uint16_t*>(d), r.src[at], r.srcAlpha ? r.srcAlpha[at] : uint8_t(0));
-    }
+  for (int32_t y = 0; y < r.rows; ++y) {
+    uint8_t* d = r.dst + ptrdiff_t(y) * r.dstYStep;
+    const uint16_t* s = r.src + size_t(y) * size_t(r.srcStride);
+    const uint8_t* al = r.srcAlpha ? r.srcAlpha + size_t(y) * size_t(r.srcStride) : nullptr;
+    for (int32_t x = 0; x < r.columns; ++x, d += r.dstXStep)
+      op(*reinterpret_cast<uint16_t*>(d), s[x], al ? al[x] : uint8_t(0));
   }
 }
 
@@ -198,36 +185,87 @@ ROW_INLINE bool CopyBlock(const BlitRows& r) {
   return true;
 }
 
+// One row of n contiguous pixels under the rule.
+ROW_INLINE void ContiguousRow(const BlitRule& rule, const uint16_t* s, const uint8_t* al, uint16_t* row, int32_t n,
+                              bool wide, unsigned sh, uint32_t m) {
+  const uint16_t key = rule.key;
+  const uint32_t a = rule.alpha;
+  int32_t done = 0;
+  switch (rule.kind) {
+    case BlitRule::Nothing: return;
+    case BlitRule::Copy: std::memmove(row, s, size_t(n) * 2); return;
+    case BlitRule::Blend:
+      if (wide) done = BlendRow565Avx2(s, row, n, a, m);
+      BlendRow(s + done, row + done, n - done, a, sh, m);
+      return;
+    case BlitRule::KeyedCopy: KeyedCopyRow(s, row, n, key); return;
+    case BlitRule::KeyedBlend:
+      if (wide) done = KeyedBlendRow565Avx2(s, row, n, key, a, m);
+      KeyedBlendRow(s + done, row + done, n - done, key, a, sh, m);
+      return;
+    case BlitRule::AlphaPlane:
+    case BlitRule::AlphaPlaneKeyed: {
+      const bool keyed = rule.kind == BlitRule::AlphaPlaneKeyed;
+      if (wide) done = AlphaRow565Avx2(s, al, row, n, keyed, key, a, m);
+      AlphaRow(s + done, al + done, row + done, n - done, keyed, key, a, sh, m);
+      return;
+    }
+  }
+}
+
 ROW_CLONES void RunContiguous(const BlitRows& r, const BlitRule& rule, unsigned sh, uint32_t m) {
   const uint16_t* s = r.src;
   const uint8_t* al = r.srcAlpha;
   uint8_t* d = r.dst;
-  const int32_t n = r.columns;
   const bool wide = sh == 16 && RowsAvx2Available();
-  const uint16_t key = rule.key;
-  const uint32_t a = rule.alpha;
   if (rule.kind == BlitRule::Copy && CopyBlock(r)) return;
-  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep, al = al ? al + r.srcStride : al) {
-    uint16_t* row = reinterpret_cast<uint16_t*>(d);
-    int32_t done = 0;
-    switch (rule.kind) {
-      case BlitRule::Nothing: return;
-      case BlitRule::Copy: std::memmove(row, s, size_t(n) * 2); break;
-      case BlitRule::Blend:
-        if (wide) done = BlendRow565Avx2(s, row, n, a, m);
-        BlendRow(s + done, row + done, n - done, a, sh, m);
-        break;
-      case BlitRule::KeyedCopy: KeyedCopyRow(s, row, n, key); break;
-      case BlitRule::KeyedBlend:
-        if (wide) done = KeyedBlendRow565Avx2(s, row, n, key, a, m);
-        KeyedBlendRow(s + done, row + done, n - done, key, a, sh, m);
-        break;
-      case BlitRule::AlphaPlane:
-      case BlitRule::AlphaPlaneKeyed: {
-        const bool keyed = rule.kind == BlitRule::AlphaPlaneKeyed;
-        if (wide) done = AlphaRow565Avx2(s, al, row, n, keyed, key, a, m);
-        AlphaRow(s + done, al + done, row + done, n - done, keyed, key, a, sh, m);
-        break;
+  for (int32_t y = 0; y < r.rows; ++y, s += r.srcStride, d += r.dstYStep, al = al ? al + r.srcStride : al)
+    ContiguousRow(rule, s, al, reinterpret_cast<uint16_t*>(d), r.columns, wide, sh, m);
+}
+
+// A turned screen whose logical columns are contiguous in the back buffer: the
+// rectangle is cut into tiles, each tile's source turned into a small buffer of
+// columns (in the order of the back buffer's addresses), and every column then
+// drawn as one contiguous row by the rules above. Each destination pixel still
+// gets the rule applied to exactly its own source pixel.
+constexpr int32_t TileRows = 32;
+constexpr int32_t TileColumns = 64;
+
+// The tile of w x h source pixels at (x0, y0) into columns of TileRows pixels,
+// upwards (bottom row first) unless down; whole 8 x 8 blocks in vector words.
+ROW_INLINE void TurnTile(const BlitRows& r, int32_t x0, int32_t y0, int32_t w, int32_t h, bool down, uint16_t* pixels,
+                         uint8_t* alpha) {
+  const uint16_t* src = r.src + size_t(y0) * size_t(r.srcStride) + size_t(x0);
+  const int32_t blockRows = Turn8x8Built ? h & ~7 : 0, blockColumns = Turn8x8Built ? w & ~7 : 0;
+  for (int32_t y = 0; y < blockRows; y += 8)
+    for (int32_t x = 0; x < blockColumns; x += 8)
+      Turn8x8(src + size_t(y) * size_t(r.srcStride) + size_t(x), r.srcStride,
+              pixels + x * TileRows + (down ? y : h - 8 - y), TileRows, !down);
+  for (int32_t y = 0; y < h; ++y) {
+    const int32_t at = down ? y : h - 1 - y;
+    const uint16_t* row = src + size_t(y) * size_t(r.srcStride);
+    for (int32_t x = y < blockRows ? blockColumns : 0; x < w; ++x) pixels[x * TileRows + at] = row[x];
+    if (!r.srcAlpha) continue;
+    const uint8_t* plane = r.srcAlpha + size_t(y0 + y) * size_t(r.srcStride) + size_t(x0);
+    for (int32_t x = 0; x < w; ++x) alpha[x * TileRows + at] = plane[x];
+  }
+}
+
+ROW_CLONES void RunTurned(const BlitRows& r, const BlitRule& rule, unsigned sh, uint32_t m) {
+  uint16_t pixels[TileColumns * TileRows];
+  uint8_t alpha[TileColumns * TileRows];
+  const bool down = r.dstYStep > 0;  // logical rows run towards higher addresses
+  const bool wide = sh == 16 && RowsAvx2Available();
+  for (int32_t y0 = 0; y0 < r.rows; y0 += TileRows) {
+    const int32_t h = r.rows - y0 < TileRows ? r.rows - y0 : TileRows;
+    for (int32_t x0 = 0; x0 < r.columns; x0 += TileColumns) {
+      const int32_t w = r.columns - x0 < TileColumns ? r.columns - x0 : TileColumns;
+      TurnTile(r, x0, y0, w, h, down, pixels, alpha);
+      const int32_t firstRow = down ? y0 : y0 + h - 1;  // the lowest address of each column's run
+      for (int32_t x = 0; x < w; ++x) {
+        uint8_t* d = r.dst + ptrdiff_t(firstRow) * r.dstYStep + ptrdiff_t(x0 + x) * r.dstXStep;
+        ContiguousRow(rule, pixels + x * TileRows, alpha + x * TileRows, reinterpret_cast<uint16_t*>(d), h, wide,
+                      sh, m);
       }
     }
   }
@@ -286,6 +324,8 @@ void RunBlitRows(const BlitRows& rows, const BlitRule& rule, unsigned spreadShif
   if (rows.rows <= 0 || rows.columns <= 0 || rule.kind == BlitRule::Nothing) return;
   if (rows.dstXStep == 2)
     RunContiguous(rows, rule, spreadShift, spreadMask);
+  else if (rows.dstYStep == 2 || rows.dstYStep == -2)
+    RunTurned(rows, rule, spreadShift, spreadMask);
   else
     RunStrided(rows, rule, spreadShift, spreadMask);
 }

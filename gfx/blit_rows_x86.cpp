@@ -73,8 +73,31 @@ AVX2_FN int32_t AlphaRow565Avx2(const uint16_t* s, const uint8_t* al, uint16_t* 
   return x;
 }
 
+void Turn8x8(const uint16_t* src, int32_t srcStride, uint16_t* out, int32_t outStride, bool upwards) {
+  __m128i r[8];
+  for (int i = 0; i < 8; ++i)
+    r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + ptrdiff_t(upwards ? 7 - i : i) * srcStride));
+  __m128i a[8], b[8];
+  for (int i = 0; i < 4; ++i) {
+    a[2 * i] = _mm_unpacklo_epi16(r[2 * i], r[2 * i + 1]);      // columns 0-3 of two rows
+    a[2 * i + 1] = _mm_unpackhi_epi16(r[2 * i], r[2 * i + 1]);  // columns 4-7
+  }
+  for (int i = 0; i < 2; ++i) {
+    b[4 * i] = _mm_unpacklo_epi32(a[4 * i], a[4 * i + 2]);  // columns 0-1 of four rows
+    b[4 * i + 1] = _mm_unpackhi_epi32(a[4 * i], a[4 * i + 2]);
+    b[4 * i + 2] = _mm_unpacklo_epi32(a[4 * i + 1], a[4 * i + 3]);
+    b[4 * i + 3] = _mm_unpackhi_epi32(a[4 * i + 1], a[4 * i + 3]);
+  }
+  for (int j = 0; j < 4; ++j) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ptrdiff_t(2 * j) * outStride), _mm_unpacklo_epi64(b[j], b[4 + j]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ptrdiff_t(2 * j + 1) * outStride),
+                     _mm_unpackhi_epi64(b[j], b[4 + j]));
+  }
+}
+
 #else
 
+void Turn8x8(const uint16_t*, int32_t, uint16_t*, int32_t, bool) {}
 bool RowsAvx2Available() { return false; }
 int32_t BlendRow565Avx2(const uint16_t*, uint16_t*, int32_t, uint32_t, uint32_t) { return 0; }
 int32_t KeyedBlendRow565Avx2(const uint16_t*, uint16_t*, int32_t, uint16_t, uint32_t, uint32_t) { return 0; }

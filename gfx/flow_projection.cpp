@@ -1,6 +1,6 @@
 // SurfaceProject, FlowCorners and PlaceFlowCover. Edges and source positions
-// are 8.8 steps accumulated by addition; the only divisions are per row or
-// per column.
+// are 8.8 steps, row or column i using exactly i times the step; the only
+// divisions are per row or per column, and the output is written along its rows.
 #include "gfx/flow_projection.h"
 
 #include <algorithm>
@@ -52,33 +52,83 @@ void ProjectRows(const Output& out, const Surface& src, const FlowQuad& q, int64
 }
 
 // Each output column spans from the line P1-P2 (top) to the line P3-P4 (bottom).
+// The columns are taken in chunks: a chunk's spans, source columns and steps are
+// worked out once, then its rows are written across the chunk, so that the
+// output is written along its rows and no column walks the plane.
+constexpr int64_t ColumnChunk = 128;
+
+// One output column of a chunk: where its image and its mirror lie in the output
+// (clipped to the plane; empty ranges have from == end) and how it samples.
+struct ColumnSamples {
+  int64_t imageFrom, imageEnd;
+  int64_t mirrorFrom, mirrorEnd;  // row r of the mirror repeats row mirrorBase - r
+  int64_t mirrorBase;
+  int64_t py, sy;                 // source row in 8.8 at imageFrom, its step per row
+  const uint16_t* in;             // the source column
+};
+
+struct ColumnEdges {
+  int64_t vt, vb, sx;  // 8.8 steps of the top and bottom edges and of the source column
+};
+
+ColumnSamples SamplesOf(const Output& out, const Surface& src, const FlowQuad& q, const ColumnEdges& e, int64_t i,
+                        int64_t R) {
+  const int64_t top = q.y1 + ((i * e.vt) >> FixedShift), bottom = q.y3 + ((i * e.vb) >> FixedShift);
+  const int64_t n = bottom - top + 1;
+  ColumnSamples c{0, 0, 0, 0, 2 * bottom + 1, 0, 0, src.pixels + size_t((i * e.sx) >> FixedShift)};
+  if (n > 0) {
+    const int64_t k0 = std::max<int64_t>(0, -top), k1 = std::min<int64_t>(n, out.rows - top);
+    c.sy = (int64_t(src.height) << FixedShift) / n;
+    if (k1 > k0) {
+      c.imageFrom = top + k0;
+      c.imageEnd = top + k1;
+      c.py = k0 * c.sy;
+    }
+  }
+  // The mirror below the bottom row b: rows b + 1 ... b + R repeat rows b, b - 1,
+  // ... darkened; rows above the plane are not read.
+  const int64_t from = std::max<int64_t>(bottom + 1, 0);
+  const int64_t end = std::min({bottom + R, out.rows - 1, 2 * bottom + 1}) + 1;
+  if (end > from) {
+    c.mirrorFrom = from;
+    c.mirrorEnd = end;
+  }
+  return c;
+}
+
+void ProjectColumnChunk(const Output& out, ColumnSamples* cs, int64_t x0, int64_t count, int64_t srcWidth,
+                        unsigned sh, uint32_t m) {
+  int64_t y0 = out.rows, y1 = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    const ColumnSamples& c = cs[i];
+    if (c.imageEnd > c.imageFrom) y0 = std::min(y0, c.imageFrom), y1 = std::max(y1, c.imageEnd);
+    if (c.mirrorEnd > c.mirrorFrom) y0 = std::min(y0, c.mirrorFrom), y1 = std::max(y1, c.mirrorEnd);
+  }
+  const size_t stride = size_t(out.width);
+  for (int64_t y = y0; y < y1; ++y) {
+    uint16_t* row = out.pixels + size_t(y) * stride + size_t(x0);
+    for (int64_t i = 0; i < count; ++i) {
+      ColumnSamples& c = cs[i];
+      if (y >= c.imageFrom && y < c.imageEnd) {
+        row[i] = c.in[size_t(c.py >> FixedShift) * size_t(srcWidth)];
+        c.py += c.sy;
+      } else if (y >= c.mirrorFrom && y < c.mirrorEnd) {
+        const uint16_t* from = out.pixels + size_t(c.mirrorBase - y) * stride + size_t(x0);
+        row[i] = PixelDarken(from[i], ReflectionAlpha, sh, m);
+      }
+    }
+  }
+}
+
 void ProjectColumns(const Output& out, const Surface& src, const FlowQuad& q, int64_t W, int64_t R, unsigned sh,
                     uint32_t m) {
-  const int64_t vt = ((int64_t(q.y2) - q.y1) << FixedShift) / W;
-  const int64_t vb = ((int64_t(q.y4) - q.y3) << FixedShift) / W;
-  const int64_t sx = (int64_t(src.width) << FixedShift) / W;
-  const size_t stride = size_t(out.width);
-  int64_t et = 0, eb = 0, px = 0;
-  for (int64_t i = 0; i < W; ++i, et += vt, eb += vb, px += sx) {
-    const int64_t top = q.y1 + (et >> FixedShift), bottom = q.y3 + (eb >> FixedShift);
-    const int64_t n = bottom - top + 1;
-    uint16_t* column = out.pixels + size_t(i);
-    if (n > 0) {
-      const int64_t sy = (int64_t(src.height) << FixedShift) / n;
-      const uint16_t* in = src.pixels + size_t(px >> FixedShift);
-      const int64_t k0 = std::max<int64_t>(0, -top), k1 = std::min<int64_t>(n, out.rows - top);
-      int64_t py = k0 * sy;
-      for (int64_t k = k0; k < k1; ++k, py += sy)
-        column[size_t(top + k) * stride] = in[size_t(py >> FixedShift) * size_t(src.width)];
-    }
-    // The mirror below the column's bottom row b: rows b + 1 ... b + R repeat
-    // rows b, b - 1, ... darkened; rows above the plane are not read.
-    for (int64_t k = 0; k < R; ++k) {
-      const int64_t from = bottom - k, to = bottom + 1 + k;
-      if (from < 0 || to < 0) continue;
-      if (to >= out.rows || from >= out.rows) break;
-      column[size_t(to) * stride] = PixelDarken(column[size_t(from) * stride], ReflectionAlpha, sh, m);
-    }
+  const ColumnEdges e{((int64_t(q.y2) - q.y1) << FixedShift) / W, ((int64_t(q.y4) - q.y3) << FixedShift) / W,
+                      (int64_t(src.width) << FixedShift) / W};
+  ColumnSamples cs[ColumnChunk];
+  for (int64_t x0 = 0; x0 < W; x0 += ColumnChunk) {
+    const int64_t count = std::min(ColumnChunk, W - x0);
+    for (int64_t i = 0; i < count; ++i) cs[i] = SamplesOf(out, src, q, e, x0 + i, R);
+    ProjectColumnChunk(out, cs, x0, count, src.width, sh, m);
   }
 }
 
