@@ -28,7 +28,8 @@ bool RenderText(Surface& surface, const Display& display, int32_t height, int32_
 
 bool RenderTextWithFont(Surface& surface, const Display& display, plat::FontHandle font, uint32_t textColour,
                         const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
-                        int32_t boxWidthAdjust, uint32_t backgroundColour) {
+                        int32_t boxWidthAdjust, uint32_t backgroundColour, int32_t* inkWidth) {
+  if (inkWidth) *inkWidth = 0;
   if (!font || !text) return false;
   const uint32_t flags = drawFlags | plat::DT_NOPREFIX;
   const plat::TextColours colours{textColour & 0xFFFFFF, backgroundColour & 0xFFFFFF, plat::BackgroundMode::Opaque};
@@ -56,5 +57,12 @@ bool RenderTextWithFont(Surface& surface, const Display& display, plat::FontHand
   plat::DrawTextPacked(&canvas, font, text, -1, plat::TextRect{0, 0, width, h}, flags, colours);
   surface.width = width;
   surface.height = h;
+  if (inkWidth) {
+    // Beyond the drawn columns every pixel is the background, which is the key
+    // when the top-left pixel is background too.
+    const uint16_t p555 = TextPixel555(backgroundColour);
+    const uint16_t background = display.formatFlag == FormatFlag565 ? Repack555To565(p555) : p555;
+    *inkWidth = surface.pixels[0] == background ? std::clamp(canvas.inkRight, 0, width) : width;
+  }
   return true;
 }

@@ -45,10 +45,12 @@ plat::FontHandle CreateUiFont(int32_t height, int32_t weight);
 bool RenderText(Surface& surface, const Display& display, int32_t height, int32_t weight, uint32_t textColour,
                 const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
                 int32_t boxWidthAdjust, uint32_t backgroundColour);
-// The same with a font the caller made.
+// The same with a font the caller made. inkWidth, when given, gets the width of
+// the Surface's left part that an OpKeyed blit can show: every pixel from that
+// column on is the key colour (0: none shows).
 bool RenderTextWithFont(Surface& surface, const Display& display, plat::FontHandle font, uint32_t textColour,
                         const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
-                        int32_t boxWidthAdjust, uint32_t backgroundColour);
+                        int32_t boxWidthAdjust, uint32_t backgroundColour, int32_t* inkWidth = nullptr);
 
 // The rendered pixels come as RGB555 (5 bits a channel, truncated from 8); an RGB565
 // display gets each moved up: red and green one bit, the lowest green bit 0.

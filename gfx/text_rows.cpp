@@ -38,9 +38,13 @@ struct RowRenderer {
 
   void Render(RowTextCache& c, int32_t slot, const void* node) {
     if (!font) font = CreateUiFont(ListTextHeight, ListRowTextWeight);
+    Surface& text = c.ring[size_t(slot)];
+    int32_t& ink = c.inkWidth[size_t(slot)];
+    ink = text.width;
     if (!font) return;
-    RenderTextWithFont(c.ring[size_t(slot)], display, font, DarkTextColour, RowText(c.rows, node), TextLinesOnly,
-                       boxWidth, ListRowHeight, 0, WhiteTextColour);
+    if (!RenderTextWithFont(text, display, font, DarkTextColour, RowText(c.rows, node), TextLinesOnly, boxWidth,
+                            ListRowHeight, 0, WhiteTextColour, &ink))
+      ink = text.width;
   }
   // Slots 0.. from node, stopping at the end of the list.
   void RenderFrom(RowTextCache& c, const void* node) {
@@ -72,6 +76,7 @@ void InvalidateRowTextCache(const RowSource& rows, int32_t listCapacity) {
     SurfaceInit(s);
     c.ring.push_back(s);
   }
+  c.inkWidth.resize(c.ring.size(), 0);
   c.firstSlot = -1;
   c.firstIndex = 0;
   c.firstItem = rows.first;
@@ -81,6 +86,12 @@ int32_t RowCacheSlotOf(int32_t index) {
   const RowTextCache& c = TextRendering().rowCache;
   if (c.firstSlot < 0 || c.slotCount <= 0 || index < c.firstIndex || index >= c.firstIndex + c.slotCount) return -1;
   return (c.firstSlot + (index - c.firstIndex)) % c.slotCount;
+}
+
+int32_t RowCacheInkWidth(int32_t slot) {
+  const RowTextCache& c = TextRendering().rowCache;
+  if (slot < 0 || size_t(slot) >= c.ring.size() || size_t(slot) >= c.inkWidth.size()) return 0;
+  return std::min(c.inkWidth[size_t(slot)], c.ring[size_t(slot)].width);
 }
 
 void FillRowTextCache(int32_t scrollOffset) {

@@ -128,6 +128,9 @@ struct PackedTextCanvas {
   int height;
   int stride;
   bool green6;
+  // Set by DrawTextPacked: every pixel from this column on is the background
+  // colour (0: nothing was drawn; the canvas width when it is not known).
+  int inkRight = 0;
 };
 
 // DrawText into 16-bit pixels: the whole canvas is first set to the background

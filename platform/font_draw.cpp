@@ -188,8 +188,9 @@ struct PlacedGlyph {
 // straight from the coverage (no branch, no kept channels); only the columns where
 // neighbours may overlap go through the kept 8-bit channels, as PackedPainter does.
 // Same pixels as PackedPainter.
-void DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObject& font, const TextLayout& layout,
-                       const TextRect& rect, uint32_t format) {
+// Returns the column after the rightmost one drawn (0 for none).
+int DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObject& font, const TextLayout& layout,
+                      const TextRect& rect, uint32_t format) {
   thread_local std::vector<PlacedGlyph> placed;
   placed.clear();
   const LaidLine& line = layout.lines[0];
@@ -231,6 +232,7 @@ void DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObjec
       painter.Span(y, p.shareLeft, p.right, cov);
     }
   }
+  return before > clip.left ? before : 0;
 }
 
 // The clip of a drawing: the canvas, and the rectangle unless DT_NOCLIP.
@@ -302,6 +304,8 @@ int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* te
     uint16_t* row = canvas->pixels + static_cast<ptrdiff_t>(y) * canvas->stride;
     std::fill(row, row + canvas->width, table.overPacked[0]);
   }
+  canvas->inkRight = canvas->width;  // known only for one line; nothing drawn: 0
+  if (layout.glyphs.empty()) canvas->inkRight = 0;
   const Clip clip = ClipFor(canvas->width, canvas->height, rect, format);
   if (clip.left < clip.right && clip.top < clip.bottom) {
     const size_t count = static_cast<size_t>(canvas->width) * static_cast<size_t>(canvas->height);
@@ -314,7 +318,7 @@ int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* te
     if (layout.lines.size() == 1) {
       // The glyph images stay in their caches until the drawing is done.
       font_detail::GlyphCacheHold hold(*font);
-      DrawOneLinePacked(painter, clip, *font, layout, rect, format);
+      canvas->inkRight = DrawOneLinePacked(painter, clip, *font, layout, rect, format);
     } else {
       std::fill(touched.begin(), touched.begin() + static_cast<ptrdiff_t>(count), uint8_t(0));
       DrawLines(painter, clip, *font, layout, rect, format, colours, true);

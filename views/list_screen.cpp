@@ -46,9 +46,12 @@ void DrawTrackListRows(int32_t a) {
   if (c.firstSlot >= 0) {
     int32_t y = a + RowsTop;
     for (int32_t k = 0; k < c.slotCount; ++k) {
-      const Surface& text = c.ring[size_t((c.firstSlot + k) % c.slotCount)];
+      const int32_t slot = (c.firstSlot + k) % c.slotCount;
+      const Surface& text = c.ring[size_t(slot)];
       const int32_t ty = y + (ListRowHeight - text.height) / 2;
-      if (ty > RowsClipTop) BlitSurface(text, display, RowTextX, ty, OpKeyed, 32);
+      // Only the columns the row's text reaches: the rest of the row is the key.
+      const int32_t ink = RowCacheInkWidth(slot);
+      if (ty > RowsClipTop && ink > 0) BlitSurface(text, display, RowTextX, ty, ink, 0, 0, 0, OpKeyed, 32);
       y += ListRowHeight;
     }
   }

@@ -142,6 +142,44 @@ TEST_F(RowCacheTest, ShortListUsesOneSlotPerTrackAndScrollingStopsAtItsEnd) {
   EXPECT_EQ(FakeList::renders, 0);
 }
 
+// A row is drawn only as far as its text reaches; every pixel beyond that width is
+// the key, so the list shows what a blit of the whole row shows. Names that end
+// in wide or overhanging glyphs, run past the box, start with a glyph at the
+// top-left pixel, are empty or only spaces, mix scripts and directions.
+TEST_F(RowCacheTest, EveryColumnBeyondARowsInkIsTheKey) {
+  ProgramDisplay d;
+  FakeList list(0);
+  const std::u16string folder = u"\\M\\";
+  list.paths = {folder, folder + u"   ", folder + u"A", folder + u"W", folder + u"f", folder + u"\u00C9lan vital.mp3",
+                folder + u"\u00C5\u00C9\u00CE\u0301 top", folder + std::u16string(80, u'W'),
+                folder + u"x\u0301\u0301\u0301 y\u0332", folder + u"\u65e5\u672c\u8a9e.mp3",
+                folder + u"\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627.mp3", folder + u"07 - Track.mp3 "};
+  InvalidateRowTextCache(list.Source(), int32_t(list.paths.size()));
+  FillRowTextCache(0);
+  ASSERT_EQ(Cache().slotCount, int32_t(list.paths.size()));
+  for (int i = 0; i < Cache().slotCount; ++i) {
+    const int slot = RowCacheSlotOf(i);
+    const Surface& row = Cache().ring[size_t(slot)];
+    const int ink = RowCacheInkWidth(slot);
+    ASSERT_GE(ink, 0);
+    ASSERT_LE(ink, row.width);
+    const uint16_t key = row.pixels[0];
+    int beyond = 0, last = -1;
+    for (int y = 0; y < row.height; ++y)
+      for (int x = 0; x < row.width; ++x) {
+        const bool shown = row.pixels[size_t(y) * row.width + x] != key;
+        beyond += shown && x >= ink;
+        if (shown) last = std::max(last, x);
+      }
+    EXPECT_EQ(beyond, 0) << "row " << i << ": pixels beyond its ink width " << ink;
+    if (i >= 2) {
+      EXPECT_GT(last, ink - 4) << "row " << i << ": the ink width " << ink << " is not the text's";
+    }
+  }
+  EXPECT_EQ(RowCacheInkWidth(RowCacheSlotOf(0)), 0);  // an empty name draws nothing
+  EXPECT_LT(RowCacheInkWidth(RowCacheSlotOf(2)), 48);  // "A" is narrow
+}
+
 TEST_F(RowCacheTest, TallScreenGetsMoreThanSixteenSlots) {
   ProgramDisplay d(800, 1280);  // 1280 / 56 - 2 = 20 rows visible
   FakeList list(300);
