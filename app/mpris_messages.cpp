@@ -36,21 +36,12 @@ void SeekTo(plat::LPARAM seconds) {
   MprisPositionJumped();
 }
 
-bool InLibrary(const std::u16string& device) {
-  const LibraryState& lib = Library();
-  for (int i = 0; i < lib.LibraryTrackCount; ++i) {
-    const std::u16string* path = PathAt(lib.LibraryTrackList, i);
-    if (path && plat::EqualsNoCase(path->c_str(), device.c_str())) return true;
-  }
-  return false;
-}
-
 // OpenUri: a track of the library starts playing as if it had been tapped in the
 // list of all tracks; any other file is left alone.
 void OpenLibraryTrack(const std::string& hostPath) {
   std::u16string device;
   if (hostPath.empty() || !plat::HostToDevice(hostPath, &device) || device.size() >= kSettingsPathChars) return;
-  if (!InLibrary(device)) return;
+  if (!LibraryHoldsTrack(device)) return;
   // The queue is filled from the library with the cursor on the track, as at a
   // resume (the track-change save writes the setting again right after).
   Settings& settings = AppSettings();

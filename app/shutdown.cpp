@@ -29,7 +29,8 @@ void ShutdownApplication() {
   MprisBridgeStop();
   if (settings.SaveLastMusic) {
     const PlaybackState& playback = Playback();
-    SaveLastTrack(playback.TrackLoaded ? QueueCursorPath() : nullptr, playback.PlaybackPaused != 0,
+    const std::u16string last = playback.TrackLoaded ? QueueCursorPath() : std::u16string();
+    SaveLastTrack(playback.TrackLoaded ? last.c_str() : nullptr, playback.PlaybackPaused != 0,
                   playback.PlaybackPosition);
   }
   PlayerStop();

@@ -107,7 +107,7 @@ void PlayFolderRow(int32_t row) {
 
 void PlayAlbumRow(int32_t row) {
   AlbumFlowState& f = AlbumFlow();
-  const std::u16string* path = PathAt(Library().AlbumTrackList, row);
+  const SharedPath* path = PathAt(Library().AlbumTrackList, row);
   if (!path) return;
   const std::u16string track = *path;
   const bool playingAlbum = f.FlowPosition == f.PlayingFlowPosition;

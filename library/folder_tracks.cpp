@@ -37,7 +37,7 @@ FolderPanelLayout LoadFolderTrackList(const std::u16string& currentPath, bool re
   lib.TrackIndex = -1;
   int i = 0;
   for (PathNode* node = lib.FolderTrackList.head; node; node = node->next, ++i)
-    if (plat::EqualsNoCase(node->path, currentPath)) lib.TrackIndex = i;
+    if (node->path.EqualsNoCase(currentPath)) lib.TrackIndex = i;
   if (resetToFirst) lib.TrackIndex = 0;
 
   char16_t text[64];

@@ -34,7 +34,7 @@ LibraryState& Library() {
 
 bool LibraryHoldsTrack(const std::u16string& path) {
   for (const PathNode* n = Library().LibraryTrackList.head; n; n = n->next) {
-    if (plat::EqualsNoCase(n->path, path)) return true;
+    if (n->path.EqualsNoCase(path)) return true;
   }
   return false;
 }

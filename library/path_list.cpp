@@ -1,13 +1,8 @@
 #include "library/path_list.h"
 
-const std::u16string& SharedPath::Empty() {
-  static const std::u16string empty;
-  return empty;
-}
-
 PathList::~PathList() { EmptyPathList(*this); }
 
-void AppendPath(PathList& list, std::u16string path) {
+void AppendPath(PathList& list, SharedPath path) {
   PathNode* node = new PathNode{std::move(path), list.tail, nullptr};
   if (list.tail) list.tail->next = node;
   else list.head = node;
@@ -15,7 +10,7 @@ void AppendPath(PathList& list, std::u16string path) {
   ++list.count;
 }
 
-void InsertPathFront(PathList& list, std::u16string path) {
+void InsertPathFront(PathList& list, SharedPath path) {
   PathNode* node = new PathNode{std::move(path), nullptr, list.head};
   if (list.head) list.head->prev = node;
   else list.tail = node;
@@ -34,11 +29,11 @@ void EmptyPathList(PathList& list) {
   list.count = 0;
 }
 
-const std::u16string* PathAt(const PathList& list, int index) {
+const SharedPath* PathAt(const PathList& list, int index) {
   if (index < 0) return nullptr;
   PathNode* node = list.head;
   for (int i = 0; node && i < index; ++i) node = node->next;
-  return node ? &node->path.str() : nullptr;
+  return node ? &node->path : nullptr;
 }
 
 namespace {
@@ -57,13 +52,28 @@ bool Less(const char16_t* a, size_t na, const char16_t* b, size_t nb) {
   return na < nb;
 }
 
+// a sorts before b: the paths of one folder by their names alone (the folder and
+// the separator are the same), whole paths as they are, others put together.
+bool PathLess(const SharedPath& a, const SharedPath& b) {
+  if (a.SameFolder(b) || (!a.KeptApart() && !b.KeptApart())) {
+    const std::u16string_view x = a.Tail(), y = b.Tail();
+    return Less(x.data(), x.size(), y.data(), y.size());
+  }
+  thread_local std::u16string x, y;  // reused: no allocation per comparison
+  x.clear();
+  y.clear();
+  a.ForEachPiece([](const char16_t* units, size_t n) { x.append(units, n); });
+  b.ForEachPiece([](const char16_t* units, size_t n) { y.append(units, n); });
+  return Less(x.data(), x.size(), y.data(), y.size());
+}
+
 // Merges two sorted runs (linked through next and ended by null), taking from the
 // left run, whose elements came first, on ties.
 PathNode* Merge(PathNode* left, PathNode* right) {
   PathNode* merged = nullptr;
   PathNode** link = &merged;
   while (left && right) {
-    if (Less(right->path.data(), right->path.size(), left->path.data(), left->path.size())) {
+    if (PathLess(right->path, left->path)) {
       *link = right;
       link = &right->next;
       right = right->next;
@@ -89,6 +99,8 @@ bool CompareNames(const char16_t* a, const char16_t* b) {
 bool CompareNames(const std::u16string& a, const std::u16string& b) {
   return Less(a.data(), a.size(), b.data(), b.size());
 }
+
+bool CompareNames(const SharedPath& a, const SharedPath& b) { return PathLess(a, b); }
 
 void SortPathList(PathList& list) {
   if (list.count < 2) return;

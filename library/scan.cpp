@@ -93,17 +93,12 @@ struct Listing {
   Listing& operator=(const Listing&) = delete;
 };
 
-// folder + "\" + name (root "\" + name) with room for nothing more, or false.
-bool TrackPath(const std::u16string& folder, const char16_t* name, std::u16string* out) {
+// Appends the track folder + "\" + name (root "\" + name) kept as the folder's
+// shared path and the name, when the whole path fits in a device path.
+void AppendTrackIn(PathList& list, const std::u16string& folder, const SharedPath& shared, const char16_t* name) {
   const size_t n = plat::TextLength(name);
-  const size_t size = folder.size() + (folder.size() == 1 ? 0 : 1) + n;
-  if (size >= plat::kMaxPath) return false;
-  out->clear();
-  out->reserve(size);
-  out->append(folder);
-  if (folder.size() != 1) out->push_back(u'\\');
-  out->append(name, n);
-  return true;
+  if (folder.size() + (folder.size() == 1 ? 0 : 1) + n >= plat::kMaxPath) return;
+  AppendPath(list, SharedPath(shared, std::u16string_view(name, n)));
 }
 
 int ScanFolders(const std::u16string& folder, Listing& listing, Walk& walk) {
@@ -117,10 +112,7 @@ int ScanFolders(const std::u16string& folder, Listing& listing, Walk& walk) {
   do {
     const plat::FindData& data = listing.data;
     const bool isMusic = IsMusicEntry(folder, data.name);
-    if (isMusic && music) {
-      std::u16string path;
-      if (TrackPath(folder, data.name, &path)) AppendPath(*music, std::move(path));
-    }
+    if (isMusic && music) AppendTrackIn(*music, folder, lib.MusicFolderList.tail->path, data.name);
     if (!found && isMusic) {
       AppendPath(lib.MusicFolderList, folder);
       if (listing.folder.known) {
@@ -133,8 +125,7 @@ int ScanFolders(const std::u16string& folder, Listing& listing, Walk& walk) {
       found = true;
       if (walk.tracks) {
         music = &(*walk.tracks)[lib.MusicFolderList.tail];
-        std::u16string path;
-        if (TrackPath(folder, data.name, &path)) AppendPath(*music, std::move(path));
+        AppendTrackIn(*music, folder, lib.MusicFolderList.tail->path, data.name);
       }
       continue;
     }
@@ -179,7 +170,7 @@ int ScanLibrary(const std::u16string& root) {
     auto entries = tracks.find(folder);
     if (entries == tracks.end()) continue;
     PathList& list = entries->second;
-    for (PathNode* node = list.head; node; node = node->next) LogDebug(u"mf:%s", node->path.c_str());
+    for (PathNode* node = list.head; node; node = node->next) LogDebug(u"mf:%s", node->path.str().c_str());
     if (list.count > 0) {
       SortPathList(list);
       total += list.count;
@@ -192,15 +183,12 @@ int ScanLibrary(const std::u16string& root) {
 int ListFolderTracks(const std::u16string& folder, PathList& list) {
   std::u16string pattern;
   if (!JoinPath(folder, u"*", &pattern)) return 0;
-  int count = 0;
+  const int before = list.count;
+  const SharedPath shared(folder);
   ForEachEntry(pattern, [&](const plat::FindData& data) {
-    if (!IsMusicEntry(folder, data.name)) return;
-    std::u16string path;
-    if (!JoinPath(folder, data.name, &path)) return;
-    AppendPath(list, std::move(path));
-    ++count;
+    if (IsMusicEntry(folder, data.name)) AppendTrackIn(list, folder, shared, data.name);
   });
-  return count;
+  return list.count - before;
 }
 
 int ListSubfolders() {

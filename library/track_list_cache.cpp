@@ -34,9 +34,10 @@ std::vector<TrackListRow> ProbeTrackListRows(const std::u16string& folder, const
     row.position = position;
     char16_t title[kTagTextCapacity];
     // One open-read-close sequence of the shared probe, under its lock.
+    const std::u16string track = node->path.str();
     ProbeLock();
-    ProbeOpen(node->path.c_str());
-    ReadListTitle(&Probe(), node->path.c_str(), title);
+    ProbeOpen(track.c_str());
+    ReadListTitle(&Probe(), track.c_str(), title);
     row.seconds = ProbeDurationMs() / 1000;
     ProbeClose();
     ProbeUnlock();

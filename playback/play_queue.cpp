@@ -16,9 +16,9 @@ void ResetPlayQueue() {
   q.QueueSourceFolder.clear();
 }
 
-const char16_t* QueueCursorPath() {
+std::u16string QueueCursorPath() {
   const TrackNode* cursor = Queue().QueueCursor;
-  return cursor ? cursor->entry.path.c_str() : u"";
+  return cursor ? cursor->entry.path.str() : std::u16string();
 }
 
 int CurrentQueueIndex() { return Queue().QueueIndex; }
@@ -74,7 +74,7 @@ bool WalkQueueTo(const std::u16string& path, bool backward) {
   int index = q.QueueIndex;
   if (!node) return false;
   for (int steps = 0; steps < q.QueueLength; ++steps) {
-    if (plat::EqualsNoCase(node->entry.path, path)) {
+    if (node->entry.path.EqualsNoCase(path)) {
       SetQueueCursor(index);
       return true;
     }

@@ -16,7 +16,7 @@ PlayQueueState& Queue();
 void ResetPlayQueue();
 
 // Path of the entry under the cursor; an empty text when there is no entry.
-const char16_t* QueueCursorPath();
+std::u16string QueueCursorPath();
 // Position of the cursor in the queue (QueueIndex; 0 until the queue has been built).
 int CurrentQueueIndex();
 

@@ -75,5 +75,5 @@ void PlayCurrent() {
   TrackNode* cursor = Queue().QueueCursor;
   if (!cursor) return;
   ++cursor->entry.playCount;
-  PlayTrack(cursor->entry.path.c_str(), 0, Playback().PlaybackPaused != 0);
+  PlayTrack(cursor->entry.path.str().c_str(), 0, Playback().PlaybackPaused != 0);
 }

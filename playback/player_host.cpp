@@ -191,7 +191,7 @@ void PollPlayerPosition() {
   // The last track and its position survive a crash: saved every 30 s of playing.
   const uint32_t now = plat::GetTickCount();
   if (AppSettings().SaveLastMusic && playback.TrackLoaded && now - h.lastResumeSaveTick >= kResumeSaveMs) {
-    SaveLastTrack(QueueCursorPath(), playback.PlaybackPaused != 0, playback.PlaybackPosition);
+    SaveLastTrack(QueueCursorPath().c_str(), playback.PlaybackPaused != 0, playback.PlaybackPosition);
     h.lastResumeSaveTick = now;
   }
 }

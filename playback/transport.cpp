@@ -33,7 +33,7 @@ uint8_t PlayCountOfCursor() { return Queue().QueueCursor->entry.playCount; }
 void PlayDrawn() {
   TrackNode* cursor = Queue().QueueCursor;
   ++cursor->entry.playCount;
-  PlayTrack(cursor->entry.path.c_str(), 0, Playback().PlaybackPaused != 0);
+  PlayTrack(cursor->entry.path.str().c_str(), 0, Playback().PlaybackPaused != 0);
 }
 
 // A draw inside the current folder; with a single track the current one stays.
@@ -259,7 +259,7 @@ std::u16string QueueResume() {
   FillQueueFromLibrary();
   int i = 0;
   for (const TrackNode* node = q.PlayQueue.head; node; node = node->next, ++i) {
-    if (plat::EqualsNoCase(node->entry.path, last)) q.QueueIndex = i;
+    if (node->entry.path.EqualsNoCase(last)) q.QueueIndex = i;
   }
   if (q.QueueIndex < 0) return u"";
   q.QueueLength = lib.LibraryTrackCount;

@@ -125,7 +125,7 @@ void RenderFlowTexts() {
     RenderCaption(skin.FlowTitleText, centre.album.c_str());
     RenderCaption(skin.FlowArtistText, centre.artist.c_str());
   } else {
-    RenderCaption(skin.FlowTitleText, centre.path.c_str());
+    RenderCaption(skin.FlowTitleText, centre.path.str().c_str());
     SurfaceReset(skin.FlowArtistText, false);
   }
   m.FlowTitleTextX = (m.ScreenWidth - skin.FlowTitleText.width) >> 1;

@@ -47,7 +47,7 @@ void LoadNeighbour(int32_t index, const char16_t* line, int32_t side, int32_t sh
   if (index <= 0 || !FlowTable()) return;
   AlbumEntry& e = FlowEntry(index);
   if (e.state.load() == AlbumNotLoaded) {
-    LogDebug(line, e.path.c_str());
+    LogDebug(line, e.path.str().c_str());
     LoadAlbumEntry(e);
   }
   PlaceFlowAlbum(index, FlowFullTurn, side);

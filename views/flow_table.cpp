@@ -95,12 +95,12 @@ void SetFlowCentre(int32_t index) {
 }
 
 void FindPlayingAlbum() {
-  const char16_t* playing = QueueCursorPath();
-  if (!playing || !playing[0] || !FlowTable()) return;
+  const std::u16string playing = QueueCursorPath();
+  if (playing.empty() || !FlowTable()) return;
   const std::u16string folder = ParentFolder(playing);
   const int32_t count = AlbumCount();
   for (int32_t i = 1; i <= count; ++i) {
-    if (plat::EqualsNoCase(FlowEntry(i).path, folder)) {
+    if (FlowEntry(i).path.EqualsNoCase(folder)) {
       AlbumFlow().FlowPosition = i - 1;
       return;
     }

@@ -8,7 +8,9 @@ namespace {
 
 const void* NextTrack(const void* node) { return static_cast<const TrackNode*>(node)->next; }
 const void* PrevTrack(const void* node) { return static_cast<const TrackNode*>(node)->prev; }
-const char16_t* TrackPath(const void* node) { return static_cast<const TrackNode*>(node)->entry.path.c_str(); }
+// The row shows the text after the last backslash: the stored name (or the whole
+// path of a track stored whole) is enough, and lives with the node.
+const char16_t* TrackPath(const void* node) { return static_cast<const TrackNode*>(node)->entry.path.tail(); }
 
 }  // namespace
 

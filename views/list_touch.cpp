@@ -129,9 +129,9 @@ void FolderTap(int32_t x, int32_t y) {
     CopyVisibleFolderPanel(skin.TransitionSurface);
     OpenTrackList();
   } else if (row > 0 && row < in.FolderCount) {
-    const std::u16string* entry = PathAt(library.MusicFolderList, row);
+    const SharedPath* entry = PathAt(library.MusicFolderList, row);
     if (!entry) return;
-    library.BrowseFolder = library.BrowseFolder.size() == 1 ? *entry : library.BrowseFolder + *entry;
+    library.BrowseFolder = library.BrowseFolder.size() == 1 ? entry->str() : library.BrowseFolder + entry->str();
     CopyVisibleFolderPanel(skin.TransitionSurface);
     LoadFolderView();
     if (x > m.ScreenWidth - SubfolderMarkWidth && in.FolderCount != 1) {

@@ -115,7 +115,7 @@ void LoadFolderView() {
   const PathNode* node = library.MusicFolderList.head ? library.MusicFolderList.head->next : nullptr;
   for (int32_t i = 0; node; ++i, node = node->next) {
     const int32_t v = top + (i + 1) * r;
-    const std::u16string text = plat::Format(u"   %s", node->path.c_str());
+    const std::u16string text = plat::Format(u"   %s", node->path.str().c_str());
     if (font && RenderTextWithFont(skin.ScratchText, screen.display, font, DarkTextColour, text.c_str(),
                                    TextSingleLine, 0, 0, 0, WhiteTextColour)) {
       BlitSurfaceTo(skin.ListPanel, screen.display, skin.ScratchText, FolderTextX,

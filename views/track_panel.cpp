@@ -42,7 +42,5 @@ void ApplyFolderTrackList(const FolderPanelLayout& layout) {
 
 void ShowFolderTrackList(bool resetToFirst) {
   const LayoutMetrics& metrics = Screen().layout;
-  const char16_t* current = QueueCursorPath();
-  ApplyFolderTrackList(
-      LoadFolderTrackList(current ? current : u"", resetToFirst, metrics.ScreenHeight, metrics.RowHeight));
+  ApplyFolderTrackList(LoadFolderTrackList(QueueCursorPath(), resetToFirst, metrics.ScreenHeight, metrics.RowHeight));
 }

@@ -95,7 +95,7 @@ TEST_F(Transport, NextFollowsTheRepeatModeAtTheEndOfAFolderAndOfTheQueue) {
 
 TEST_F(Transport, EndOfEveryTrackPlaysTheWholeQueueInOrderAndWraps) {
   for (const PathNode* n = Library().LibraryTrackList.head; n; n = n->next)
-    plat::SimMediaSetItem(n->path.c_str(), pb::Lasting(1000));
+    plat::SimMediaSetItem(n->path.str().c_str(), pb::Lasting(1000));
   pb::Begin(0);
   std::vector<int> seen = {pb::Index()};
   for (int i = 0; i < 7; ++i) {

@@ -33,7 +33,8 @@ std::shared_ptr<AlbumTable> Table(std::initializer_list<const char16_t*> folders
   return BuildAlbumTable(list, list.count, ProgramAlbumTableLook());
 }
 
-std::u16string Text(std::u16string_view field) { return std::u16string(field); }
+std::u16string Text(const std::u16string& field) { return field; }
+std::u16string Text(const SharedPath& field) { return field.str(); }
 
 // The cache place at \cache of the device root while it lives (open to the
 // unprivileged user UnwritableFolder writes as).

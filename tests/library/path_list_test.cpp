@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/settings.h"
 #include "library/scan.h"
+#include "platform/text.h"
 #include "tests/library/fixtures.h"
 
 namespace {
@@ -101,4 +104,88 @@ TEST(PathPieces, ParentLastAndJoin) {
   out = u"untouched";
   EXPECT_FALSE(JoinPath(folder, u"abcdefgh", &out));
   EXPECT_EQ(out, u"untouched");
+}
+
+TEST(SharedPaths, AFolderKeptApartReadsAsTheJoinedPath) {
+  for (const char16_t* folder : {u"\\", u"\\Music", u"\\Music\\Sub dir"}) {
+    for (const char16_t* name : {u"a.mp3", u"X", u"Track \u00c9.flac"}) {
+      std::u16string joined;
+      ASSERT_TRUE(JoinPath(folder, name, &joined));
+      SCOPED_TRACE(A(joined));
+      const SharedPath apart(SharedPath(folder), name);  // the folder lives on in the path only
+      const SharedPath whole(joined);
+      for (const SharedPath* p : {&apart, &whole}) {
+        EXPECT_EQ(p->str(), joined);
+        EXPECT_EQ(p->size(), joined.size());
+        EXPECT_TRUE(p->Equals(joined));
+        EXPECT_FALSE(p->Equals(joined + u"x"));
+        EXPECT_FALSE(p->Equals(joined.substr(0, joined.size() - 1) + u"#"));
+        std::u16string other = joined;
+        for (char16_t& c : other)
+          if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+        EXPECT_TRUE(p->EqualsNoCase(other));
+        EXPECT_EQ(p->EqualsNoCase(other), plat::EqualsNoCase(joined, other));
+        EXPECT_FALSE(p->EqualsNoCase(other + u"."));
+      }
+      EXPECT_TRUE(apart.KeptApart());
+      EXPECT_FALSE(whole.KeptApart());
+      EXPECT_EQ(std::u16string(apart.tail()), name);
+      EXPECT_EQ(std::u16string(whole.tail()), joined);
+    }
+  }
+  const SharedPath empty;
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ(empty.str(), u"");
+  EXPECT_EQ(std::u16string(empty.tail()), u"");
+  EXPECT_TRUE(SharedPath(u"").Equals(u""));
+}
+
+TEST(SharedPaths, CopiesShareTheFolderAndOutliveTheirSources) {
+  SharedPath kept, moved;
+  {
+    const SharedPath folder(u"\\Music\\Album");
+    const SharedPath a(folder, u"01.mp3"), b(folder, u"02.mp3");
+    kept = a;
+    SharedPath c = b;
+    moved = std::move(c);
+    EXPECT_TRUE(c.empty());
+    EXPECT_TRUE(kept.SameFolder(moved));
+    EXPECT_FALSE(kept.SameFolder(SharedPath(SharedPath(u"\\Music\\Album"), u"03.mp3")))
+        << "a folder of the same text made apart is another folder";
+    kept = kept;  // a copy onto itself keeps the path
+  }
+  EXPECT_EQ(kept.str(), u"\\Music\\Album\\01.mp3");
+  EXPECT_EQ(moved.str(), u"\\Music\\Album\\02.mp3");
+  moved = kept;
+  EXPECT_EQ(moved.str(), u"\\Music\\Album\\01.mp3");
+}
+
+TEST(NameOrder, PathsKeptApartSortAsTheirWholeTexts) {
+  // Folders whose order turns on the separator ("\" sorts between "9" and "a",
+  // after " " and before "_"), the root, and names that differ only in case.
+  const std::vector<std::u16string> folders = {u"\\", u"\\A", u"\\a b", u"\\a_b", u"\\A\\b", u"\\a9"};
+  const std::vector<std::u16string> names = {u"b.mp3", u"B.mp3", u"a", u"a.mp3", u"_x.mp3", u"Z.mp3"};
+  std::vector<SharedPath> shared;
+  for (const std::u16string& f : folders) shared.emplace_back(f);
+  PathList list;
+  std::vector<std::u16string> expect;
+  uint32_t seed = 7;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const size_t f = (seed >> 8) % folders.size(), n = (seed >> 16) % names.size();
+    std::u16string joined;
+    ASSERT_TRUE(JoinPath(folders[f], names[n].c_str(), &joined));
+    // Mostly kept apart in one of the folders' shared blocks, some stored whole.
+    if ((seed >> 24) % 4 == 0) AppendPath(list, joined);
+    else AppendPath(list, SharedPath(shared[f], names[n]));
+    expect.push_back(joined);
+  }
+  std::stable_sort(expect.begin(), expect.end(), [](const std::u16string& a, const std::u16string& b) {
+    return CompareNames(a, b);
+  });
+  SortPathList(list);
+  std::vector<std::u16string> got;
+  for (PathNode* n = list.head; n; n = n->next) got.push_back(n->path.str());
+  EXPECT_EQ(got, expect);
+  ExpectLinked(list);
 }

@@ -84,6 +84,28 @@ TEST_F(ScanTest, RootFolderJoinsWithOneBackslash) {
                                              "mf:\\Album\\t.mp3"}));
 }
 
+TEST_F(ScanTest, EachTrackKeepsItsFolderApartSharedWithTheFolderList) {
+  root.File("M/x/2.mp3");
+  root.File("M/x/1.mp3");
+  root.File("M/y/1.mp3");
+  ASSERT_EQ(ScanLibrary(u"\\M"), 3);
+  const LibraryState& lib = Library();
+  const PathNode* x1 = lib.LibraryTrackList.head;
+  const PathNode* x2 = x1->next;
+  const PathNode* y1 = x2->next;
+  EXPECT_EQ(x1->path.str(), u"\\M\\x\\1.mp3");
+  EXPECT_EQ(std::u16string(x1->path.tail()), u"1.mp3") << "the name alone is stored with the track";
+  EXPECT_TRUE(x1->path.SameFolder(x2->path));
+  EXPECT_FALSE(x2->path.SameFolder(y1->path));
+  // The folder list's own path is the block the tracks continue.
+  EXPECT_TRUE(x1->path.SameFolder(SharedPath(lib.MusicFolderList.head->path, u"other.mp3")));
+  // A folder listed for the track panel shares one folder block too.
+  PathList panel;
+  EXPECT_EQ(ListFolderTracks(u"\\M\\x", panel), 2);
+  EXPECT_TRUE(panel.head->path.SameFolder(panel.tail->path));
+  EXPECT_FALSE(panel.head->path.SameFolder(x1->path));
+}
+
 int gBrowseListRebuilt = 0;
 
 TEST_F(ScanTest, BrowseListCopiesTheLibrary) {

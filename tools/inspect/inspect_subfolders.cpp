@@ -25,7 +25,7 @@ int RunSubfolders(const InspectArgs& args) {
   bool first = true;
   for (PathNode* n = lib.MusicFolderList.head; n; n = n->next) {
     std::u16string path = n->path;
-    if (!first && !JoinPath(folder, n->path.c_str() + 1, &path)) continue;
+    if (!first && !JoinPath(folder, n->path.str().c_str() + 1, &path)) continue;
     first = false;
     JsonLine().Add("path", path).AddBool("has_subfolders", HasSubfolders(path.c_str())).Print();
   }

@@ -1,0 +1,111 @@
+// The blocks of shared paths: made once, counted, freed with their last copy.
+#include "library/shared_path.h"
+
+#include <new>
+
+#include "platform/text.h"
+
+size_t SharedPath::Text::Whole() const {
+  if (!folder) return size;
+  const size_t f = folder->Whole();
+  return f + (f != 1 ? 1 : 0) + size;
+}
+
+SharedPath::Text* SharedPath::Make(const Text* folder, std::u16string_view units) {
+  void* block = ::operator new(sizeof(Text) + (units.size() + 1) * sizeof(char16_t));
+  Text* text = new (block) Text{{1}, static_cast<uint32_t>(units.size()), folder};
+  char16_t* out = reinterpret_cast<char16_t*>(text + 1);
+  units.copy(out, units.size());
+  out[units.size()] = 0;
+  if (folder) folder->refs.fetch_add(1, std::memory_order_relaxed);
+  return text;
+}
+
+void SharedPath::Release(const Text* text) {
+  while (text && text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    const Text* folder = text->folder;
+    text->~Text();
+    ::operator delete(const_cast<Text*>(text));
+    text = folder;
+  }
+}
+
+SharedPath::SharedPath(std::u16string_view path) : text_(path.empty() ? nullptr : Make(nullptr, path)) {}
+
+SharedPath::SharedPath(const SharedPath& folder, std::u16string_view name) {
+  if (folder.text_) {
+    text_ = Make(folder.text_, name);
+    return;
+  }
+  std::u16string whole = u"\\";  // as a join to an empty folder
+  whole += name;
+  text_ = Make(nullptr, whole);
+}
+
+SharedPath::SharedPath(const SharedPath& other) : text_(other.text_) {
+  if (text_) text_->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+SharedPath& SharedPath::operator=(const SharedPath& other) {
+  if (other.text_) other.text_->refs.fetch_add(1, std::memory_order_relaxed);
+  Release(text_);
+  text_ = other.text_;
+  return *this;
+}
+
+SharedPath& SharedPath::operator=(SharedPath&& other) noexcept {
+  if (this != &other) {
+    Release(text_);
+    text_ = other.text_;
+    other.text_ = nullptr;
+  }
+  return *this;
+}
+
+SharedPath::~SharedPath() { Release(text_); }
+
+std::u16string SharedPath::str() const {
+  std::u16string whole;
+  whole.reserve(size());
+  ForEachPiece([&](const char16_t* units, size_t n) { whole.append(units, n); });
+  return whole;
+}
+
+size_t SharedPath::size() const { return text_ ? text_->Whole() : 0; }
+
+const char16_t* SharedPath::tail() const { return text_ ? text_->Units() : u""; }
+
+std::u16string_view SharedPath::Tail() const {
+  return text_ ? std::u16string_view(text_->Units(), text_->size) : std::u16string_view();
+}
+
+bool SharedPath::KeptApart() const { return text_ && text_->folder; }
+
+bool SharedPath::SameFolder(const SharedPath& other) const {
+  return KeptApart() && other.KeptApart() && text_->folder == other.text_->folder;
+}
+
+namespace {
+
+// Compares the pieces of a path with a text, unit by unit through same.
+template <typename Same>
+bool Matches(const SharedPath& path, std::u16string_view text, Same same) {
+  if (path.size() != text.size()) return false;
+  size_t at = 0;
+  bool equal = true;
+  path.ForEachPiece([&](const char16_t* units, size_t n) {
+    for (size_t i = 0; equal && i < n; ++i) equal = same(units[i], text[at + i]);
+    at += n;
+  });
+  return equal;
+}
+
+}  // namespace
+
+bool SharedPath::Equals(std::u16string_view path) const {
+  return Matches(*this, path, [](char16_t a, char16_t b) { return a == b; });
+}
+
+bool SharedPath::EqualsNoCase(std::u16string_view path) const {
+  return Matches(*this, path, [](char16_t a, char16_t b) { return plat::FoldCase(a) == plat::FoldCase(b); });
+}

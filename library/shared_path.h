@@ -1,0 +1,86 @@
+// A path stored once and shared by every list that holds it (the scan's list, the
+// browse list, the play queue, the album table): copies share one block, which
+// never changes after it is made. A track's path is kept as its folder (one block
+// shared by all the folder's tracks) and its name, so a folder's text is stored
+// once however many tracks it holds; any other path is stored whole. Blocks are
+// counted atomically, so copies may live on other threads.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class SharedPath {
+ public:
+  SharedPath() = default;
+  // The path stored whole.
+  SharedPath(std::u16string_view path);
+  SharedPath(const std::u16string& path) : SharedPath(std::u16string_view(path)) {}
+  SharedPath(const char16_t* path) : SharedPath(std::u16string_view(path)) {}
+  // folder + "\" + name (the root "\" adds no separator), the folder shared.
+  SharedPath(const SharedPath& folder, std::u16string_view name);
+  SharedPath(const SharedPath& other);
+  SharedPath(SharedPath&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+  SharedPath& operator=(const SharedPath& other);
+  SharedPath& operator=(SharedPath&& other) noexcept;
+  ~SharedPath();
+
+  // The whole path, put together.
+  std::u16string str() const;
+  operator std::u16string() const { return str(); }
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  // The stored text after the folder: the name when the folder is kept apart,
+  // else the whole path; 0-terminated, it lives as long as the path does.
+  const char16_t* tail() const;
+  std::u16string_view Tail() const;
+  // True when the folder is kept apart (tail() is then the name alone).
+  bool KeptApart() const;
+  // True when both are paths of one folder kept apart (their names alone then
+  // decide their order).
+  bool SameFolder(const SharedPath& other) const;
+
+  bool Equals(std::u16string_view path) const;
+  // As plat::EqualsNoCase: the same length and the same code units after FoldCase.
+  bool EqualsNoCase(std::u16string_view path) const;
+  friend bool operator==(const SharedPath& a, std::u16string_view b) { return a.Equals(b); }
+  friend bool operator==(const SharedPath& a, const std::u16string& b) { return a.Equals(b); }
+  friend bool operator==(const SharedPath& a, const char16_t* b) { return a.Equals(b); }
+
+  // Calls piece(units, count) for each stretch of the whole path, in order.
+  template <typename Piece>
+  void ForEachPiece(Piece&& piece) const;
+
+ private:
+  struct Text;
+  template <typename Piece>
+  static void Walk(const Text* text, Piece& piece);
+  static Text* Make(const Text* folder, std::u16string_view units);
+  static void Release(const Text* text);
+  Text* text_ = nullptr;
+};
+
+// A block: its reference count, its own text's length, the folder it continues
+// (null: the text is the whole path), then the text and a terminating 0.
+struct SharedPath::Text {
+  mutable std::atomic<uint32_t> refs;
+  uint32_t size;
+  const Text* folder;
+  const char16_t* Units() const { return reinterpret_cast<const char16_t*>(this + 1); }
+  size_t Whole() const;
+};
+
+template <typename Piece>
+void SharedPath::Walk(const Text* text, Piece& piece) {
+  if (text->folder) {
+    Walk(text->folder, piece);
+    if (text->folder->Whole() != 1) piece(u"\\", size_t{1});
+  }
+  piece(text->Units(), static_cast<size_t>(text->size));
+}
+
+template <typename Piece>
+void SharedPath::ForEachPiece(Piece&& piece) const {
+  if (text_) Walk(text_, piece);
+}
