@@ -127,8 +127,8 @@ struct Fixture {
     for (int n = 1; n <= kAlbums; ++n) {
       AlbumEntry& e = FlowEntry(n);
       FillCover(e.cover, screen.layout.FlowCoverSize, n);
-      plat::CopyText(e.album, kAlbumTextCapacity, u"An Album With A Longer Name");
-      plat::CopyText(e.artist, kAlbumTextCapacity, u"The Artist");
+      e.album = u"An Album With A Longer Name";
+      e.artist = u"The Artist";
       e.state.store(AlbumLoadedOnWindow);
     }
     Views().ViewMode = NowPlayingView;
