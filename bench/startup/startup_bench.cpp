@@ -121,15 +121,18 @@ void BM_Startup(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   BuildFixture();
-  // --print-fixture: the folders and command line of the 100k start, kept for
-  // profiling by hand (remove the folder afterwards).
+  // --print-fixture: the folders and the command lines of the 100k starts (the
+  // first frame, then the start that plays), kept for profiling by hand (remove
+  // the folder afterwards).
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--print-fixture") {
-      PresetSettings(100000, false);
-      std::printf("%s/orvane --headless --clock virtual --player sim --audio none --script %s/quit.txt "
-                  "--config-dir %s --program-dir %s --device-root %s\n",
-                  ORVANE_BUILD_DIR, Tree().path.c_str(), Config(100000, false).c_str(), Program().c_str(),
-                  Tree().path.c_str());
+      for (bool playing : {false, true}) {
+        PresetSettings(100000, playing);
+        std::printf("%s/orvane --headless --clock virtual --player sim --audio none --script %s/%s "
+                    "--config-dir %s --program-dir %s --device-root %s\n",
+                    ORVANE_BUILD_DIR, Tree().path.c_str(), playing ? "play.txt" : "quit.txt",
+                    Config(100000, playing).c_str(), Program().c_str(), Tree().path.c_str());
+      }
       Tree().path.clear();  // kept
       return 0;
     }
