@@ -120,6 +120,21 @@ class WholePath : public e2e::Desktop {
       for (int x = left; x < right; x += 2, ++all) differ += !e2e::Near(a.At(x, y), b.At(x, y));
     return all ? static_cast<double>(differ) / all : 0;
   }
+  // The window's picture once a transition has ended: two shots in a row that
+  // hardly differ (a loaded machine may draw a slide's frames late).
+  Picture StillShot(const std::string& name) const {
+    Picture last = Shot(name);
+    e2e::WaitUntil(
+        [&] {
+          e2e::SleepMs(150);
+          Picture now = Shot(name);
+          const bool still = Changed(last, now, 0, 0, now.width, now.height) < 0.01;
+          last = std::move(now);
+          return still;
+        },
+        kStateMs);
+    return last;
+  }
   // Waits until every point of the window's picture has the colour.
   bool WaitForColour(const std::vector<std::pair<int, int>>& points, uint32_t colour) const {
     return e2e::WaitUntil(
@@ -206,20 +221,17 @@ TEST_F(WholePath, FirstStartPlaysThroughEveryViewAndTheNextStartResumes) {
   // The now-playing view slid in over the list; the button at the header's right
   // flips the track panel over the cover, and flips it back.
   ASSERT_TRUE(WaitForPicture(list, true, 40, 100, 440, 600));
-  e2e::SleepMs(800);  // the slide's end
-  const Picture nowPlaying = Shot("now_playing");
+  const Picture nowPlaying = StillShot("now_playing");  // the slide's end
   Click(440, 60);
   ASSERT_TRUE(WaitForPicture(nowPlaying, true, 60, 150, 420, 400)) << "the track panel";
-  e2e::SleepMs(800);
-  Shot("track_panel");
+  StillShot("track_panel");
   Click(440, 60);
   ASSERT_TRUE(WaitForPicture(nowPlaying, false, 60, 150, 420, 400)) << "the cover again";
 
   // The swipe down the left edge over the cover: the album flow, the window turned.
   DrawDown(40, 250, 410);
   ASSERT_TRUE(e2e::WaitUntil([&] { return Sized("640x480"); }, kStateMs)) << Geometry();
-  e2e::SleepMs(800);
-  const Picture flow = Shot("album_flow");
+  const Picture flow = StillShot("album_flow");
   // The centre cover flips to its info panel (the panel's dark grey in its header,
   // beside the rows and below them, where the carousel is black or a cover).
   Click(320, 260);
