@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/text.h"
 
 namespace plat {
@@ -90,6 +91,18 @@ void PhysicalToSystemPoint(int orientation, int width, int height, int* x, int* 
     *x = py;
     *y = width - px;
   }
+}
+
+uint32_t PhysicalToSystemArrow(int orientation, uint32_t key) {
+  if (key < VK_LEFT || key > VK_DOWN) return key;
+  // Left, up, right, down as PhysicalToSystemPoint turns their directions:
+  // 90 degrees takes a step (dx, dy) to (-dy, dx), 270 degrees to (dy, -dx).
+  static constexpr uint32_t kQuarter[4] = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT};
+  static constexpr uint32_t kBackQuarter[4] = {VK_DOWN, VK_LEFT, VK_UP, VK_RIGHT};
+  const uint32_t i = key - VK_LEFT;
+  if (orientation == 1) return kQuarter[i];
+  if (orientation == 4) return kBackQuarter[i];
+  return key;
 }
 
 void SetPhoneTurnHandler(PhoneTurnHandler handler) { g_turn.store(handler); }

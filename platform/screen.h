@@ -62,6 +62,11 @@ void SetFullScreen(uint32_t flags);
 // touch points takes back to exactly the physical point: (height - y, x) for 90
 // degrees, (y, width - x) for 270, width and height being the physical size.
 void PhysicalToSystemPoint(int orientation, int width, int height, int* x, int* y);
+// An arrow key (virtual key 0x25 to 0x28) that points along the physical screen
+// as the system turned to orientation reports it: the key the program's rotation
+// mapping of arrow keys takes back to the physical direction, as it takes
+// PhysicalToSystemPoint's point back. Other keys are returned unchanged.
+uint32_t PhysicalToSystemArrow(int orientation, uint32_t key);
 
 using PhoneTurnHandler = void (*)(int orientation);
 void SetPhoneTurnHandler(PhoneTurnHandler handler);

@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/display_power.h"
+#include "platform/keys.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -64,6 +65,7 @@ struct SdlState {
   uint32_t minimiseTick = 0;
   bool dark = false;             // the backlight is off: the window shows black
   bool eventsWake = false;       // the display connection wakes the message loop: no polling
+  uint32_t arrowsDown[4] = {};   // each held arrow key (left, up, right, down) as reported at its press
 };
 
 SdlState* g_sdl = nullptr;
@@ -338,6 +340,21 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
   }
 }
 
+// An arrow key as the turned system reports it: the direction the window's
+// picture shows, through the window's turn and the system's orientation, the
+// way a click is (PicturePoint). Its release is reported as its press was, even
+// when the window turned in between.
+uint32_t ArrowAsReported(uint32_t vk, bool down) {
+  if (vk < VK_LEFT || vk > VK_DOWN) return vk;
+  uint32_t& pressed = g_sdl->arrowsDown[vk - VK_LEFT];
+  if (down || pressed == 0) {
+    pressed = PhysicalToSystemArrow(g_sdl->options.orientation, TurnedArrowToFrame(g_sdl->turn, vk));
+  }
+  const uint32_t reported = pressed;
+  if (!down) pressed = 0;
+  return reported;
+}
+
 void HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -390,14 +407,14 @@ void HandleEvent(const SDL_Event& e) {
           Trace("command", static_cast<int>(command), 0);
           Post(WM_COMMAND, command, 0);
         }
-      } else if (const uint32_t vk = SdlVirtualKey(key)) {
+      } else if (const uint32_t vk = ArrowAsReported(SdlVirtualKey(key), true)) {
         Trace("keydown", static_cast<int>(vk), e.key.repeat);
         Post(WM_KEYDOWN, vk, 1);
       }
       break;
     }
     case SDL_KEYUP: {
-      const uint32_t vk = SdlVirtualKey(e.key.keysym.sym);
+      const uint32_t vk = ArrowAsReported(SdlVirtualKey(e.key.keysym.sym), false);
       if (vk) {
         Trace("keyup", static_cast<int>(vk), 0);
         Post(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));

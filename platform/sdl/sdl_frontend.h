@@ -48,6 +48,10 @@ void TurnFrame(const uint16_t* frame, int width, int height, int orientation, ui
 // A point of the turned picture as the frame buffer's point (the point the
 // program's touch mapping expects).
 void TurnedPointToFrame(int orientation, int width, int height, int* x, int* y);
+// An arrow key pressed on the turned picture as the frame buffer's direction
+// (the keyboard does not turn with the phone: the key means the direction the
+// picture shows, as a click means the point it shows). Other keys unchanged.
+uint32_t TurnedArrowToFrame(int orientation, uint32_t key);
 // The window's size in window pixels (zoom included); 0 x 0 when not installed.
 void SdlWindowSize(int* width, int* height);
 // The zoom the window opens with (after fitting it to the display).

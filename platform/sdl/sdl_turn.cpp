@@ -1,6 +1,8 @@
 // The desktop window's picture when the simulated phone is turned.
 #include "platform/sdl/sdl_frontend.h"
 
+#include "platform/keys.h"
+
 namespace plat {
 
 // Orientation 1: the picture's (x, y) is the frame's (y, height - 1 - x).
@@ -14,6 +16,18 @@ void TurnedPointToFrame(int orientation, int width, int height, int* x, int* y) 
     *x = width - 1 - ty;
     *y = tx;
   }
+}
+
+uint32_t TurnedArrowToFrame(int orientation, uint32_t key) {
+  if (key < VK_LEFT || key > VK_DOWN) return key;
+  // Left, up, right, down of the picture as TurnedPointToFrame turns their
+  // directions: orientation 1 takes a step (dx, dy) to (dy, -dx), 4 to (-dy, dx).
+  static constexpr uint32_t kOne[4] = {VK_DOWN, VK_LEFT, VK_UP, VK_RIGHT};
+  static constexpr uint32_t kFour[4] = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT};
+  const uint32_t i = key - VK_LEFT;
+  if (orientation == 1) return kOne[i];
+  if (orientation == 4) return kFour[i];
+  return key;
 }
 
 void TurnFrame(const uint16_t* frame, int width, int height, int orientation, uint16_t* turned) {

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "gfx/display.h"
+#include "gfx/program_screen.h"
 #include "gfx/surface.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_frontend.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "platform/keys.h"
+#include "views/list_views.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -75,7 +78,10 @@ TEST(WindowTurn, TheTurnedFrameShowsTheLandscapePictureUpright) {
 
 plat::LPARAM g_down = -1, g_up = -1;
 uint32_t g_downTick = 0, g_upTick = 0;
+plat::WPARAM g_keyDown = 0, g_keyUp = 0;
 plat::LRESULT Record(plat::HWND window, uint32_t message, plat::WPARAM w, plat::LPARAM l) {
+  if (message == plat::WM_KEYDOWN) g_keyDown = w;
+  if (message == plat::WM_KEYUP) g_keyUp = w;
   if (message == plat::WM_LBUTTONDOWN) {
     g_down = l;
     g_downTick = plat::GetTickCount();
@@ -130,6 +136,20 @@ class DesktopWindow : public ::testing::Test {
       else SDL_Delay(1);
     }
   }
+  // A key's press or release as SDL reports it; waits for the program's window to get it.
+  void Key(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    plat::WPARAM& got = down ? g_keyDown : g_keyUp;
+    got = 0;
+    plat::Msg msg;
+    for (int i = 0; i < 500 && got == 0; ++i) {
+      if (plat::PeekMessage(&msg, true)) plat::DispatchMessage(&msg);
+      else SDL_Delay(1);
+    }
+  }
   static std::pair<int, int> Size() {
     int w = 0, h = 0;
     plat::SdlWindowSize(&w, &h);
@@ -160,6 +180,53 @@ TEST_F(DesktopWindow, TurnsWithThePhoneAndMapsClicksBack) {
     EXPECT_EQ(g_down, plat::MakeLParam(c.frameX, c.frameY));
     EXPECT_EQ(g_up, g_down);
   }
+}
+
+// The keyboard does not turn with the phone or the system's display: an arrow
+// key means the direction the window's picture shows, as a click means the
+// point it shows. The front end reports it as the turned system would, so the
+// program's own arrow-key mapping gives back the key pressed: in the portrait
+// of every start-up orientation and in the landscape album flow the window
+// turns for (Right skips a track there, it does not turn the volume down).
+TEST_F(DesktopWindow, ArrowKeysMeanTheDirectionThePictureShows) {
+  const SDL_Keycode sdlKeys[4] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN};
+  const unsigned pressed[4] = {plat::VK_LEFT, plat::VK_UP, plat::VK_RIGHT, plat::VK_DOWN};
+  for (const int s : {0, 1, 4}) {
+    if (!Install(240, 320, 1, s)) GTEST_SKIP() << error_;
+    for (const int turn : {0, 1, 4}) {
+      SCOPED_TRACE(testing::Message() << "system " << s << ", window turned " << turn);
+      // The drawing angle: the portrait drawn upright after start-up (0), or the
+      // album flow's angle, which the window turns to.
+      ResetProgramScreen();
+      Screen().SystemOrientation = s;
+      Screen().DrawAngle = turn;
+      plat::PhoneTurned(turn);
+      for (int i = 0; i < 4; ++i) {
+        Key(sdlKeys[i], true);
+        unsigned key = static_cast<unsigned>(g_keyDown);
+        MapArrowKey(key);
+        EXPECT_EQ(key, pressed[i]) << "press of " << pressed[i];
+        Key(sdlKeys[i], false);
+        EXPECT_EQ(g_keyUp, g_keyDown) << "its release";
+      }
+    }
+  }
+  ResetProgramScreen();
+}
+
+// A key held while the window turns is released as it was pressed.
+TEST_F(DesktopWindow, AnArrowHeldAcrossATurnIsReleasedAsPressed) {
+  if (!Install(240, 320, 1, 0)) GTEST_SKIP() << error_;
+  plat::PhoneTurned(1);
+  Key(SDLK_RIGHT, true);
+  EXPECT_EQ(g_keyDown, plat::VK_UP);
+  plat::PhoneTurned(0);
+  Key(SDLK_RIGHT, false);
+  EXPECT_EQ(g_keyUp, plat::VK_UP);
+  Key(SDLK_RIGHT, true);
+  EXPECT_EQ(g_keyDown, plat::VK_RIGHT) << "the next press is the upright window's";
+  Key(SDLK_F6, true);
+  EXPECT_EQ(g_keyDown, 0x75u) << "other keys stay";
 }
 
 // The window of the front end (SDL numbers its windows from 1; a test may have made several).

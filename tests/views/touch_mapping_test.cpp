@@ -78,6 +78,25 @@ TEST_F(TouchMappingTest, ASystemPointOfAPhysicalPixelMapsBackToThatPixel) {
   }
 }
 
+// An arrow key along the physical screen, reported as the turned system would,
+// comes back from the program's arrow-key mapping as that direction, as a
+// point does (the portrait drawn upright at any start-up orientation).
+TEST_F(TouchMappingTest, ASystemArrowOfAPhysicalDirectionMapsBackToIt) {
+  for (const int s : {0, 1, 2, 4}) {
+    Angles(s, 0);
+    for (unsigned physical = 37; physical <= 40; ++physical) {
+      SCOPED_TRACE(testing::Message() << "s=" << s << " key " << physical);
+      unsigned key = plat::PhysicalToSystemArrow(s, physical);
+      if (s == 1 || s == 4) {
+        EXPECT_NE(key, physical) << "not turned";
+      }
+      MapArrowKey(key);
+      EXPECT_EQ(key, physical);
+    }
+    EXPECT_EQ(plat::PhysicalToSystemArrow(s, 0x0D), 0x0Du);
+  }
+}
+
 TEST_F(TouchMappingTest, ArrowKeysTurnAndOtherKeysStay) {
   constexpr unsigned L = 37, U = 38, R = 39, D = 40;
   struct Case {
