@@ -6,7 +6,7 @@
 TrackList::~TrackList() { EmptyTrackList(*this); }
 
 void AppendTrack(TrackList& list, TrackEntry entry) {
-  TrackNode* node = new TrackNode{std::move(entry), list.tail, nullptr};
+  TrackNode* node = list.nodes.Make(TrackNode{std::move(entry), list.tail, nullptr});
   if (list.tail) list.tail->next = node;
   else list.head = node;
   list.tail = node;
@@ -14,12 +14,7 @@ void AppendTrack(TrackList& list, TrackEntry entry) {
 }
 
 void EmptyTrackList(TrackList& list) {
-  TrackNode* node = list.head;
-  while (node) {
-    TrackNode* next = node->next;
-    delete node;
-    node = next;
-  }
+  list.nodes.Clear();
   list.head = list.tail = nullptr;
   list.count = 0;
 }

@@ -38,15 +38,16 @@ const SharedPath* PathAt(const PathList& list, int index) {
 
 namespace {
 
-inline unsigned FoldLower(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? unsigned(c) + 0x20 : unsigned(c);
-}
+inline unsigned FoldLower(unsigned c) { return (c >= u'A' && c <= u'Z') ? c + 0x20 : c; }
 
-bool Less(const char16_t* a, size_t na, const char16_t* b, size_t nb) {
+// Over code units stored as char16_t or as bytes (paths of units below 256).
+template <typename A, typename B>
+bool Less(const A* a, size_t na, const B* b, size_t nb) {
   const size_t n = na < nb ? na : nb;
   for (size_t i = 0; i < n; ++i) {
-    if (a[i] == b[i]) continue;  // equal code units fold alike
-    unsigned ca = FoldLower(a[i]), cb = FoldLower(b[i]);
+    const unsigned ua = a[i], ub = b[i];
+    if (ua == ub) continue;  // equal code units fold alike
+    unsigned ca = FoldLower(ua), cb = FoldLower(ub);
     if (ca != cb) return ca < cb;
   }
   return na < nb;
@@ -56,14 +57,15 @@ bool Less(const char16_t* a, size_t na, const char16_t* b, size_t nb) {
 // the separator are the same), whole paths as they are, others put together.
 bool PathLess(const SharedPath& a, const SharedPath& b) {
   if (a.SameFolder(b) || (!a.KeptApart() && !b.KeptApart())) {
-    const std::u16string_view x = a.Tail(), y = b.Tail();
-    return Less(x.data(), x.size(), y.data(), y.size());
+    return a.VisitTail([&](const auto* x, size_t nx) {
+      return b.VisitTail([&](const auto* y, size_t ny) { return Less(x, nx, y, ny); });
+    });
   }
   thread_local std::u16string x, y;  // reused: no allocation per comparison
   x.clear();
   y.clear();
-  a.ForEachPiece([](const char16_t* units, size_t n) { x.append(units, n); });
-  b.ForEachPiece([](const char16_t* units, size_t n) { y.append(units, n); });
+  a.ForEachPiece([](const auto* units, size_t n) { x.append(units, units + n); });
+  b.ForEachPiece([](const auto* units, size_t n) { y.append(units, units + n); });
   return Less(x.data(), x.size(), y.data(), y.size());
 }
 

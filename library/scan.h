@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "library/node_blocks.h"
 #include "library/path_list.h"
 #include "platform/files.h"
 
@@ -14,7 +15,8 @@ struct TrackEntry {
   uint8_t playCount = 0;
 };
 
-// A doubly linked list of TrackEntry, like PathList.
+// A doubly linked list of TrackEntry, like PathList; its nodes live in blocks the
+// list owns (the browse list and the play queue hold one node a track).
 struct TrackNode {
   TrackEntry entry;
   TrackNode* prev = nullptr;
@@ -24,6 +26,7 @@ struct TrackList {
   TrackNode* head = nullptr;
   TrackNode* tail = nullptr;
   int count = 0;
+  NodeBlocks<TrackNode> nodes;
   TrackList() = default;
   TrackList(const TrackList&) = delete;
   TrackList& operator=(const TrackList&) = delete;

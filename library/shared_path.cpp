@@ -12,11 +12,17 @@ size_t SharedPath::Text::Whole() const {
 }
 
 SharedPath::Text* SharedPath::Make(const Text* folder, std::u16string_view units) {
-  void* block = ::operator new(sizeof(Text) + (units.size() + 1) * sizeof(char16_t));
-  Text* text = new (block) Text{{1}, static_cast<uint32_t>(units.size()), folder};
-  char16_t* out = reinterpret_cast<char16_t*>(text + 1);
-  units.copy(out, units.size());
-  out[units.size()] = 0;
+  bool narrow = true;
+  for (char16_t c : units) narrow = narrow && c < 0x100;
+  const size_t bytes = units.size() * (narrow ? 1 : sizeof(char16_t));
+  void* block = ::operator new(sizeof(Text) + bytes);
+  Text* text = new (block) Text{{1}, static_cast<uint32_t>(units.size()) & 0x7FFFFFFFu, narrow ? 1u : 0u, folder};
+  if (narrow) {
+    uint8_t* out = reinterpret_cast<uint8_t*>(text + 1);
+    for (size_t i = 0; i < units.size(); ++i) out[i] = static_cast<uint8_t>(units[i]);
+  } else {
+    units.copy(reinterpret_cast<char16_t*>(text + 1), units.size());
+  }
   if (folder) folder->refs.fetch_add(1, std::memory_order_relaxed);
   return text;
 }
@@ -67,16 +73,14 @@ SharedPath::~SharedPath() { Release(text_); }
 std::u16string SharedPath::str() const {
   std::u16string whole;
   whole.reserve(size());
-  ForEachPiece([&](const char16_t* units, size_t n) { whole.append(units, n); });
+  ForEachPiece([&](const auto* units, size_t n) { whole.append(units, units + n); });
   return whole;
 }
 
 size_t SharedPath::size() const { return text_ ? text_->Whole() : 0; }
 
-const char16_t* SharedPath::tail() const { return text_ ? text_->Units() : u""; }
-
-std::u16string_view SharedPath::Tail() const {
-  return text_ ? std::u16string_view(text_->Units(), text_->size) : std::u16string_view();
+std::u16string SharedPath::TailText() const {
+  return VisitTail([](const auto* units, size_t n) { return n ? std::u16string(units, units + n) : std::u16string(); });
 }
 
 bool SharedPath::KeptApart() const { return text_ && text_->folder; }
@@ -93,8 +97,8 @@ bool Matches(const SharedPath& path, std::u16string_view text, Same same) {
   if (path.size() != text.size()) return false;
   size_t at = 0;
   bool equal = true;
-  path.ForEachPiece([&](const char16_t* units, size_t n) {
-    for (size_t i = 0; equal && i < n; ++i) equal = same(units[i], text[at + i]);
+  path.ForEachPiece([&](const auto* units, size_t n) {
+    for (size_t i = 0; equal && i < n; ++i) equal = same(char16_t(units[i]), text[at + i]);
     at += n;
   });
   return equal;

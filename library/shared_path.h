@@ -2,7 +2,8 @@
 // browse list, the play queue, the album table): copies share one block, which
 // never changes after it is made. A track's path is kept as its folder (one block
 // shared by all the folder's tracks) and its name, so a folder's text is stored
-// once however many tracks it holds; any other path is stored whole. Blocks are
+// once however many tracks it holds; any other path is stored whole. A text whose
+// code units are all below 256 (most paths) is stored one byte a unit. Blocks are
 // counted atomically, so copies may live on other threads.
 #pragma once
 #include <atomic>
@@ -32,10 +33,13 @@ class SharedPath {
   size_t size() const;
   bool empty() const { return size() == 0; }
   // The stored text after the folder: the name when the folder is kept apart,
-  // else the whole path; 0-terminated, it lives as long as the path does.
-  const char16_t* tail() const;
-  std::u16string_view Tail() const;
-  // True when the folder is kept apart (tail() is then the name alone).
+  // else the whole path.
+  std::u16string TailText() const;
+  // Calls visit(units, count) with the stored text after the folder (units are
+  // const uint8_t* or const char16_t*) and returns what it returns.
+  template <typename Visit>
+  auto VisitTail(Visit&& visit) const;
+  // True when the folder is kept apart (the tail is then the name alone).
   bool KeptApart() const;
   // True when both are paths of one folder kept apart (their names alone then
   // decide their order).
@@ -48,7 +52,8 @@ class SharedPath {
   friend bool operator==(const SharedPath& a, const std::u16string& b) { return a.Equals(b); }
   friend bool operator==(const SharedPath& a, const char16_t* b) { return a.Equals(b); }
 
-  // Calls piece(units, count) for each stretch of the whole path, in order.
+  // Calls piece(units, count) for each stretch of the whole path, in order (units
+  // are const uint8_t* or const char16_t*).
   template <typename Piece>
   void ForEachPiece(Piece&& piece) const;
 
@@ -61,15 +66,25 @@ class SharedPath {
   Text* text_ = nullptr;
 };
 
-// A block: its reference count, its own text's length, the folder it continues
-// (null: the text is the whole path), then the text and a terminating 0.
+// A block: its reference count, its own text's length and whether it is stored a
+// byte a unit, the folder it continues (null: the text is the whole path), then
+// the text.
 struct SharedPath::Text {
   mutable std::atomic<uint32_t> refs;
-  uint32_t size;
+  uint32_t size : 31;
+  uint32_t narrow : 1;
   const Text* folder;
-  const char16_t* Units() const { return reinterpret_cast<const char16_t*>(this + 1); }
+  const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this + 1); }
+  const char16_t* Wide() const { return reinterpret_cast<const char16_t*>(this + 1); }
   size_t Whole() const;
 };
+
+template <typename Visit>
+auto SharedPath::VisitTail(Visit&& visit) const {
+  if (!text_) return visit(static_cast<const uint8_t*>(nullptr), size_t{0});
+  if (text_->narrow) return visit(text_->Bytes(), static_cast<size_t>(text_->size));
+  return visit(text_->Wide(), static_cast<size_t>(text_->size));
+}
 
 template <typename Piece>
 void SharedPath::Walk(const Text* text, Piece& piece) {
@@ -77,7 +92,8 @@ void SharedPath::Walk(const Text* text, Piece& piece) {
     Walk(text->folder, piece);
     if (text->folder->Whole() != 1) piece(u"\\", size_t{1});
   }
-  piece(text->Units(), static_cast<size_t>(text->size));
+  if (text->narrow) piece(text->Bytes(), static_cast<size_t>(text->size));
+  else piece(text->Wide(), static_cast<size_t>(text->size));
 }
 
 template <typename Piece>

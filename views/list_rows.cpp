@@ -9,8 +9,13 @@ namespace {
 const void* NextTrack(const void* node) { return static_cast<const TrackNode*>(node)->next; }
 const void* PrevTrack(const void* node) { return static_cast<const TrackNode*>(node)->prev; }
 // The row shows the text after the last backslash: the stored name (or the whole
-// path of a track stored whole) is enough, and lives with the node.
-const char16_t* TrackPath(const void* node) { return static_cast<const TrackNode*>(node)->entry.path.tail(); }
+// path of a track stored whole) is enough. The text lives until the next row's is
+// asked for (a row's text is rendered before the next one is taken).
+const char16_t* TrackPath(const void* node) {
+  thread_local std::u16string text;
+  text = static_cast<const TrackNode*>(node)->entry.path.TailText();
+  return text.c_str();
+}
 
 }  // namespace
 

@@ -107,8 +107,9 @@ TEST(PathPieces, ParentLastAndJoin) {
 }
 
 TEST(SharedPaths, AFolderKeptApartReadsAsTheJoinedPath) {
-  for (const char16_t* folder : {u"\\", u"\\Music", u"\\Music\\Sub dir"}) {
-    for (const char16_t* name : {u"a.mp3", u"X", u"Track \u00c9.flac"}) {
+  // Texts stored a byte a unit (all below 256) and two bytes a unit, in both places.
+  for (const char16_t* folder : {u"\\", u"\\Music", u"\\Music\\Sub dir", u"\\\u041c\u0443\u0437\u044b\u043a\u0430"}) {
+    for (const char16_t* name : {u"a.mp3", u"X", u"Track \u00c9.flac", u"\u4e2d\u6587 \u00ff.mp3"}) {
       std::u16string joined;
       ASSERT_TRUE(JoinPath(folder, name, &joined));
       SCOPED_TRACE(A(joined));
@@ -126,17 +127,22 @@ TEST(SharedPaths, AFolderKeptApartReadsAsTheJoinedPath) {
         EXPECT_TRUE(p->EqualsNoCase(other));
         EXPECT_EQ(p->EqualsNoCase(other), plat::EqualsNoCase(joined, other));
         EXPECT_FALSE(p->EqualsNoCase(other + u"."));
+        std::u16string accents = joined;  // the folding of 0xC0 ... 0xDE, as plat's
+        for (char16_t& c : accents)
+          if (c == u'\u00c9') c = u'\u00e9';
+        EXPECT_EQ(p->EqualsNoCase(accents), plat::EqualsNoCase(joined, accents));
+        EXPECT_TRUE(p->EqualsNoCase(accents));
       }
       EXPECT_TRUE(apart.KeptApart());
       EXPECT_FALSE(whole.KeptApart());
-      EXPECT_EQ(std::u16string(apart.tail()), name);
-      EXPECT_EQ(std::u16string(whole.tail()), joined);
+      EXPECT_EQ(apart.TailText(), name);
+      EXPECT_EQ(whole.TailText(), joined);
     }
   }
   const SharedPath empty;
   EXPECT_TRUE(empty.empty());
   EXPECT_EQ(empty.str(), u"");
-  EXPECT_EQ(std::u16string(empty.tail()), u"");
+  EXPECT_EQ(empty.TailText(), u"");
   EXPECT_TRUE(SharedPath(u"").Equals(u""));
 }
 
@@ -163,8 +169,10 @@ TEST(SharedPaths, CopiesShareTheFolderAndOutliveTheirSources) {
 TEST(NameOrder, PathsKeptApartSortAsTheirWholeTexts) {
   // Folders whose order turns on the separator ("\" sorts between "9" and "a",
   // after " " and before "_"), the root, and names that differ only in case.
-  const std::vector<std::u16string> folders = {u"\\", u"\\A", u"\\a b", u"\\a_b", u"\\A\\b", u"\\a9"};
-  const std::vector<std::u16string> names = {u"b.mp3", u"B.mp3", u"a", u"a.mp3", u"_x.mp3", u"Z.mp3"};
+  // Units above 255 (stored two bytes a unit) against 255 and below (one byte).
+  const std::vector<std::u16string> folders = {u"\\", u"\\A", u"\\a b", u"\\a_b", u"\\A\\b", u"\\a9", u"\\\u0100"};
+  const std::vector<std::u16string> names = {u"b.mp3", u"B.mp3", u"a",      u"a.mp3",
+                                             u"_x.mp3", u"Z.mp3", u"\u00ffa", u"\u0100a"};
   std::vector<SharedPath> shared;
   for (const std::u16string& f : folders) shared.emplace_back(f);
   PathList list;
@@ -188,4 +196,31 @@ TEST(NameOrder, PathsKeptApartSortAsTheirWholeTexts) {
   for (PathNode* n = list.head; n; n = n->next) got.push_back(n->path.str());
   EXPECT_EQ(got, expect);
   ExpectLinked(list);
+}
+
+TEST(TrackLists, NodesStayWhereTheyWereMadeAsTheListGrowsAndAnEmptiedListFillsAgain) {
+  TrackList list;
+  const SharedPath folder(u"\\Music");
+  std::vector<const TrackNode*> made;
+  for (int round = 0; round < 2; ++round) {
+    made.clear();
+    for (int i = 0; i < 5000; ++i) {  // across several blocks
+      AppendTrack(list, TrackEntry{SharedPath(folder, U(std::to_string(i) + ".mp3")), uint8_t(i)});
+      made.push_back(list.tail);
+    }
+    ASSERT_EQ(list.count, 5000);
+    int i = 0;
+    const TrackNode* prev = nullptr;
+    for (const TrackNode* n = list.head; n; n = n->next, ++i) {
+      ASSERT_EQ(n, made[size_t(i)]) << "a node moved: " << i;
+      EXPECT_EQ(n->prev, prev);
+      EXPECT_EQ(n->entry.playCount, uint8_t(i));
+      EXPECT_EQ(n->entry.path.str(), u"\\Music\\" + U(std::to_string(i) + ".mp3"));
+      prev = n;
+    }
+    EXPECT_EQ(list.tail, prev);
+    EmptyTrackList(list);
+    EXPECT_EQ(list.head, nullptr);
+    EXPECT_EQ(list.count, 0);
+  }
 }

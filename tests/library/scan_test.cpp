@@ -94,7 +94,7 @@ TEST_F(ScanTest, EachTrackKeepsItsFolderApartSharedWithTheFolderList) {
   const PathNode* x2 = x1->next;
   const PathNode* y1 = x2->next;
   EXPECT_EQ(x1->path.str(), u"\\M\\x\\1.mp3");
-  EXPECT_EQ(std::u16string(x1->path.tail()), u"1.mp3") << "the name alone is stored with the track";
+  EXPECT_EQ(x1->path.TailText(), u"1.mp3") << "the name alone is stored with the track";
   EXPECT_TRUE(x1->path.SameFolder(x2->path));
   EXPECT_FALSE(x2->path.SameFolder(y1->path));
   // The folder list's own path is the block the tracks continue.
