@@ -267,8 +267,7 @@ std::shared_ptr<SizedFace> GetSizedFace(const FaceRef& ref, int logHeight, bool 
     sized->boldStrength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
     sized->boldAdvance = ref.fcWeight < FC_WEIGHT_DEMIBOLD ? sized->boldStrength : 0;
   }
-  sized->shaper = hb_ft_font_create_referenced(face);
-  hb_ft_font_set_load_flags(sized->shaper, kLoadFlags);
+  sized->shaper = MakeShaper(face, kLoadFlags);
   fs.sizes[key] = sized;
   return sized;
 }

@@ -40,6 +40,14 @@ struct GlyphImage {
   int width = 0;
   int rows = 0;
   std::vector<uint8_t> coverage;
+  // The coverages as 16-bit pixels blended for the last colours a one-line text was
+  // drawn with (kept with the glyph, made again for other colours).
+  struct Packed {
+    uint32_t colour = 0, background = 0;
+    bool green6 = false, made = false;
+    std::vector<uint16_t> pixels;
+  };
+  mutable Packed packed;
 };
 
 // A face opened at one size, with its shaper and rendered glyphs.
@@ -114,6 +122,9 @@ bool FindFallbackFace(char32_t c, int weight, bool italic, FaceRef* out);
 // thickened when the face is lighter than that, or when it is a bold face whose stems
 // are drawn no thicker than a regular face's (fonts-wine's Tahoma Bold is one).
 std::shared_ptr<SizedFace> GetSizedFace(const FaceRef& ref, int logHeight, bool wantBold);
+// The HarfBuzz font a sized face shapes with: FreeType's font functions with the
+// glyph of each character and the advance of each glyph kept once asked.
+hb_font_t* MakeShaper(FT_Face face, int32_t loadFlags);
 // Rendered glyph (cached in the face); null when FreeType cannot render it. The
 // pointer is valid until the next call.
 const GlyphImage* RenderGlyph(SizedFace& face, uint32_t glyph);
