@@ -172,6 +172,53 @@ void DrawLines(const Painter& painter, const Clip& clip, FontObject& font, const
   }
 }
 
+// The glyph's coverages as the packed blends of the painter's colours, made again
+// only for other colours.
+const uint16_t* PackedGlyph(const GlyphImage& g, const PackedPainter& painter) {
+  GlyphImage::Packed& p = g.packed;
+  if (!p.made || p.colour != painter.colour || p.background != painter.background ||
+      p.green6 != painter.canvas.green6) {
+    p.pixels.resize(g.coverage.size());
+    for (size_t i = 0; i < g.coverage.size(); ++i) p.pixels[i] = painter.overPacked[g.coverage[i]];
+    p.colour = painter.colour;
+    p.background = painter.background;
+    p.green6 = painter.canvas.green6;
+    p.made = true;
+  }
+  return p.pixels.data();
+}
+
+// n pixels copied (a glyph's row is a few pixels: two overlapping words).
+inline void CopyPixels(uint16_t* to, const uint16_t* from, int n) {
+  if (n <= 0) return;
+  const size_t bytes = static_cast<size_t>(n) * 2;
+  unsigned char* d = reinterpret_cast<unsigned char*>(to);
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(from);
+  if (bytes >= 16) {
+    unsigned char chunk[16];
+    for (size_t i = 0; i + 16 < bytes; i += 16) {
+      std::memcpy(chunk, s + i, 16);
+      std::memcpy(d + i, chunk, 16);
+    }
+    std::memcpy(chunk, s + bytes - 16, 16);
+    std::memcpy(d + bytes - 16, chunk, 16);
+  } else if (bytes >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + bytes - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + bytes - 8, &b, 8);
+  } else if (bytes >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + bytes - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + bytes - 4, &b, 4);
+  } else {
+    std::memcpy(d, s, 2);
+  }
+}
+
 // One glyph of a one-line text, placed and clipped: the columns [left, right) of
 // the rows [top, bottom). Columns in [shareLeft, shareRight) are drawn by no other
 // glyph of the text.
@@ -184,8 +231,9 @@ struct PlacedGlyph {
 };
 
 // A one-line text on a canvas of the background colour, drawn span by span: the
-// columns of a glyph that no other glyph reaches get the table's packed blend
-// straight from the coverage (no branch, no kept channels); only the columns where
+// columns of a glyph that no other glyph reaches are copied from the glyph's
+// packed blends (kept with the glyph for the last colours; no branch, no kept
+// channels); only the columns where
 // neighbours may overlap go through the kept 8-bit channels, as PackedPainter does.
 // Same pixels as PackedPainter.
 // Returns the column after the rightmost one drawn (0 for none).
@@ -221,15 +269,15 @@ int DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObject
       std::fill(touchedRow + p.left, touchedRow + p.shareRight, uint8_t(0));
       std::fill(touchedRow + p.shareLeft, touchedRow + p.right, uint8_t(0));
     }
-  const uint16_t* overPacked = painter.overPacked;
   for (const PlacedGlyph& p : placed) {
     const GlyphImage& g = *p.image;
+    const uint16_t* packed = PackedGlyph(g, painter);
     for (int y = p.top; y < p.bottom; ++y) {
-      const uint8_t* cov = g.coverage.data() + static_cast<ptrdiff_t>(y - p.y) * g.width - p.x;
+      const ptrdiff_t at = static_cast<ptrdiff_t>(y - p.y) * g.width - p.x;  // of column 0
       uint16_t* row = painter.canvas.pixels + static_cast<ptrdiff_t>(y) * painter.canvas.stride;
-      painter.Span(y, p.left, p.shareRight, cov);
-      for (int x = p.shareRight; x < p.shareLeft; ++x) row[x] = overPacked[cov[x]];
-      painter.Span(y, p.shareLeft, p.right, cov);
+      painter.Span(y, p.left, p.shareRight, g.coverage.data() + at);
+      CopyPixels(row + p.shareRight, packed + at + p.shareRight, p.shareLeft - p.shareRight);
+      painter.Span(y, p.shareLeft, p.right, g.coverage.data() + at);
     }
   }
   return before > clip.left ? before : 0;

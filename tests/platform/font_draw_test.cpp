@@ -102,6 +102,33 @@ TEST(PackedText, PixelsAreTheEightBitPixelsCutToFiveBits) {
   }
 }
 
+// The same glyphs drawn in one colour pair after another (as a list row after the
+// now-playing title) get each pair's blends, not the ones kept from the pair before.
+TEST(PackedText, GlyphsDrawnInOtherColoursAreBlendedForThem) {
+  FontHandle font = MakeFont(u"Tahoma", 28, 500);
+  ASSERT_NE(font, nullptr);
+  const int width = 300, height = 34;
+  const TextRect rect{0, 0, width, height};
+  const TextColours pairs[] = {{0x0A0A0A, 0xFFFFFF, BackgroundMode::Opaque},
+                               {0xB4B4B4, 0xFFFFFF, BackgroundMode::Opaque},
+                               {0xFFFFFF, 0x000000, BackgroundMode::Opaque},
+                               {0x0A0A0A, 0xFFFFFE, BackgroundMode::Opaque},
+                               {0x0A0A0A, 0xFFFFFF, BackgroundMode::Opaque}};
+  for (bool green6 : {true, false})
+    for (const TextColours& colours : pairs) {
+      std::vector<uint32_t> rgb(size_t(width) * height, colours.background);
+      TextCanvas wide{rgb.data(), width, height, width};
+      DrawText(&wide, font, u"Rather Long Title.mp3", -1, rect, DT_NOPREFIX, colours);
+      std::vector<uint16_t> packed(size_t(width) * height);
+      PackedTextCanvas narrow{packed.data(), width, height, width, green6};
+      DrawTextPacked(&narrow, font, u"Rather Long Title.mp3", -1, rect, DT_NOPREFIX, colours);
+      int differ = 0;
+      for (size_t i = 0; i < packed.size(); ++i) differ += packed[i] != Pack(rgb[i], green6);
+      EXPECT_EQ(differ, 0) << std::hex << colours.text << " on " << colours.background << (green6 ? " 565" : " 555");
+    }
+  DeleteFont(font);
+}
+
 // A one-line text with more different glyphs than a face's glyph cache holds is
 // drawn with every glyph it placed (the cache is not emptied under the drawing):
 // the same pixels as the 8-bit drawing.
