@@ -15,6 +15,7 @@
 // and kept for a bounded number of folders and names, the least recently used
 // given up first.
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -82,12 +83,17 @@ bool StillValid(const FolderIndex& index, const struct stat& st) {
 
 int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
-// Reads the folder into index; false when it cannot be opened.
-bool Build(const std::string& folder, FolderIndex* index) {
+// Reads the folder into index; false when it cannot be opened (*isFolder then says
+// whether it is there as a folder all the same, one that may not be read).
+bool Build(const std::string& folder, FolderIndex* index, bool* isFolder) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *isFolder = errno != ENOENT && errno != ENOTDIR;
+    return false;
+  }
+  *isFolder = true;
   struct stat st;
   if (fstat(fd, &st) != 0) {
     close(fd);
@@ -144,11 +150,11 @@ std::string Lookup(const FolderIndex& index, std::u16string_view component, std:
   return std::string(answer);
 }
 
-void Evict(IndexCache& cache, const std::string& keep) {
+void Evict(IndexCache& cache, const FolderIndex* keep) {
   while (cache.folders.size() > kMaxIndexedFolders || cache.bytes > kMaxIndexedBytes) {
     auto oldest = cache.folders.end();
     for (auto it = cache.folders.begin(); it != cache.folders.end(); ++it)
-      if (it->first != keep && (oldest == cache.folders.end() || it->second.lastUse < oldest->second.lastUse))
+      if (&it->second != keep && (oldest == cache.folders.end() || it->second.lastUse < oldest->second.lastUse))
         oldest = it;
     if (oldest == cache.folders.end()) return;
     cache.bytes -= oldest->second.Bytes();
@@ -159,18 +165,27 @@ void Evict(IndexCache& cache, const std::string& keep) {
 }  // namespace
 
 std::string FindNameNoCase(const std::string& folder, std::u16string_view component, const struct stat* folderStat,
-                           std::string_view spelled) {
+                           std::string_view spelled, bool* isFolder) {
+  bool there = false;
+  if (!isFolder) isFolder = &there;
+  *isFolder = false;
+  IndexCache& cache = Cache();
+  std::unique_lock<std::mutex> hold(cache.lock);
+  auto found = cache.folders.find(folder);
+  // The folder's status tells whether a kept index still holds; a folder without
+  // one is read at once (the read fails for what is not a folder).
   struct stat st;
-  if (!folderStat) {
+  if (!folderStat && found != cache.folders.end()) {
+    hold.unlock();
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
     folderStat = &st;
+    hold.lock();
+    found = cache.folders.find(folder);
   }
-  IndexCache& cache = Cache();
-  std::lock_guard<std::mutex> hold(cache.lock);
-  auto found = cache.folders.find(folder);
-  if (found == cache.folders.end() || !StillValid(found->second, *folderStat)) {
+  if (folderStat) *isFolder = true;
+  if (found == cache.folders.end() || !folderStat || !StillValid(found->second, *folderStat)) {
     FolderIndex fresh;
-    if (!Build(folder, &fresh)) return {};
+    if (!Build(folder, &fresh, isFolder)) return {};
     ++cache.builds;
     if (found != cache.folders.end()) {
       cache.bytes -= found->second.Bytes();
@@ -181,7 +196,7 @@ std::string FindNameNoCase(const std::string& folder, std::u16string_view compon
     cache.bytes += found->second.Bytes();
     found->second.lastUse = ++cache.clock;
     std::string answer = Lookup(found->second, component, spelled);
-    Evict(cache, folder);
+    Evict(cache, &found->second);
     return answer;
   }
   found->second.lastUse = ++cache.clock;

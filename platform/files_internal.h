@@ -66,9 +66,11 @@ std::string ResolveHost(const ExactPath& path, bool spelledMissing = false);
 // that is built at the first question and kept while the folder's times show no
 // change; folderStat: the folder's status when the caller has it. When spelled is
 // given and the folder holds an entry of exactly that name (a link that leads
-// nowhere, say), that name is the answer.
+// nowhere, say), that name is the answer. isFolder, when given, is set to whether
+// folder is a folder (one that could not be read counts).
 std::string FindNameNoCase(const std::string& folder, std::u16string_view component,
-                           const struct stat* folderStat, std::string_view spelled = {});
+                           const struct stat* folderStat, std::string_view spelled = {},
+                           bool* isFolder = nullptr);
 // Forgets every folder index (the device root changed).
 void ForgetNameIndexes();
 // How many folders have an index, and how many of those were built: for the tests

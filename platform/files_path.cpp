@@ -1,8 +1,9 @@
 // Device paths on the host: "\" is the device root folder; each component is
 // looked up with its exact spelling first and, when that does not exist, without
 // regard to case (the phone's file system ignores case). A path that exists as
-// spelled costs one status call; a name missing from a folder that exists, one more
-// for the folder and a question to the folder's name index (files_index.cpp).
+// spelled costs one status call; a name missing from a folder that exists, a
+// question to the folder's name index (files_index.cpp): one more status call for
+// a folder it knows, a reading of the folder for one it does not.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -158,12 +159,11 @@ std::string ResolveHost(const ExactPath& path, bool spelledMissing) {
   // entry of exactly the last name (one that an open does not follow) is that name.
   const std::string& root = path.base;
   const std::string parent = parts.size() == 1 ? root : path.host.substr(0, parts[parts.size() - 2].end);
-  if (stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    const PathComponent& last = parts.back();
-    const std::string_view spelled = std::string_view(path.host).substr(last.begin, last.end - last.begin);
-    const std::string found = FindNameNoCase(parent, last.wide, &st, spelled);
-    return found.empty() ? path.host : JoinHost(parent, found);
-  }
+  const PathComponent& last = parts.back();
+  const std::string_view spelled = std::string_view(path.host).substr(last.begin, last.end - last.begin);
+  bool parentIsFolder = false;
+  const std::string found = FindNameNoCase(parent, last.wide, nullptr, spelled, &parentIsFolder);
+  if (parentIsFolder) return found.empty() ? path.host : JoinHost(parent, found);
   // Each component with its exact spelling first, else without regard to case.
   std::string host = root;
   for (const PathComponent& part : parts) {

@@ -2,11 +2,18 @@
 // 100 000 entries: a name in other letter case (it opens) and a missing name (the
 // cover search asks for folder.jpg and cover.jpg in every music folder) against an
 // exact-case open in the same folder. Also the attribute question and an open by a
-// deep path. The ratios are printed after the table (medians of the repetitions).
+// deep path. And the first question in each of 1 000 album folders, as the cover
+// search asks it once per folder (the folder's name index not yet made): a missing
+// cover.jpg and a Folder.JPG that is folder.jpg, against the exact open of
+// folder.jpg in the same folders. The ratios are printed after the table (medians
+// of the repetitions).
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,8 +67,12 @@ std::u16string OtherCase(int entries) {
 }
 std::u16string Missing(int entries) { return DevicePath(entries, "folder.jpg"); }
 
-void Open(benchmark::State& state, const std::u16string& path, bool opens) {
+// Opens the path next() gives for each iteration; fails the line when it does not
+// open (or does) as expected.
+template <typename Next>
+void Open(benchmark::State& state, Next next, bool opens) {
   for (auto _ : state) {
+    const std::u16string& path = next();
     plat::FileHandle f = plat::CreateFile(path.c_str(), plat::GENERIC_READ, plat::FILE_SHARE_READ, plat::OPEN_EXISTING, 0);
     if ((f != plat::kInvalidFile) != opens) {
       state.SkipWithError(opens ? "the name did not open" : "a missing name opened");
@@ -71,9 +82,70 @@ void Open(benchmark::State& state, const std::u16string& path, bool opens) {
   }
 }
 
+void Open(benchmark::State& state, const std::u16string& path, bool opens) {
+  Open(state, [&]() -> const std::u16string& { return path; }, opens);
+}
+
 void BM_OpenExact(benchmark::State& state) { Open(state, Exact(int(state.range(0))), true); }
 void BM_OpenOtherCase(benchmark::State& state) { Open(state, OtherCase(int(state.range(0))), true); }
 void BM_OpenMissing(benchmark::State& state) { Open(state, Missing(int(state.range(0))), false); }
+
+// ---- The first question in each album folder of a library of 1 000 albums (more
+// folders than the name indexes kept), one folder after the other.
+
+constexpr int kAlbumTracks = 10000;
+
+const std::vector<std::u16string>& AlbumFolders() {
+  static const std::vector<std::u16string> folders = [] {
+    std::vector<std::u16string> list;
+    for (int a = 0; a < kAlbumTracks / 100; ++a)
+      for (int b = 0; b < 10; ++b)
+        list.push_back(plat::FromUtf8("\\albums\\" + bench::ArtistName(a) + "\\" + bench::AlbumName(b) + "\\"));
+    return list;
+  }();
+  return folders;
+}
+
+void FirstQuestionPerFolder(benchmark::State& state, const char16_t* name, bool opens) {
+  std::vector<std::u16string> paths;
+  for (const std::u16string& folder : AlbumFolders()) paths.push_back(folder + name);
+  plat::FilesSetDeviceRoot(Tree().path);  // no folder index made yet
+  size_t next = 0;
+  Open(state, [&]() -> const std::u16string& {
+    const std::u16string& path = paths[next];
+    next = next + 1 == paths.size() ? 0 : next + 1;
+    return path;
+  }, opens);
+}
+
+// What any lookup that ignores case must do at least for a name missing as
+// spelled in a folder it has not read: the failed open, and one plain reading of
+// the folder (open, fstat, getdents64 to the end, close).
+void BM_FailedOpenAndFolderRead(benchmark::State& state) {
+  std::vector<std::string> folders;
+  for (const std::u16string& folder : AlbumFolders()) folders.push_back(Tree().path + plat::ToUtf8(folder));
+  for (std::string& f : folders) std::replace(f.begin(), f.end(), '\\', '/');
+  size_t next = 0;
+  alignas(8) char buffer[32768];
+  for (auto _ : state) {
+    const std::string& folder = folders[next];
+    next = next + 1 == folders.size() ? 0 : next + 1;
+    if (open((folder + "cover.jpg").c_str(), O_RDONLY | O_CLOEXEC) >= 0) state.SkipWithError("cover.jpg is there");
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+      state.SkipWithError("the folder did not open");
+      break;
+    }
+    while (getdents64(fd, buffer, sizeof buffer) > 0) {
+    }
+    close(fd);
+  }
+}
+
+void BM_FirstOpenExact(benchmark::State& state) { FirstQuestionPerFolder(state, u"folder.jpg", true); }
+void BM_FirstOpenOtherCase(benchmark::State& state) { FirstQuestionPerFolder(state, u"Folder.JPG", true); }
+void BM_FirstOpenMissing(benchmark::State& state) { FirstQuestionPerFolder(state, u"cover.jpg", false); }
 
 void BM_AttributesMissing(benchmark::State& state) {
   const std::u16string path = Missing(int(state.range(0)));
@@ -97,6 +169,11 @@ int main(int argc, char** argv) {
     pairs.push_back({"BM_OpenMissing" + arg, "BM_OpenExact" + arg, "open, missing name / exact, " + k, 2});
     pairs.push_back({"BM_AttributesMissing" + arg, "BM_AttributesExact" + arg, "attributes, missing / exact, " + k, 2});
   }
+  bench::MakeMusicTree(Tree().path + "/albums", kAlbumTracks);
+  pairs.push_back({"BM_FirstOpenMissing", "BM_FirstOpenExact", "first question in a folder: missing cover.jpg / exact", 2});
+  pairs.push_back({"BM_FirstOpenOtherCase", "BM_FirstOpenExact", "first question in a folder: Folder.JPG / exact", 2});
+  pairs.push_back({"BM_FailedOpenAndFolderRead", "BM_FirstOpenExact", "  the floor: failed open + plain folder read / exact", 0});
+  pairs.push_back({"BM_FirstOpenMissing", "BM_FailedOpenAndFolderRead", "  missing cover.jpg / the floor", 0});
   // A folder's change shows in its times only after the file system's time step;
   // a folder changed less than two seconds ago is read again on every question.
   // A library is not written while it is played: the folders are left alone first.
@@ -110,6 +187,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_AttributesExact", BM_AttributesExact)->Arg(size)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_AttributesMissing", BM_AttributesMissing)->Arg(size)->Unit(benchmark::kMicrosecond);
   }
+  benchmark::RegisterBenchmark("BM_FirstOpenExact", BM_FirstOpenExact)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_FirstOpenOtherCase", BM_FirstOpenOtherCase)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_FirstOpenMissing", BM_FirstOpenMissing)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_FailedOpenAndFolderRead", BM_FailedOpenAndFolderRead)->Unit(benchmark::kMicrosecond);
   bench::MedianReporter reporter;
   bench::RunWithRatios(argc, argv, pairs, &reporter);
   return 0;

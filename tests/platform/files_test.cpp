@@ -59,6 +59,7 @@ TEST_F(FilesTest, DevicePathsMapOntoTheRootAndIgnoreCase) {
       {u"\\MUSIC\\album\\FOLDER.jpg", "/Music/Album/Folder.JPG"},
       {u"\\Music\\Album\\new file.txt", "/Music/Album/new file.txt"},  // absent: spelled as given
       {u"\\music\\Nope\\x", "/Music/Nope/x"},
+      {u"\\Music\\Album\\01 one.MP3\\cover.jpg", "/Music/Album/01 One.mp3/cover.jpg"},  // a file is no folder
       {u"\\Music\\..\\..\\etc", "-"},  // never above the root
       {u"\\a/b", "-"},
       {u"Music\\x", "-"},  // not absolute
