@@ -6,6 +6,12 @@
 // calls RunWithRatios(argc, argv, pairs). Without --benchmark_repetitions on the
 // command line every line runs 5 times; the console then shows the aggregates only,
 // and the ratios use the medians (a shared machine is noisy).
+//
+// Every ratio is printed in one shape, which scripts/bench collects into its table:
+//   ratio | WHAT | OURS | BASELINE | RATIO | GOAL
+// OURS and BASELINE are the two medians (a time, or a figure with its unit), GOAL
+// is "-" or the goal followed by "ok" or "OVER". A program that measures something
+// other than two lines' times prints its own lines with PrintRatioLine.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -56,18 +62,35 @@ class MedianReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios(const std::vector<RatioPair>& pairs) const {
-    std::printf("\n%-58s %12s %12s %7s %s\n", "ratio (median times)", "ours", "baseline", "ratio", "goal");
+    std::printf("\n");
     for (const RatioPair& p : pairs) {
       const double r = Ratio(p.ours, p.baseline);
       if (r < 0) continue;
-      char goal[32] = "-";
-      if (p.goal > 0) std::snprintf(goal, sizeof goal, "<= %.2f %s", p.goal, r <= p.goal ? "ok" : "OVER");
-      std::printf("%-58s %12s %12s %7.2f %s\n", p.what.c_str(), Time(seconds.at(p.ours)).c_str(),
-                  Time(seconds.at(p.baseline)).c_str(), r, goal);
+      PrintRatioLine(p.what, Time(seconds.at(p.ours)), Time(seconds.at(p.baseline)), r, GoalText(r, p.goal));
     }
+    std::printf("(medians of %d repetitions)\n", FewestRepetitions());
+  }
+
+  // The fewest repetitions any line ran (the medians rest on at least that many).
+  int FewestRepetitions() const {
     int reps = 0;
     for (const auto& [name, n] : repetitions) reps = reps == 0 || n < reps ? n : reps;
-    std::printf("(medians of %d repetitions)\n", reps);
+    return reps;
+  }
+
+  // "<= 1.50 ok", "<= 1.50 OVER", or "-" for no goal (0).
+  static std::string GoalText(double ratio, double goal) {
+    if (goal <= 0) return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, "<= %.2f %s", goal, ratio <= goal ? "ok" : "OVER");
+    return text;
+  }
+
+  // One ratio in the shape scripts/bench reads (see the top of this file).
+  static void PrintRatioLine(const std::string& what, const std::string& ours, const std::string& baseline,
+                             double ratio, const std::string& goal) {
+    std::printf("ratio | %-50s | %12s | %12s | %7.2f | %s\n", what.c_str(), ours.c_str(), baseline.c_str(), ratio,
+                goal.c_str());
   }
 
   static std::string Time(double s) {

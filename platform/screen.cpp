@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/keys.h"
@@ -58,9 +59,14 @@ std::atomic<bool> g_frameLost{false};
 void ScreenLostFrame() { g_frameLost.store(true); }
 bool TakeScreenLostFrame() { return g_frameLost.exchange(false); }
 
+// With ORVANE_PRINT_PRESENTS set in the environment every present writes a line
+// "presented N" to standard error: bench/idle/measure-idle counts them from outside.
 void PresentFrameBuffer() {
+  static const bool print = std::getenv("ORVANE_PRINT_PRESENTS") != nullptr;
+  static std::atomic<unsigned long> presents{0};
   const ScreenBackend* b = g_backend.load();
   if (b && b->presentFrameBuffer) b->presentFrameBuffer();
+  if (print) std::fprintf(stderr, "presented %lu\n", ++presents);
 }
 
 int MessageBox(HWND owner, const char16_t* text, const char16_t* title, uint32_t flags) {

@@ -1,15 +1,16 @@
 // A 1000 x 1000 baseline JPEG cover fitted into 324 x 324 and 66 x 66: the decode
 // scaled in the DCT domain and then resampled, against a full-size decode followed
-// by the same resample. Prints the ratio of the two for each size.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
+// by the same resample, and against libjpeg-turbo's own scaled decode used directly
+// (the smallest M/8 scale at least as large as the box, its default transform, no
+// resample). The ratios of the medians are printed after the table.
+#include <cstddef>
 #include <cstdio>
-#include <algorithm>
-#include <map>
-#include <random>
 #include <string>
+#include <vector>
 
+#include <jpeglib.h>  // after cstdio: it needs size_t and FILE
+
+#include "bench/bench_ratio.h"
 #include "platform/image.h"
 #include "tests/gfx/image_fixtures.h"
 
@@ -55,70 +56,73 @@ void FullDecodeThenResample(benchmark::State& state) {
   }
 }
 
+// libjpeg-turbo by itself: the smallest M/8 scale whose picture covers the box,
+// decoded to RGBA with the library's defaults.
+bool LibjpegScaledDecode(const Bytes& jpeg, int box, std::vector<uint8_t>* pixels) {
+  jpeg_decompress_struct c;
+  jpeg_error_mgr errors;
+  c.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&c);
+  jpeg_mem_src(&c, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK) {
+    jpeg_destroy_decompress(&c);
+    return false;
+  }
+  c.out_color_space = JCS_EXT_RGBA;
+  c.scale_denom = 8;
+  for (c.scale_num = 1; c.scale_num < 8; ++c.scale_num) {
+    jpeg_calc_output_dimensions(&c);
+    if (c.output_width >= unsigned(box) && c.output_height >= unsigned(box)) break;
+  }
+  jpeg_start_decompress(&c);
+  const size_t stride = size_t(c.output_width) * 4;
+  pixels->resize(stride * c.output_height);
+  while (c.output_scanline < c.output_height) {
+    JSAMPROW row = pixels->data() + size_t(c.output_scanline) * stride;
+    jpeg_read_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_decompress(&c);
+  jpeg_destroy_decompress(&c);
+  return true;
+}
+
+void LibjpegScaled(benchmark::State& state) {
+  const Bytes& jpeg = Cover(state.range(1));
+  std::vector<uint8_t> pixels;
+  for (auto _ : state) {
+    if (!LibjpegScaledDecode(jpeg, static_cast<int>(state.range(0)), &pixels)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
 // Arguments: the box side, and the cover (0 detailed, 1 smooth).
 BENCHMARK(FittedDecode)->ArgsProduct({{324, 66}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(FullDecodeThenResample)->ArgsProduct({{324, 66}, {0, 1}})->Unit(benchmark::kMillisecond);
-
-// Console output as usual; keeps every repetition's time of each benchmark by name,
-// for the ratio of the medians and the ratio of the fastest runs (other work on the
-// machine only ever makes a run slower).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0 && run.run_type == Run::RT_Iteration) times[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, std::vector<double>> times;
-};
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+BENCHMARK(LibjpegScaled)->ArgsProduct({{324, 66}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Nine repetitions, the two paths interleaved in random order, unless the command
-  // line asks otherwise: load from other work then hits both alike.
+  // The paths interleaved in random order unless the command line asks otherwise:
+  // load from other work then hits all alike.
   std::vector<char*> args(argv, argv + argc);
-  static char repetitions[] = "--benchmark_repetitions=9";
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  bool givenRepetitions = false, givenInterleave = false;
-  for (char* a : args) {
-    givenRepetitions = givenRepetitions || std::string(a).rfind("--benchmark_repetitions", 0) == 0;
-    givenInterleave = givenInterleave || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
-  }
-  if (!givenRepetitions) args.push_back(repetitions);
+  bool givenInterleave = false;
+  for (char* a : args) givenInterleave = givenInterleave || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
   if (!givenInterleave) args.push_back(interleave);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const struct {
-    int size;
-    double target;
-  } goals[] = {{324, 0.7}, {66, 0.5}};
+  std::vector<bench::RatioPair> pairs;
   for (int kind = 0; kind < 2; ++kind) {
-    for (const auto& goal : goals) {
-      char fittedName[64], fullName[64];
-      std::snprintf(fittedName, sizeof fittedName, "FittedDecode/%d/%d", goal.size, kind);
-      std::snprintf(fullName, sizeof fullName, "FullDecodeThenResample/%d/%d", goal.size, kind);
-      const auto fitted = reporter.times.find(fittedName);
-      const auto full = reporter.times.find(fullName);
-      if (fitted == reporter.times.end() || full == reporter.times.end()) continue;
-      const double median = Median(fitted->second) / Median(full->second);
-      const double fastest = Fastest(fitted->second) / Fastest(full->second);
-      std::printf("%s cover (%zu bytes), fitted decode / full decode + resample, %d x %d: median %.2f, fastest %.2f "
-                  "(target at most %.1f) %s\n",
-                  kind == 0 ? "detailed" : "smooth", Cover(kind).size(), goal.size, goal.size, median, fastest,
-                  goal.target, median <= goal.target ? "met" : "MISSED");
+    const std::string cover = kind == 0 ? "detailed" : "smooth";
+    for (const auto& [size, goal] : {std::pair{324, 0.7}, std::pair{66, 0.5}}) {
+      const std::string arg = "/" + std::to_string(size) + "/" + std::to_string(kind);
+      const std::string box = std::to_string(size) + " x " + std::to_string(size);
+      pairs.push_back({"FittedDecode" + arg, "FullDecodeThenResample" + arg,
+                       "fitted decode / full decode + resample, " + cover + ", " + box, goal});
+      pairs.push_back({"FittedDecode" + arg, "LibjpegScaled" + arg,
+                       "fitted decode / libjpeg-turbo scaled, " + cover + ", " + box, 0});
     }
   }
-  benchmark::Shutdown();
+  bench::MedianReporter reporter;
+  bench::RunWithRatios(int(args.size()), args.data(), pairs, &reporter);
   return 0;
 }

@@ -1,7 +1,8 @@
 // The library scan over generated trees of 1 000, 10 000 and 100 000 music files
 // against a plain readdir walk that builds the same sorted lists in the same process
 // (and, as a second line, find(1) over the same tree); and SortPathList of 100 000
-// shuffled paths against std::list::sort with the same comparator. The ratios are
+// shuffled paths against std::list::sort with the same comparator, of lists of
+// whole strings and of lists of the same shared paths. The ratios are
 // printed after the table (medians of the repetitions).
 #include <dirent.h>
 #include <fcntl.h>
@@ -199,19 +200,26 @@ void BM_SortPathList(benchmark::State& state) {
   if (!same) state.SkipWithError("SortPathList's order differs from a stable sort's");
 }
 
-void BM_StdListSort(benchmark::State& state) {
+// std::list::sort of the same paths with the same comparison, each list element a
+// path as the element type holds it: a whole string, or the lists' own SharedPath
+// (as in a PathNode).
+template <typename Element>
+void StdListSort(benchmark::State& state) {
   const std::vector<std::u16string> paths = ShuffledPaths();
-  std::list<std::u16string> list(paths.begin(), paths.end());
-  std::vector<std::list<std::u16string>::iterator> order;
+  std::list<Element> list;
+  for (const std::u16string& p : paths) list.push_back(Element(p));
+  std::vector<typename std::list<Element>::iterator> order;
   for (auto it = list.begin(); it != list.end(); ++it) order.push_back(it);
   for (auto _ : state) {
     state.PauseTiming();
     for (auto it : order) list.splice(list.end(), list, it);  // back to the shuffled order
     state.ResumeTiming();
-    list.sort([](const std::u16string& a, const std::u16string& b) { return CompareNames(a, b); });
+    list.sort([](const Element& a, const Element& b) { return CompareNames(a, b); });
     benchmark::DoNotOptimize(&list.front());
   }
 }
+void BM_StdListSort(benchmark::State& state) { StdListSort<std::u16string>(state); }
+void BM_StdListSortShared(benchmark::State& state) { StdListSort<SharedPath>(state); }
 
 }  // namespace
 
@@ -224,15 +232,19 @@ int main(int argc, char** argv) {
     pairs.push_back({"BM_ScanLibrary" + arg, "BM_PlainWalk" + arg, "ScanLibrary / plain walk, " + SizeName(size), 1.5});
     pairs.push_back({"BM_ScanLibrary" + arg, "BM_Find" + arg, "ScanLibrary / find(1), " + SizeName(size), 0});
   }
-  pairs.push_back({"BM_SortPathList", "BM_StdListSort", "SortPathList / std::list::sort, 100k", 1.5});
+  pairs.push_back({"BM_SortPathList", "BM_StdListSort", "SortPathList / std::list<u16string>::sort, 100k", 1.0});
+  pairs.push_back({"BM_SortPathList", "BM_StdListSortShared", "SortPathList / std::list<SharedPath>::sort, 100k", 1.0});
   plat::FilesSetDeviceRoot(Tree().path);
+  // The sorts first, each on a heap in the same state (the scans leave theirs
+  // scattered).
+  benchmark::RegisterBenchmark("BM_SortPathList", BM_SortPathList)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_StdListSort", BM_StdListSort)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_StdListSortShared", BM_StdListSortShared)->Unit(benchmark::kMillisecond);
   for (int size : kSizes) {
     benchmark::RegisterBenchmark("BM_ScanLibrary", BM_ScanLibrary)->Arg(size)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlainWalk", BM_PlainWalk)->Arg(size)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Find", BM_Find)->Arg(size)->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("BM_SortPathList", BM_SortPathList)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_StdListSort", BM_StdListSort)->Unit(benchmark::kMillisecond);
   bench::MedianReporter reporter;
   bench::RunWithRatios(argc, argv, pairs, &reporter);
   return 0;

@@ -142,23 +142,40 @@ int main(int argc, char** argv) {
           ->Args({tracks, playing})
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
-  const std::vector<bench::RatioPair> pairs = {
-      {"BM_Startup/10000/0/real_time", "BM_Startup/0/0/real_time", "start-up 10k tracks / empty library", 0},
-      {"BM_Startup/100000/0/real_time", "BM_Startup/0/0/real_time", "start-up 100k tracks / empty library", 0},
-      {"BM_Startup/100000/1/real_time", "BM_Startup/0/1/real_time", "start playing, 100k tracks / empty library", 0},
-  };
   bench::MedianReporter reporter;
-  bench::RunWithRatios(argc, argv, pairs, &reporter);
-  for (int playing : {0, 1})
-    for (int tracks : {0, 10000, 100000}) {
-      const std::string name = "BM_Startup/" + std::to_string(tracks) + "/" + std::to_string(playing) + "/real_time";
-      if (!reporter.seconds.count(name)) continue;
-      const double ms = reporter.seconds.at(name) * 1e3;
-      const double mib = reporter.counters[name]["peak_MiB"];
-      std::printf("%s, %6d tracks: %7.1f ms, peak %5.1f MiB", playing ? "start playing" : "start-up", tracks, ms, mib);
-      if (tracks == 100000 && !playing) std::printf("   (goal under 300 ms: %s)", ms < 300 ? "ok" : "OVER");
-      if (tracks == 100000 && playing) std::printf("   (goal under 40 MiB: %s)", mib < 40 ? "ok" : "OVER");
-      std::printf("\n");
+  bench::RunWithRatios(argc, argv, {}, &reporter);
+  // In the shared ratio shape: the time to the first frame of a start, and the peak
+  // memory of a start that plays, each against the same start with an empty library.
+  auto figure = [&](int tracks, bool playing, double* ms, double* mib) {
+    const std::string name = "BM_Startup/" + std::to_string(tracks) + "/" + std::to_string(int(playing)) + "/real_time";
+    if (!reporter.seconds.count(name)) return false;
+    *ms = reporter.seconds.at(name) * 1e3;
+    *mib = reporter.counters[name]["peak_MiB"];
+    return true;
+  };
+  auto text = [](const char* format, double a, double b) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, a, b);
+    return std::string(line);
+  };
+  for (int playing : {0, 1}) {
+    double emptyMs = 0, emptyMiB = 0;
+    if (!figure(0, playing, &emptyMs, &emptyMiB)) continue;
+    for (int tracks : {10000, 100000}) {
+      double ms = 0, mib = 0;
+      if (!figure(tracks, playing, &ms, &mib)) continue;
+      const std::string what = std::string(playing ? "start playing, peak memory, " : "start-up to the first frame, ") +
+                               std::to_string(tracks / 1000) + "k tracks";
+      if (playing)
+        bench::MedianReporter::PrintRatioLine(what, text("%.1f MiB (%.0f ms)", mib, ms),
+                                              text("%.1f MiB (%.0f ms)", emptyMiB, emptyMs), mib / emptyMiB,
+                                              tracks == 100000 ? std::string("under 40 MiB ") + (mib < 40 ? "ok" : "OVER") : "-");
+      else
+        bench::MedianReporter::PrintRatioLine(what, text("%.0f ms (%.1f MiB)", ms, mib),
+                                              text("%.0f ms (%.1f MiB)", emptyMs, emptyMiB), ms / emptyMs,
+                                              tracks == 100000 ? std::string("under 300 ms ") + (ms < 300 ? "ok" : "OVER") : "-");
     }
+  }
+  std::printf("(medians of %d repetitions)\n", reporter.FewestRepetitions());
   return 0;
 }
