@@ -83,6 +83,9 @@ void OnTimer(uintptr_t id) {
     case FlowPrepareTimer:
       FlowPrepareStep(app);
       break;
+    case FlowStepTimer:
+      FlowStepRound();
+      break;
     case ResumeTrackTimer:
       plat::KillTimer(window, id);
       Dispatch().ResumeLastTrack();

@@ -21,6 +21,7 @@ enum : uint32_t {
   OrientationTimer = 1045,
   PlayerPluginTimer = 1046,
   ShakeStartTimer = 1047,
+  FlowStepTimer = 1048,  // the rounds of an album-flow step, one pace apart
 };
 
 // The animation timer's period: one frame every 66 ms.

@@ -31,8 +31,20 @@ void LeaveAlbumFlow();
 // Turn the carousel by one album (fast: the quick turn of a drag or a glide,
 // straightened by FlowSettle). Refused at the ends and before the neighbours are
 // prepared, where a pending step animation is only finished.
+// The step's first drawn round is presented at once and the others on
+// FlowStepTimer ticks, one pace apart, so that the window takes input between
+// them; a step still under way when another starts, or when the carousel
+// settles or follows the playing album, first runs its remaining rounds as it
+// would have.
 void FlowStepForward(bool fast);
 void FlowStepBackward(bool fast);
+// The next rounds of the step under way (FlowStepTimer).
+void FlowStepRound();
+// True while a step's rounds are still to come.
+bool FlowStepUnderWay();
+// Input arrived during a step: the step jumps to its end, only its last frame
+// drawn, and the input is then handled on the carousel as it stands.
+void FlowStepToEnd();
 // Finishes a step animation (straightens the new centre) and renders the captions.
 void FlowSettle();
 // After a track change: turns the carousel to the playing album.

@@ -149,6 +149,7 @@ void EnterAlbumFlow(int angle) {
 }
 
 void LeaveAlbumFlow() {
+  FlowStepToEnd();
   ProgramScreen& s = Screen();
   ViewState& v = Views();
   KineticState& k = Kinetic();

@@ -1,4 +1,5 @@
 // The info panel's rendering, drawing and scrolling.
+#include "views/album_flow.h"
 #include "views/flow_panel.h"
 
 #include <algorithm>
@@ -132,6 +133,7 @@ void BuildFlowInfoPanel(AlbumEntry& entry) {
 }
 
 void OpenFlowPanel() {
+  FlowStepToEnd();
   if (!FlowTable() || Views().FlowCentre > AlbumCount()) return;
   ViewState& v = Views();
   AlbumEntry& centre = FlowCentreEntry();

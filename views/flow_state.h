@@ -26,6 +26,17 @@ constexpr FlowNeighbourSlot FlowNeighbourOn(int32_t side, int32_t distance) {
   return static_cast<FlowNeighbourSlot>(side * 3 + distance - 1);
 }
 
+// A step animation under way: the window's FlowStepTimer runs its rounds, so
+// that input is taken between them.
+struct FlowStepRun {
+  FlowDirection way = FlowNone;  // FlowNone: no step under way
+  bool fast = false;
+  int32_t round = 0;                 // the next round, 0 ... 4
+  int32_t centre = 0, arriving = 0;  // table indices
+  int32_t centreX = 0, arrivingX = 0;
+  int32_t centreStep = 0, arrivingStep = 0;  // x moved per round
+};
+
 struct AlbumFlowState {
   bool AlbumFlowReady = false;  // the table has been asked for at least once
   // The folders of a table asked for (a new play queue, a resume) and not built
@@ -43,6 +54,7 @@ struct AlbumFlowState {
   TapMemory lastTap;  // the previous tap on the bottom band, for double taps
   // The position of the album whose panel FlowInfoPanel holds; -1 none.
   int32_t FlowPanelAlbum = -1;
+  FlowStepRun step;
 };
 
 AlbumFlowState& AlbumFlow();

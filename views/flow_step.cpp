@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "views/album_flow.h"
 #include "views/flow_parts.h"
+#include "views/flip_transition.h"
 #include "views/flow_state.h"
 #include "views/kinetic.h"
 #include "views/view_state.h"
@@ -83,8 +84,87 @@ int32_t& Neighbour(int32_t side, int32_t distance) {
   return AlbumFlow().FlowNeighbours[FlowNeighbourOn(side, distance)];
 }
 
-void Step(const StepWay& way, bool fast) {
+const StepWay& WayOf(FlowDirection d) { return d == FlowBackward ? kBackward : kForward; }
+
+// Whether a round after k draws a frame.
+bool DrawsAfter(int32_t k, bool fast) {
+  for (int32_t later = k + 1; later < StepRounds; ++later)
+    if (DrawsRound(later, fast)) return true;
+  return false;
+}
+
+// Round k of the step: the turns of the leaving and the arriving cover, the
+// moves, and its frame when drawn.
+void RunRound(FlowStepRun& run, bool drawn) {
+  const StepWay& way = WayOf(run.way);
+  const AlbumFlowState& f = AlbumFlow();
+  const int32_t k = run.round++;
+  const int32_t slot = Screen().layout.FlowSlotWidth;
+  if (k == 0) {
+    ProjectFlowNeighbours();
+  } else {
+    PlaceFlowAlbum(run.centre, k, way.behind);
+    if (!run.fast) PlaceFlowAlbum(run.arriving, FlowFullTurn - k, way.ahead);
+  }
+  if (k <= 3) {
+    run.centreX += run.centreStep;
+    FlowEntry(run.centre).x = run.centreX;
+    run.arrivingX += run.arrivingStep;
+    FlowEntry(run.arriving).x = run.arrivingX;
+    for (int32_t index : {Neighbour(way.behind, 1), Neighbour(way.behind, 2), Neighbour(way.ahead, 2),
+                          Neighbour(way.ahead, 3)})
+      MoveX(index, -way.sign * (slot >> 3));
+  }
+  if (drawn && DrawsRound(k, run.fast)) {
+    BeginFlowFrame();
+    for (FlowNeighbourSlot s : way.drawOrder) DrawFlowAlbum(f.FlowNeighbours[s], OpKeyed);
+    DrawFlowAlbum(run.centre, OpKeyed);
+    DrawFlowAlbum(run.arriving, OpKeyed);  // on top
+    EndFlowFrame();
+  }
+}
+
+// After the last round: the arriving cover flat (full steps), the new centre and
+// its captions, the animation timer again.
+void EndStep(FlowStepRun& run) {
   AlbumFlowState& f = AlbumFlow();
+  const StepWay& way = WayOf(run.way);
+  plat::KillTimer(Window(), FlowStepTimer);
+  run.way = FlowNone;
+  if (!run.fast) FlattenFlowCentre(run.arriving);
+  f.turnedCentre = run.fast ? way.turned : FlowNone;
+  f.FlowPosition += way.sign;
+  SetFlowCentre(run.centre + way.sign);
+  RenderFlowTexts();
+  RestartAnimation();
+}
+
+// Runs rounds up to the next drawn one; when no drawn round is left after it,
+// the rest of the step too.
+void RunToNextFrame(FlowStepRun& run) {
+  while (run.round < StepRounds) {
+    const int32_t k = run.round;
+    RunRound(run, true);
+    if (DrawsRound(k, run.fast)) break;
+  }
+  if (run.round >= StepRounds || !DrawsAfter(run.round - 1, run.fast)) {
+    while (run.round < StepRounds) RunRound(run, true);
+    EndStep(run);
+  }
+}
+
+// The rest of a step under way, each remaining frame drawn at its pace, as one
+// step after another draws them.
+void RunRest() {
+  FlowStepRun& run = AlbumFlow().step;
+  if (run.way == FlowNone) return;
+  plat::KillTimer(Window(), FlowStepTimer);
+  while (run.round < StepRounds) RunRound(run, true);
+  EndStep(run);
+}
+
+// Starts a step (none under way): its first drawn round now, the others on the timer.
+void Step(const StepWay& way, bool fast) {
   plat::KillTimer(Window(), AnimationTimer);
   Views().FlowPanelShown = false;
   const LayoutMetrics& m = Screen().layout;
@@ -101,44 +181,38 @@ void Step(const StepWay& way, bool fast) {
   // The centre's resting place as a side cover: the behind slot.
   const int32_t sideX = (slot - c.projected.width * 6 / 10) >> 1;
   const int32_t centreTarget = way.sign > 0 ? sideX : m.ScreenWidth - slot + sideX;
-  int32_t a = c.x, b = n.x;
+  const int32_t a = c.x, b = n.x;
+  FlowStepRun& run = AlbumFlow().step;
+  run = {way.turned, fast, 0, centre, arriving, a, b, 0, 0};
   // Each round moves a fifth of the way that was left at the start (truncated).
-  const int32_t centreStep = (centreTarget - a) / 5;
-  const int32_t arrivingStep = !fast && way.arrivingStepFromCentre ? (a - (slot - a / 2) / 2) / 5
-                                                                   : ((m.ScreenWidth - n.projected.width) / 2 - b) / 5;
-  for (int32_t k = 0; k < StepRounds; ++k) {
-    if (k == 0) {
-      ProjectFlowNeighbours();
-    } else {
-      PlaceFlowAlbum(centre, k, way.behind);
-      if (!fast) PlaceFlowAlbum(arriving, FlowFullTurn - k, way.ahead);
-    }
-    if (k <= 3) {
-      a += centreStep;
-      c.x = a;
-      b += arrivingStep;
-      n.x = b;
-      for (int32_t index : {Neighbour(way.behind, 1), Neighbour(way.behind, 2), Neighbour(way.ahead, 2),
-                            Neighbour(way.ahead, 3)})
-        MoveX(index, -way.sign * (slot >> 3));
-    }
-    if (DrawsRound(k, fast)) {
-      BeginFlowFrame();
-      for (FlowNeighbourSlot s : way.drawOrder) DrawFlowAlbum(f.FlowNeighbours[s], OpKeyed);
-      DrawFlowAlbum(centre, OpKeyed);
-      DrawFlowAlbum(arriving, OpKeyed);  // on top
-      EndFlowFrame();
-    }
-  }
-  if (!fast) FlattenFlowCentre(arriving);
-  f.turnedCentre = fast ? way.turned : FlowNone;
-  f.FlowPosition += way.sign;
-  SetFlowCentre(centre + way.sign);
-  RenderFlowTexts();
-  RestartAnimation();
+  run.centreStep = (centreTarget - a) / 5;
+  run.arrivingStep = !fast && way.arrivingStepFromCentre ? (a - (slot - a / 2) / 2) / 5
+                                                         : ((m.ScreenWidth - n.projected.width) / 2 - b) / 5;
+  RunToNextFrame(run);
+  if (run.way != FlowNone) plat::SetTimer(Window(), FlowStepTimer, PacedFrameMs);
 }
 
 }  // namespace
+
+bool FlowStepUnderWay() { return AlbumFlow().step.way != FlowNone; }
+
+void FlowStepRound() {
+  FlowStepRun& run = AlbumFlow().step;
+  if (run.way == FlowNone) {
+    plat::KillTimer(Window(), FlowStepTimer);
+    return;
+  }
+  RunToNextFrame(run);
+}
+
+void FlowStepToEnd() {
+  FlowStepRun& run = AlbumFlow().step;
+  if (run.way == FlowNone) return;
+  plat::KillTimer(Window(), FlowStepTimer);
+  // Only the last drawn round is drawn: the carousel as the step leaves it.
+  while (run.round < StepRounds) RunRound(run, !DrawsAfter(run.round, run.fast));
+  EndStep(run);
+}
 
 void FlattenFlowCentre(int32_t index) {
   if (index <= 0 || index > AlbumCount()) return;
@@ -154,6 +228,7 @@ void FlattenFlowCentre(int32_t index) {
 }
 
 void FlowStepForward(bool fast) {
+  RunRest();
   const AlbumFlowState& f = AlbumFlow();
   if (!FlowTable() || f.FlowPosition >= AlbumCount() - 1 || !NeighboursPrepared()) {
     Refuse();
@@ -163,6 +238,7 @@ void FlowStepForward(bool fast) {
 }
 
 void FlowStepBackward(bool fast) {
+  RunRest();
   const AlbumFlowState& f = AlbumFlow();
   if (!FlowTable() || f.FlowPosition <= 0 || !NeighboursPrepared()) {
     Refuse();
@@ -175,6 +251,7 @@ void SettleFromRight() { Settle(FlowRightSide); }
 void SettleFromLeft() { Settle(FlowLeftSide); }
 
 void FlowSettle() {
+  RunRest();
   KineticState& k = Kinetic();
   if (FlowTable() && Views().FlowCentre <= AlbumCount()) {
     // The end of a glide clears flowTurn before it settles: a centre that its
@@ -195,6 +272,7 @@ void FlowSettle() {
 
 void FollowPlayingAlbum() {
   if (Views().ViewMode != AlbumFlowView || !FlowTable()) return;
+  RunRest();
   AlbumFlowState& f = AlbumFlow();
   KineticState& k = Kinetic();
   const int32_t old = f.FlowPosition;

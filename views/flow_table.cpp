@@ -71,6 +71,7 @@ AlbumTableLook ProgramAlbumTableLook() {
 }
 
 void BuildAlbumFlow() {
+  FlowStepToEnd();  // a step under way ends on the table it started on
   AlbumFlowState& f = AlbumFlow();
   if (f.AlbumFlowReady) StopCachingPass();
   // The old table goes now; the new one is made of the folders as they are now

@@ -59,6 +59,7 @@ void CoverTap(int32_t x, int32_t y) {
 }  // namespace
 
 void FlowTouchDown(int x, int y) {
+  FlowStepToEnd();
   ViewState& v = Views();
   if (PlayButtonRect().Holds(x, y)) {
     v.FlowPlayPressed = true;
@@ -75,6 +76,7 @@ void FlowTouchDown(int x, int y) {
 }
 
 void FlowTouchUp(int x, int y) {
+  FlowStepToEnd();
   ViewState& v = Views();
   KineticState& k = Kinetic();
   AlbumFlowState& f = AlbumFlow();

@@ -10,7 +10,7 @@
 //   the same frame buffer, in the same loop and repetitions;
 // - AlbumFlowStepRound: a round of whole full steps forward and back on the real
 //   clock with the pacing and the present (the time of a step over its five
-//   rounds);
+//   rounds; the rounds after the first are run as the step's timer runs them);
 // - AlbumFlowPace: its baseline, the pace alone: the same wait as the paced
 //   present, with nothing drawn.
 // Prints the ratios of the medians after the table.
@@ -224,6 +224,8 @@ void AlbumFlowStepRound(benchmark::State& state) {
     else
       FlowStepBackward(false);
     forward = !forward;
+    // The rounds after the first, as the step's timer runs them one pace apart.
+    while (FlowStepUnderWay()) FlowStepRound();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count() / kStepRounds);
   }

@@ -106,6 +106,7 @@ TEST_F(AlbumFlow, StepsWaitForTheNeighboursAndStopAtTheEnds) {
   EXPECT_EQ(flow::Presented(), 0);
   harness::RunFor(1);
   FlowStepForward(false);
+  flow::FinishStep();
   EXPECT_EQ(F().FlowPosition, 1);
   EXPECT_EQ(Views().FlowCentre, 2);
   EXPECT_EQ(flow::Presented(), 5);  // a full step draws all five rounds
@@ -113,6 +114,7 @@ TEST_F(AlbumFlow, StepsWaitForTheNeighboursAndStopAtTheEnds) {
   EXPECT_EQ(Entry(2).x, (M().ScreenWidth - Entry(2).projected.width) >> 1);
 
   FlowStepForward(false);
+  flow::FinishStep();
   EXPECT_EQ(F().FlowPosition, 2);
   flow::Presented();
   FlowStepForward(true);  // the last album: nothing
@@ -120,11 +122,13 @@ TEST_F(AlbumFlow, StepsWaitForTheNeighboursAndStopAtTheEnds) {
   EXPECT_EQ(F().FlowPosition, 2);
   EXPECT_EQ(flow::Presented(), 0);
   FlowStepBackward(true);  // fast: two frames, the arriving cover still turned
+  flow::FinishStep();
   EXPECT_EQ(F().FlowPosition, 1);
   EXPECT_EQ(flow::Presented(), 2);
   EXPECT_EQ(Entry(2).turnSteps, 4);
   FlowStepBackward(false);
   FlowStepBackward(false);  // the first album: nothing
+  flow::FinishStep();
   EXPECT_EQ(F().FlowPosition, 0);
 }
 
@@ -140,6 +144,7 @@ TEST_F(AlbumFlow, AGlideOf200TurnsThreeAlbumsStopsAt25AndStraightensTheCentre) {
     EXPECT_EQ(k.distanceX, d);
     finger::Tick();
     EXPECT_EQ(k.flowTurn, 2);
+    flow::FinishStep();  // its last round comes a pace later, before the next tick
   }
   EXPECT_EQ(k.distanceX, 25);
   EXPECT_EQ(F().FlowPosition, 3);
@@ -160,6 +165,7 @@ TEST_F(AlbumFlow, ADragOf95PixelsStepsThreeAlbums) {
   finger::StopTicks();
   finger::Down(400, 300);
   for (int i = 1; i <= 95; ++i) finger::Move(400 - i, 300, 5);
+  flow::FinishStep();
   EXPECT_EQ(F().FlowPosition, 3);
   finger::Up(305, 300, 600);  // rested: no glide
   finger::Tick();
@@ -174,9 +180,11 @@ TEST_F(AlbumFlow, TapsBesideTheCentreStepOneAlbumWithTheFullTurn) {
   finger::StopTicks();
   flow::Presented();
   finger::Tap(M().ScreenWidth - 20, 300);
+  flow::FinishStep();
   EXPECT_EQ(F().FlowPosition, 1);
   EXPECT_EQ(flow::Presented(), 5);
   finger::Tap(20, 300);
+  flow::FinishStep();
   EXPECT_EQ(F().FlowPosition, 0);
   finger::Tap(M().ScreenWidth / 2, 40);  // above the cover: nothing but a settle
   EXPECT_EQ(F().FlowPosition, 0);
@@ -274,6 +282,7 @@ TEST_F(AlbumFlow, APositionFromALongerTableIsTheCentreOfTheNewOne) {
   EXPECT_EQ(Views().FlowCentre, 3);
   EXPECT_EQ(F().FlowPosition, 2);
   FlowStepBackward(false);
+  flow::FinishStep();
   EXPECT_EQ(Views().FlowCentre, 2);
   EXPECT_EQ(F().FlowPosition, 1);
 }

@@ -70,6 +70,7 @@ TEST_F(FlowPlay, ARowOfAnotherAlbumPlaysItsTrackAndMovesThePlayingAlbum) {
   flow::Enter(0);
   FlowStepForward(false);
   FlowStepForward(false);  // album 3
+  flow::FinishStep();
   ASSERT_EQ(F().FlowPosition, 2);
   OpenFlowPanel();
   ASSERT_TRUE(Views().FlowPanelShown);

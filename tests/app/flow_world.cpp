@@ -10,6 +10,7 @@
 #include "tests/app/finger.h"
 #include "tests/library/cover_world.h"
 #include "views/album_flow.h"
+#include "views/flip_transition.h"
 #include "views/flow_state.h"
 #include "views/view_state.h"
 
@@ -107,6 +108,10 @@ int Presented() {
   const int n = now - g_lastPresents;
   g_lastPresents = now;
   return n;
+}
+
+void FinishStep() {
+  for (int round = 0; round < 5 && FlowStepUnderWay(); ++round) harness::RunFor(PacedFrameMs);
 }
 
 }  // namespace flow

@@ -36,6 +36,10 @@ void Enter(int angle);
 // Waits for the cover-cache thread's pass over the table to load every album.
 bool WaitForAllAlbums();
 
+// Runs the message loop until the step under way has run all its rounds (its
+// timer ticks one pace apart).
+void FinishStep();
+
 // Counts the frames presented since the last Presented() call.
 int Presented();
 
