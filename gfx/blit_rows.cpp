@@ -129,8 +129,18 @@ ROW_INLINE void BlendRow(const uint16_t* s, uint16_t* d, int32_t n, uint32_t a, 
   for (; x < n; ++x) d[x] = PixelBlend(s[x], d[x], a, sh, m);
 }
 
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+
 ROW_INLINE void KeyedCopyRow(const uint16_t* s, uint16_t* d, int32_t n, uint16_t key) {
   int32_t x = 0;
+  for (; x + 16 <= n; x += 16) {
+    U16x16 sv, dv;
+    std::memcpy(&sv, s + x, sizeof sv);
+    std::memcpy(&dv, d + x, sizeof dv);
+    const U16x16 take = U16x16(sv != key);
+    dv = (sv & take) | (dv & ~take);
+    std::memcpy(d + x, &dv, sizeof dv);
+  }
   for (; x + 8 <= n; x += 8) {
     U16x8 sv = Load8(s + x);
     Store8(d + x, Select8(sv != key, sv, Load8(d + x)));
@@ -272,8 +282,6 @@ ROW_CLONES void RunTurned(const BlitRows& r, const BlitRule& rule, unsigned sh, 
 }
 
 }  // namespace
-
-typedef uint16_t U16x16 __attribute__((vector_size(32)));
 
 // A constant colour over RGB565 pixels, sixteen at a time in 16-bit lanes, one
 // channel after the other: d + (s - d) * a / 32 rounded down is
