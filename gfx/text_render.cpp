@@ -15,6 +15,27 @@ plat::FontHandle CreateUiFont(int32_t height, int32_t weight) {
   return plat::CreateFontIndirect(font);
 }
 
+namespace {
+
+// Outside the drawn columns and rows every pixel is the background, which is the
+// key of the blits when the top-left pixel is background too; the whole Surface
+// where it is not.
+TextInk InkOf(const Surface& surface, const plat::PackedTextCanvas& canvas, const Display& display,
+              uint32_t backgroundColour) {
+  const uint16_t p555 = TextPixel555(backgroundColour);
+  const uint16_t background = display.formatFlag == FormatFlag565 ? Repack555To565(p555) : p555;
+  const TextInk whole{surface.width, 0, surface.height};
+  if (surface.pixels[0] != background) return whole;
+  TextInk ink{std::clamp(canvas.inkRight, 0, surface.width), std::clamp(canvas.inkTop, 0, surface.height),
+              std::clamp(canvas.inkBottom, 0, surface.height)};
+  if (ink.right == 0 || ink.bottom <= ink.top) return TextInk{};
+  // The part's own top-left pixel is its key: the rows from the top when it is not background.
+  if (surface.pixels[size_t(ink.top) * size_t(surface.width)] != background) ink.top = 0;
+  return ink;
+}
+
+}  // namespace
+
 bool RenderText(Surface& surface, const Display& display, int32_t height, int32_t weight, uint32_t textColour,
                 const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
                 int32_t boxWidthAdjust, uint32_t backgroundColour) {
@@ -28,8 +49,8 @@ bool RenderText(Surface& surface, const Display& display, int32_t height, int32_
 
 bool RenderTextWithFont(Surface& surface, const Display& display, plat::FontHandle font, uint32_t textColour,
                         const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
-                        int32_t boxWidthAdjust, uint32_t backgroundColour, int32_t* inkWidth) {
-  if (inkWidth) *inkWidth = 0;
+                        int32_t boxWidthAdjust, uint32_t backgroundColour, TextInk* ink) {
+  if (ink) *ink = TextInk{};
   if (!font || !text) return false;
   const uint32_t flags = drawFlags | plat::DT_NOPREFIX;
   const plat::TextColours colours{textColour & 0xFFFFFF, backgroundColour & 0xFFFFFF, plat::BackgroundMode::Opaque};
@@ -57,12 +78,6 @@ bool RenderTextWithFont(Surface& surface, const Display& display, plat::FontHand
   plat::DrawTextPacked(&canvas, font, text, -1, plat::TextRect{0, 0, width, h}, flags, colours);
   surface.width = width;
   surface.height = h;
-  if (inkWidth) {
-    // Beyond the drawn columns every pixel is the background, which is the key
-    // when the top-left pixel is background too.
-    const uint16_t p555 = TextPixel555(backgroundColour);
-    const uint16_t background = display.formatFlag == FormatFlag565 ? Repack555To565(p555) : p555;
-    *inkWidth = surface.pixels[0] == background ? std::clamp(canvas.inkRight, 0, width) : width;
-  }
+  if (ink) *ink = InkOf(surface, canvas, display, backgroundColour);
   return true;
 }

@@ -45,12 +45,19 @@ plat::FontHandle CreateUiFont(int32_t height, int32_t weight);
 bool RenderText(Surface& surface, const Display& display, int32_t height, int32_t weight, uint32_t textColour,
                 const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
                 int32_t boxWidthAdjust, uint32_t backgroundColour);
-// The same with a font the caller made. inkWidth, when given, gets the width of
-// the Surface's left part that an OpKeyed blit can show: every pixel from that
-// column on is the key colour (0: none shows).
+// The part of a text Surface that an OpKeyed blit can show: every pixel outside
+// the columns [0, right) and the rows [top, bottom) is the key colour, and so is
+// the pixel (0, top), the key of a blit of that part. right 0: nothing shows.
+struct TextInk {
+  int32_t right = 0;
+  int32_t top = 0;
+  int32_t bottom = 0;
+};
+
+// The same with a font the caller made; ink, when given, gets the part that shows.
 bool RenderTextWithFont(Surface& surface, const Display& display, plat::FontHandle font, uint32_t textColour,
                         const char16_t* text, uint32_t drawFlags, int32_t boxWidth, int32_t boxHeight,
-                        int32_t boxWidthAdjust, uint32_t backgroundColour, int32_t* inkWidth = nullptr);
+                        int32_t boxWidthAdjust, uint32_t backgroundColour, TextInk* ink = nullptr);
 
 // The rendered pixels come as RGB555 (5 bits a channel, truncated from 8); an RGB565
 // display gets each moved up: red and green one bit, the lowest green bit 0.

@@ -39,12 +39,12 @@ struct RowRenderer {
   void Render(RowTextCache& c, int32_t slot, const void* node) {
     if (!font) font = CreateUiFont(ListTextHeight, ListRowTextWeight);
     Surface& text = c.ring[size_t(slot)];
-    int32_t& ink = c.inkWidth[size_t(slot)];
-    ink = text.width;
+    TextInk& ink = c.ink[size_t(slot)];
+    ink = TextInk{text.width, 0, text.height};
     if (!font) return;
     if (!RenderTextWithFont(text, display, font, DarkTextColour, RowText(c.rows, node), TextLinesOnly, boxWidth,
                             ListRowHeight, 0, WhiteTextColour, &ink))
-      ink = text.width;
+      ink = TextInk{text.width, 0, text.height};
   }
   // Slots 0.. from node, stopping at the end of the list.
   void RenderFrom(RowTextCache& c, const void* node) {
@@ -76,7 +76,7 @@ void InvalidateRowTextCache(const RowSource& rows, int32_t listCapacity) {
     SurfaceInit(s);
     c.ring.push_back(s);
   }
-  c.inkWidth.resize(c.ring.size(), 0);
+  c.ink.resize(c.ring.size());
   c.firstSlot = -1;
   c.firstIndex = 0;
   c.firstItem = rows.first;
@@ -88,10 +88,13 @@ int32_t RowCacheSlotOf(int32_t index) {
   return (c.firstSlot + (index - c.firstIndex)) % c.slotCount;
 }
 
-int32_t RowCacheInkWidth(int32_t slot) {
+TextInk RowCacheInk(int32_t slot) {
   const RowTextCache& c = TextRendering().rowCache;
-  if (slot < 0 || size_t(slot) >= c.ring.size() || size_t(slot) >= c.inkWidth.size()) return 0;
-  return std::min(c.inkWidth[size_t(slot)], c.ring[size_t(slot)].width);
+  if (slot < 0 || size_t(slot) >= c.ring.size() || size_t(slot) >= c.ink.size()) return TextInk{};
+  const Surface& s = c.ring[size_t(slot)];
+  const TextInk& k = c.ink[size_t(slot)];
+  const int32_t top = std::clamp(k.top, 0, s.height), bottom = std::clamp(k.bottom, top, s.height);
+  return TextInk{std::clamp(k.right, 0, s.width), top, bottom};
 }
 
 void FillRowTextCache(int32_t scrollOffset) {

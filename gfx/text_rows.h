@@ -8,6 +8,7 @@
 #include "gfx/display.h"
 #include "gfx/layout.h"
 #include "gfx/surface.h"
+#include "gfx/text_render.h"
 
 // The list the rows show (the browse list), seen through its nodes: the list views
 // fill it in. A row's text is the file name of its node's path (the text after the
@@ -27,7 +28,7 @@ constexpr int32_t RowRingMinimum = 16;
 
 struct RowTextCache {
   std::vector<Surface> ring;  // grow-only
-  std::vector<int32_t> inkWidth;  // of each ring Surface: the columns its keyed blit shows
+  std::vector<TextInk> ink;   // of each ring Surface: the part its keyed blit shows
   int32_t slotCount = 0;      // slots in use: min(list capacity, rows)
   int32_t firstSlot = -1;     // ring index of the first cached row; -1: invalid
   int32_t firstIndex = 0;     // list index of the first cached row
@@ -50,6 +51,5 @@ void InvalidateRowTextCache(const RowSource& rows, int32_t listCapacity);
 void FillRowTextCache(int32_t scrollOffset);
 // Ring slot of the cached row with list index i, or -1 when it is not cached.
 int32_t RowCacheSlotOf(int32_t index);
-// The columns of a ring slot's Surface that a keyed blit shows (from the left):
-// every pixel beyond them is the key colour. 0: nothing shows.
-int32_t RowCacheInkWidth(int32_t slot);
+// The part of a ring slot's Surface that a keyed blit shows (see TextInk).
+TextInk RowCacheInk(int32_t slot);

@@ -128,9 +128,12 @@ struct PackedTextCanvas {
   int height;
   int stride;
   bool green6;
-  // Set by DrawTextPacked: every pixel from this column on is the background
-  // colour (0: nothing was drawn; the canvas width when it is not known).
+  // Set by DrawTextPacked: every pixel outside the columns [0, inkRight) and the
+  // rows [inkTop, inkBottom) is the background colour (inkRight 0: nothing was
+  // drawn; the whole canvas when it is not known).
   int inkRight = 0;
+  int inkTop = 0;
+  int inkBottom = 0;
 };
 
 // DrawText into 16-bit pixels: the whole canvas is first set to the background

@@ -236,9 +236,9 @@ struct PlacedGlyph {
 // channels); only the columns where
 // neighbours may overlap go through the kept 8-bit channels, as PackedPainter does.
 // Same pixels as PackedPainter.
-// Returns the column after the rightmost one drawn (0 for none).
-int DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObject& font, const TextLayout& layout,
-                      const TextRect& rect, uint32_t format) {
+// Sets the canvas's ink to the rows and columns the glyphs drew.
+void DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObject& font, const TextLayout& layout,
+                       const TextRect& rect, uint32_t format, PackedTextCanvas* canvas) {
   thread_local std::vector<PlacedGlyph> placed;
   placed.clear();
   const LaidLine& line = layout.lines[0];
@@ -280,7 +280,17 @@ int DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObject
       painter.Span(y, p.shareLeft, p.right, g.coverage.data() + at);
     }
   }
-  return before > clip.left ? before : 0;
+  canvas->inkRight = 0;
+  canvas->inkTop = 0;
+  canvas->inkBottom = 0;
+  if (placed.empty()) return;
+  canvas->inkRight = before;
+  canvas->inkTop = placed[0].top;
+  canvas->inkBottom = placed[0].bottom;
+  for (const PlacedGlyph& p : placed) {
+    canvas->inkTop = std::min(canvas->inkTop, p.top);
+    canvas->inkBottom = std::max(canvas->inkBottom, p.bottom);
+  }
 }
 
 // The clip of a drawing: the canvas, and the rectangle unless DT_NOCLIP.
@@ -352,8 +362,10 @@ int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* te
     uint16_t* row = canvas->pixels + static_cast<ptrdiff_t>(y) * canvas->stride;
     std::fill(row, row + canvas->width, table.overPacked[0]);
   }
-  canvas->inkRight = canvas->width;  // known only for one line; nothing drawn: 0
-  if (layout.glyphs.empty()) canvas->inkRight = 0;
+  // Known only for one line; nothing drawn: none.
+  canvas->inkRight = layout.glyphs.empty() ? 0 : canvas->width;
+  canvas->inkTop = 0;
+  canvas->inkBottom = layout.glyphs.empty() ? 0 : canvas->height;
   const Clip clip = ClipFor(canvas->width, canvas->height, rect, format);
   if (clip.left < clip.right && clip.top < clip.bottom) {
     const size_t count = static_cast<size_t>(canvas->width) * static_cast<size_t>(canvas->height);
@@ -366,7 +378,7 @@ int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* te
     if (layout.lines.size() == 1) {
       // The glyph images stay in their caches until the drawing is done.
       font_detail::GlyphCacheHold hold(*font);
-      canvas->inkRight = DrawOneLinePacked(painter, clip, *font, layout, rect, format);
+      DrawOneLinePacked(painter, clip, *font, layout, rect, format, canvas);
     } else {
       std::fill(touched.begin(), touched.begin() + static_cast<ptrdiff_t>(count), uint8_t(0));
       DrawLines(painter, clip, *font, layout, rect, format, colours, true);

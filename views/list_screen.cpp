@@ -49,9 +49,10 @@ void DrawTrackListRows(int32_t a) {
       const int32_t slot = (c.firstSlot + k) % c.slotCount;
       const Surface& text = c.ring[size_t(slot)];
       const int32_t ty = y + (ListRowHeight - text.height) / 2;
-      // Only the columns the row's text reaches: the rest of the row is the key.
-      const int32_t ink = RowCacheInkWidth(slot);
-      if (ty > RowsClipTop && ink > 0) BlitSurface(text, display, RowTextX, ty, ink, 0, 0, 0, OpKeyed, 32);
+      // Only the part the row's text reaches: the rest of the row is the key.
+      const TextInk ink = RowCacheInk(slot);
+      if (ty > RowsClipTop && ink.right > 0 && ink.bottom > ink.top)
+        BlitSurface(text, display, RowTextX, ty + ink.top, ink.right, ink.bottom - ink.top, 0, ink.top, OpKeyed, 32);
       y += ListRowHeight;
     }
   }

@@ -142,42 +142,56 @@ TEST_F(RowCacheTest, ShortListUsesOneSlotPerTrackAndScrollingStopsAtItsEnd) {
   EXPECT_EQ(FakeList::renders, 0);
 }
 
-// A row is drawn only as far as its text reaches; every pixel beyond that width is
+// A row is drawn only where its text reaches; every pixel outside that part is
 // the key, so the list shows what a blit of the whole row shows. Names that end
-// in wide or overhanging glyphs, run past the box, start with a glyph at the
-// top-left pixel, are empty or only spaces, mix scripts and directions.
-TEST_F(RowCacheTest, EveryColumnBeyondARowsInkIsTheKey) {
+// in wide or overhanging glyphs, run past the box, carry marks above and below,
+// are empty or only spaces, mix scripts and directions.
+TEST_F(RowCacheTest, EveryPixelOutsideARowsInkIsTheKey) {
   ProgramDisplay d;
   FakeList list(0);
   const std::u16string folder = u"\\M\\";
   list.paths = {folder, folder + u"   ", folder + u"A", folder + u"W", folder + u"f", folder + u"\u00C9lan vital.mp3",
                 folder + u"\u00C5\u00C9\u00CE\u0301 top", folder + std::u16string(80, u'W'),
                 folder + u"x\u0301\u0301\u0301 y\u0332", folder + u"\u65e5\u672c\u8a9e.mp3",
-                folder + u"\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627.mp3", folder + u"07 - Track.mp3 "};
+                folder + u"\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627.mp3", folder + u"07 - Track.mp3 ",
+                folder + u"gjpqy_", folder + u"\u0332"};
   InvalidateRowTextCache(list.Source(), int32_t(list.paths.size()));
   FillRowTextCache(0);
   ASSERT_EQ(Cache().slotCount, int32_t(list.paths.size()));
   for (int i = 0; i < Cache().slotCount; ++i) {
     const int slot = RowCacheSlotOf(i);
     const Surface& row = Cache().ring[size_t(slot)];
-    const int ink = RowCacheInkWidth(slot);
-    ASSERT_GE(ink, 0);
-    ASSERT_LE(ink, row.width);
+    const TextInk ink = RowCacheInk(slot);
+    ASSERT_GE(ink.right, 0);
+    ASSERT_LE(ink.right, row.width);
+    ASSERT_LE(ink.bottom, row.height);
     const uint16_t key = row.pixels[0];
-    int beyond = 0, last = -1;
+    if (ink.right > 0) {
+      ASSERT_EQ(row.pixels[size_t(ink.top) * row.width], key) << "row " << i;  // the part's key
+    }
+    int outside = 0, right = -1, top = row.height, bottom = -1;
     for (int y = 0; y < row.height; ++y)
       for (int x = 0; x < row.width; ++x) {
-        const bool shown = row.pixels[size_t(y) * row.width + x] != key;
-        beyond += shown && x >= ink;
-        if (shown) last = std::max(last, x);
+        if (row.pixels[size_t(y) * row.width + x] == key) continue;
+        outside += x >= ink.right || y < ink.top || y >= ink.bottom;
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
       }
-    EXPECT_EQ(beyond, 0) << "row " << i << ": pixels beyond its ink width " << ink;
-    if (i >= 2) {
-      EXPECT_GT(last, ink - 4) << "row " << i << ": the ink width " << ink << " is not the text's";
+    EXPECT_EQ(outside, 0) << "row " << i << ": pixels outside its ink " << ink.right << " x [" << ink.top << ", "
+                          << ink.bottom << ")";
+    if (i >= 2) {  // the part is the text's, not the whole row
+      EXPECT_GT(right, ink.right - 4) << "row " << i;
+      // (from the line's top when the part's first pixel would not be the key)
+      if (ink.top > 0) {
+        EXPECT_LT(top, ink.top + 4) << "row " << i;
+      }
+      EXPECT_GT(bottom, ink.bottom - 5) << "row " << i;
     }
   }
-  EXPECT_EQ(RowCacheInkWidth(RowCacheSlotOf(0)), 0);  // an empty name draws nothing
-  EXPECT_LT(RowCacheInkWidth(RowCacheSlotOf(2)), 48);  // "A" is narrow
+  EXPECT_EQ(RowCacheInk(RowCacheSlotOf(0)).right, 0);  // an empty name draws nothing
+  EXPECT_LT(RowCacheInk(RowCacheSlotOf(2)).right, 48);  // "A" is narrow
+  EXPECT_GT(RowCacheInk(RowCacheSlotOf(2)).top, 2);     // and below the line's top
 }
 
 TEST_F(RowCacheTest, TallScreenGetsMoreThanSixteenSlots) {
