@@ -115,6 +115,10 @@ bool SetRemoteMessageFilter(HWND window, RemoteMessageFilter accept);
 // ignores it).
 bool PostMessage(HWND window, uint32_t message, WPARAM w, LPARAM l);
 void PostQuitMessage(int exitCode);
+// A message of that kind is posted to the window and not yet taken from the
+// queue (for example a WM_CLOSE that a loop of its own, such as a message box,
+// must not leave waiting).
+bool MessageWaiting(HWND window, uint32_t message);
 // Sends to a window of this process at once (UI thread only).
 LRESULT SendMessage(HWND window, uint32_t message, WPARAM w, LPARAM l);
 

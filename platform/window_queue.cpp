@@ -148,6 +148,13 @@ bool PostMessage(HWND window, uint32_t message, WPARAM w, LPARAM l) {
   return true;
 }
 
+bool MessageWaiting(HWND window, uint32_t message) {
+  WindowState& s = Windows();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return std::any_of(s.queue.begin(), s.queue.end(),
+                     [&](const Msg& m) { return m.window == window && m.message == message; });
+}
+
 void PostQuitMessage(int exitCode) {
   WindowState& s = Windows();
   {

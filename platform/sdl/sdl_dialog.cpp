@@ -140,6 +140,10 @@ DialogEnd RunSdlDialog(const SdlDialogTarget& t, const std::u16string& title, co
   int32_t keyDown = 0;   // the answering key pressed while the box is up
   DialogEnd end = DialogEnd::Ok;
   for (bool open = true; open;) {
+    if (t.closeAsked && t.closeAsked()) {
+      end = DialogEnd::Closing;
+      break;
+    }
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 250)) continue;
     int x = -1, y = -1;

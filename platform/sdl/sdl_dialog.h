@@ -20,9 +20,12 @@ struct SdlDialogTarget {
   const std::vector<uint16_t>* frame;  // the program's current frame, screen size
   int width, height;  // the screen; the box fills the whole window whatever its size
   bool trace;  // print "dialog ok L T R B" (the OK button in screen pixels) on standard error
+  bool (*closeAsked)();  // the program was asked to close meanwhile (a signal); null: never
 };
 
-enum class DialogEnd : uint8_t { Ok, Close, Failed };
+// Ok: answered; Close: the window was closed; Closing: the program was asked to
+// close (closeAsked) while the box was up; Failed: no box could be shown.
+enum class DialogEnd : uint8_t { Ok, Close, Failed, Closing };
 
 // Where the parts of a box for this text go on a screen of this size.
 struct DialogLayout {

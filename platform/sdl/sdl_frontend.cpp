@@ -177,14 +177,25 @@ void BacklightChanged(bool on) {
   Present();
 }
 
+// A WM_CLOSE posted to the program's window (by a signal) waits in its queue.
+bool CloseAsked() {
+  const HWND window = MainWindow();
+  return window && MessageWaiting(window, WM_CLOSE);
+}
+
 int Box(HWND, const char16_t* text, const char16_t* title, uint32_t flags) {
   if (!g_sdl) return IDOK;
   if (g_sdl->closing) return IDOK;  // the window was closed while an earlier box was open
   const SdlDialogTarget target{g_sdl->window,       g_sdl->renderer,      g_sdl->texture,
                                &g_sdl->frameBuffer, g_sdl->options.width, g_sdl->options.height,
-                               g_sdl->options.traceInput};
+                               g_sdl->options.traceInput, CloseAsked};
   const DialogEnd end = RunSdlDialog(target, title ? title : u"", text ? text : u"");
-  if (end == DialogEnd::Failed) {
+  if (end == DialogEnd::Closing) {
+    // A signal asked the program to close: its WM_CLOSE waits behind the box,
+    // which ends, and so does every later one.
+    g_sdl->closing = true;
+    Trace("close asked", 0, 0);
+  } else if (end == DialogEnd::Failed) {
     std::fprintf(stderr, "%s: %s\n", ToUtf8(title ? title : u"").c_str(), ToUtf8(text ? text : u"").c_str());
   } else if (end == DialogEnd::Close) {
     // Closing the window answers the box and closes the program.

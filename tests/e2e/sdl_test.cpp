@@ -165,4 +165,33 @@ TEST_F(Desktop, ClosingTheWindowDuringANoticeClosesTheProgram) {
   EXPECT_EQ(lines.back(), "quit");
 }
 
+// SIGTERM or SIGINT (Ctrl+C in the terminal) while a notice is up closes the
+// program the normal way, as closing the window does: the box goes, no later
+// notice is shown, and the log ends with "quit".
+TEST_F(Desktop, ASignalDuringANoticeClosesTheProgram) {
+  const struct {
+    int signal;
+    size_t answered;  // notices answered with Return before the signal
+  } cases[] = {{SIGTERM, 0}, {SIGINT, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "signal " << c.signal << " at notice " << c.answered + 1);
+    e2e::RunFolders f;
+    const std::string output = f.dir.path + "/out.txt";
+    e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), f.Args(false), {"ORVANE_TRACE_INPUT=1", kNoLeakCheck}, output);
+    ASSERT_EQ(WaitForDialogs(output, 1).size(), 1u) << e2e::ReadFile(output);
+    const std::string window = VisibleWindow();
+    ASSERT_FALSE(window.empty());
+    if (c.answered) {
+      Capture("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --window " + window + " Return");
+      ASSERT_EQ(WaitForDialogs(output, 2).size(), 2u) << e2e::ReadFile(output);
+    }
+    ASSERT_EQ(kill(p.pid, c.signal), 0);
+    EXPECT_EQ(e2e::Wait(p, 15000), 0) << e2e::ReadFile(output);
+    EXPECT_EQ(DialogButtons(e2e::ReadFile(output)).size(), c.answered + 1) << "a notice after the signal";
+    const std::vector<std::string> lines = e2e::LogMessages(f.log());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "quit");
+  }
+}
+
 }  // namespace
