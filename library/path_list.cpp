@@ -70,20 +70,18 @@ bool PathLess(const SharedPath& a, const SharedPath& b) {
 }
 
 // Merges two sorted runs (linked through next and ended by null), taking from the
-// left run, whose elements came first, on ties.
+// left run, whose elements came first, on ties. The run that gave a node asks for
+// the node after its new head, so that it is in the cache when its turn comes
+// (the runs' nodes lie anywhere in memory).
 PathNode* Merge(PathNode* left, PathNode* right) {
   PathNode* merged = nullptr;
   PathNode** link = &merged;
   while (left && right) {
-    if (PathLess(right->path, left->path)) {
-      *link = right;
-      link = &right->next;
-      right = right->next;
-    } else {
-      *link = left;
-      link = &left->next;
-      left = left->next;
-    }
+    PathNode*& taken = PathLess(right->path, left->path) ? right : left;
+    *link = taken;
+    link = &taken->next;
+    taken = taken->next;
+    if (taken && taken->next) __builtin_prefetch(taken->next);
   }
   *link = left ? left : right;
   return merged;
