@@ -148,9 +148,7 @@ bool ReadPicture(const std::u16string& picture, size_t maxBytes, std::vector<uin
 
 plat::FindFolder ListedFolderIdentity(const std::u16string& folder) {
   const LibraryState& lib = Library();
-  std::u16string key = folder;
-  for (char16_t& c : key) c = plat::FoldCase(c);
-  auto it = lib.FolderIdentities.find(key);
+  auto it = lib.FolderIdentities.find(std::u16string_view(folder));
   return it == lib.FolderIdentities.end() ? plat::FindFolder{} : it->second;
 }
 

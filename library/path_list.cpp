@@ -1,5 +1,10 @@
 #include "library/path_list.h"
 
+#include "library/small_blocks.h"
+
+void* PathNode::operator new(size_t bytes) { return MakeSmallBlock(bytes); }
+void PathNode::operator delete(void* node, size_t bytes) { FreeSmallBlock(node, bytes); }
+
 PathList::~PathList() { EmptyPathList(*this); }
 
 void AppendPath(PathList& list, SharedPath path) {

@@ -11,6 +11,9 @@ struct PathNode {
   SharedPath path;
   PathNode* prev = nullptr;
   PathNode* next = nullptr;
+  // Made as small blocks (24 bytes, not a 32-byte heap block).
+  static void* operator new(size_t bytes);
+  static void operator delete(void* node, size_t bytes);
 };
 
 struct PathList {

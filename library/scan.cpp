@@ -115,11 +115,7 @@ int ScanFolders(const std::u16string& folder, Listing& listing, Walk& walk) {
     if (isMusic && music) AppendTrackIn(*music, folder, lib.MusicFolderList.tail->path, data.name);
     if (!found && isMusic) {
       AppendPath(lib.MusicFolderList, folder);
-      if (listing.folder.known) {
-        std::u16string key = folder;
-        for (char16_t& c : key) c = plat::FoldCase(c);
-        lib.FolderIdentities[std::move(key)] = listing.folder;
-      }
+      if (listing.folder.known) lib.FolderIdentities[lib.MusicFolderList.tail->path] = listing.folder;
       LogDebug(u"sf:%s", folder.c_str());
       ++count;
       found = true;

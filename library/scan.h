@@ -49,9 +49,10 @@ struct LibraryState {
   std::u16string LibraryRoot = u"\\";
   std::u16string BrowseFolder = u"\\";
   int TrackIndex = -1;
-  // Each music folder's host folder as the scan's listing found it (by the
-  // case-folded path), so that a write into it can tell a folder replaced since.
-  std::unordered_map<std::u16string, plat::FindFolder> FolderIdentities;
+  // Each music folder's host folder as the scan's listing found it (by the path,
+  // its letter case folded; the key is the folder list's own path), so that a
+  // write into it can tell a folder replaced since.
+  std::unordered_map<SharedPath, plat::FindFolder, FoldedPathHash, FoldedPathEqual> FolderIdentities;
 };
 LibraryState& Library();
 void ResetLibraryState();

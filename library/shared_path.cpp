@@ -3,7 +3,14 @@
 
 #include <new>
 
+#include "library/small_blocks.h"
 #include "platform/text.h"
+
+namespace {
+
+size_t BlockBytes(size_t units, bool narrow) { return 16 + units * (narrow ? 1 : sizeof(char16_t)); }
+
+}  // namespace
 
 size_t SharedPath::Text::Whole() const {
   if (!folder) return size;
@@ -14,8 +21,8 @@ size_t SharedPath::Text::Whole() const {
 SharedPath::Text* SharedPath::Make(const Text* folder, std::u16string_view units) {
   bool narrow = true;
   for (char16_t c : units) narrow = narrow && c < 0x100;
-  const size_t bytes = units.size() * (narrow ? 1 : sizeof(char16_t));
-  void* block = ::operator new(sizeof(Text) + bytes);
+  static_assert(sizeof(Text) == 16);
+  void* block = MakeSmallBlock(BlockBytes(units.size(), narrow));
   Text* text = new (block) Text{{1}, static_cast<uint32_t>(units.size()) & 0x7FFFFFFFu, narrow ? 1u : 0u, folder};
   if (narrow) {
     uint8_t* out = reinterpret_cast<uint8_t*>(text + 1);
@@ -30,8 +37,9 @@ SharedPath::Text* SharedPath::Make(const Text* folder, std::u16string_view units
 void SharedPath::Release(const Text* text) {
   while (text && text->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     const Text* folder = text->folder;
+    const size_t bytes = BlockBytes(text->size, text->narrow != 0);
     text->~Text();
-    ::operator delete(const_cast<Text*>(text));
+    FreeSmallBlock(const_cast<Text*>(text), bytes);
     text = folder;
   }
 }
@@ -112,4 +120,32 @@ bool SharedPath::Equals(std::u16string_view path) const {
 
 bool SharedPath::EqualsNoCase(std::u16string_view path) const {
   return Matches(*this, path, [](char16_t a, char16_t b) { return plat::FoldCase(a) == plat::FoldCase(b); });
+}
+
+namespace {
+
+// FNV-1a over the folded code units.
+struct FoldedHash {
+  uint64_t h = 1469598103934665603ull;
+  void Add(char16_t c) {
+    const char16_t f = plat::FoldCase(c);
+    h = (h ^ (f & 0xFF)) * 1099511628211ull;
+    h = (h ^ (f >> 8)) * 1099511628211ull;
+  }
+};
+
+}  // namespace
+
+size_t FoldedPathHash::operator()(const SharedPath& path) const {
+  FoldedHash hash;
+  path.ForEachPiece([&](const auto* units, size_t n) {
+    for (size_t i = 0; i < n; ++i) hash.Add(char16_t(units[i]));
+  });
+  return static_cast<size_t>(hash.h);
+}
+
+size_t FoldedPathHash::operator()(std::u16string_view path) const {
+  FoldedHash hash;
+  for (char16_t c : path) hash.Add(c);
+  return static_cast<size_t>(hash.h);
 }

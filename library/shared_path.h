@@ -66,6 +66,20 @@ class SharedPath {
   Text* text_ = nullptr;
 };
 
+// Hash and equality of paths with their letter case folded (as EqualsNoCase), so
+// that a map keyed by shared paths answers a question asked with any text.
+struct FoldedPathHash {
+  using is_transparent = void;
+  size_t operator()(const SharedPath& path) const;
+  size_t operator()(std::u16string_view path) const;
+};
+struct FoldedPathEqual {
+  using is_transparent = void;
+  bool operator()(const SharedPath& a, const SharedPath& b) const { return a.EqualsNoCase(b.str()); }
+  bool operator()(const SharedPath& a, std::u16string_view b) const { return a.EqualsNoCase(b); }
+  bool operator()(std::u16string_view a, const SharedPath& b) const { return b.EqualsNoCase(a); }
+};
+
 // A block: its reference count, its own text's length and whether it is stored a
 // byte a unit, the folder it continues (null: the text is the whole path), then
 // the text.

@@ -8,6 +8,7 @@
 #include "gfx/text_render.h"
 #include "gfx/text_rows.h"
 #include "core/log.h"
+#include "library/folder_write.h"
 #include "library/library_hooks.h"
 #include "library/scan.h"
 #include "tests/library/fixtures.h"
@@ -104,6 +105,17 @@ TEST_F(ScanTest, EachTrackKeepsItsFolderApartSharedWithTheFolderList) {
   EXPECT_EQ(ListFolderTracks(u"\\M\\x", panel), 2);
   EXPECT_TRUE(panel.head->path.SameFolder(panel.tail->path));
   EXPECT_FALSE(panel.head->path.SameFolder(x1->path));
+
+  // Each music folder's identity is found by its path in any letter case.
+  const plat::FindFolder x = ListedFolderIdentity(u"\\M\\x"), y = ListedFolderIdentity(u"\\M\\y");
+  ASSERT_TRUE(x.known);
+  ASSERT_TRUE(y.known);
+  EXPECT_NE(x.inode, y.inode);
+  const plat::FindFolder upper = ListedFolderIdentity(u"\\m\\X");
+  EXPECT_TRUE(upper.known);
+  EXPECT_EQ(upper.inode, x.inode);
+  EXPECT_FALSE(ListedFolderIdentity(u"\\M").known) << "not a music folder";
+  EXPECT_FALSE(ListedFolderIdentity(u"\\M\\x\\").known);
 }
 
 int gBrowseListRebuilt = 0;
