@@ -2,6 +2,8 @@
 // pixel, sixteen pixels per step; results are bit-identical to the plain loop.
 #include "gfx/blit_rows_x86.h"
 
+#include <cstddef>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
@@ -76,7 +78,7 @@ AVX2_FN int32_t AlphaRow565Avx2(const uint16_t* s, const uint8_t* al, uint16_t* 
 void Turn8x8(const uint16_t* src, int32_t srcStride, uint16_t* out, int32_t outStride, bool upwards) {
   __m128i r[8];
   for (int i = 0; i < 8; ++i)
-    r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + ptrdiff_t(upwards ? 7 - i : i) * srcStride));
+    r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::ptrdiff_t(upwards ? 7 - i : i) * srcStride));
   __m128i a[8], b[8];
   for (int i = 0; i < 4; ++i) {
     a[2 * i] = _mm_unpacklo_epi16(r[2 * i], r[2 * i + 1]);      // columns 0-3 of two rows
@@ -89,8 +91,8 @@ void Turn8x8(const uint16_t* src, int32_t srcStride, uint16_t* out, int32_t outS
     b[4 * i + 3] = _mm_unpackhi_epi32(a[4 * i + 1], a[4 * i + 3]);
   }
   for (int j = 0; j < 4; ++j) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ptrdiff_t(2 * j) * outStride), _mm_unpacklo_epi64(b[j], b[4 + j]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ptrdiff_t(2 * j + 1) * outStride),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::ptrdiff_t(2 * j) * outStride), _mm_unpacklo_epi64(b[j], b[4 + j]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::ptrdiff_t(2 * j + 1) * outStride),
                      _mm_unpackhi_epi64(b[j], b[4 + j]));
   }
 }
