@@ -99,15 +99,19 @@ void PhysicalToSystemPoint(int orientation, int width, int height, int* x, int* 
   }
 }
 
-uint32_t PhysicalToSystemArrow(int orientation, uint32_t key) {
+uint32_t TurnArrowQuarter(uint32_t key, bool forward) {
   if (key < VK_LEFT || key > VK_DOWN) return key;
-  // Left, up, right, down as PhysicalToSystemPoint turns their directions:
-  // 90 degrees takes a step (dx, dy) to (-dy, dx), 270 degrees to (dy, -dx).
-  static constexpr uint32_t kQuarter[4] = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT};
-  static constexpr uint32_t kBackQuarter[4] = {VK_DOWN, VK_LEFT, VK_UP, VK_RIGHT};
+  // Left, up, right, down in their order round the compass: forward is one
+  // place on, back one place before.
   const uint32_t i = key - VK_LEFT;
-  if (orientation == 1) return kQuarter[i];
-  if (orientation == 4) return kBackQuarter[i];
+  return VK_LEFT + (forward ? i + 1 : i + 3) % 4;
+}
+
+uint32_t PhysicalToSystemArrow(int orientation, uint32_t key) {
+  // PhysicalToSystemPoint takes a step (dx, dy) to (-dy, dx) at 90 degrees and
+  // to (dy, -dx) at 270.
+  if (orientation == 1) return TurnArrowQuarter(key, true);
+  if (orientation == 4) return TurnArrowQuarter(key, false);
   return key;
 }
 

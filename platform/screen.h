@@ -67,6 +67,9 @@ void PhysicalToSystemPoint(int orientation, int width, int height, int* x, int* 
 // mapping of arrow keys takes back to the physical direction, as it takes
 // PhysicalToSystemPoint's point back. Other keys are returned unchanged.
 uint32_t PhysicalToSystemArrow(int orientation, uint32_t key);
+// An arrow key turned by a quarter: forward takes a step (dx, dy) to (-dy, dx)
+// (left becomes up, up right), back to (dy, -dx). Other keys are returned unchanged.
+uint32_t TurnArrowQuarter(uint32_t key, bool forward);
 
 using PhoneTurnHandler = void (*)(int orientation);
 void SetPhoneTurnHandler(PhoneTurnHandler handler);

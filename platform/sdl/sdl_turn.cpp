@@ -1,7 +1,7 @@
 // The desktop window's picture when the simulated phone is turned.
 #include "platform/sdl/sdl_frontend.h"
 
-#include "platform/keys.h"
+#include "platform/screen.h"
 
 namespace plat {
 
@@ -19,14 +19,10 @@ void TurnedPointToFrame(int orientation, int width, int height, int* x, int* y) 
 }
 
 uint32_t TurnedArrowToFrame(int orientation, uint32_t key) {
-  if (key < VK_LEFT || key > VK_DOWN) return key;
-  // Left, up, right, down of the picture as TurnedPointToFrame turns their
-  // directions: orientation 1 takes a step (dx, dy) to (dy, -dx), 4 to (-dy, dx).
-  static constexpr uint32_t kOne[4] = {VK_DOWN, VK_LEFT, VK_UP, VK_RIGHT};
-  static constexpr uint32_t kFour[4] = {VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT};
-  const uint32_t i = key - VK_LEFT;
-  if (orientation == 1) return kOne[i];
-  if (orientation == 4) return kFour[i];
+  // TurnedPointToFrame takes a step (dx, dy) of the picture to (dy, -dx) of the
+  // frame at orientation 1 and to (-dy, dx) at 4.
+  if (orientation == 1) return TurnArrowQuarter(key, false);
+  if (orientation == 4) return TurnArrowQuarter(key, true);
   return key;
 }
 

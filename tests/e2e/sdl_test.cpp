@@ -150,14 +150,28 @@ TEST_F(Desktop, FirstRunNoticesAreDialogsInTheWindow) {
   EXPECT_EQ(lines.back(), "quit");
 }
 
-TEST_F(Desktop, ClosingTheWindowDuringANoticeClosesTheProgram) {
+// A first start showing its first notice in the window.
+struct NoticeShown {
   e2e::RunFolders f;
-  const std::string output = f.dir.path + "/out.txt";
-  e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), f.Args(false), {"ORVANE_TRACE_INPUT=1", kNoLeakCheck}, output);
-  ASSERT_EQ(WaitForDialogs(output, 1).size(), 1u) << e2e::ReadFile(output);
-  const std::string window = VisibleWindow();
-  ASSERT_FALSE(window.empty());
-  ASSERT_TRUE(SendDeleteWindow(std::strtoul(window.c_str(), nullptr, 10)));
+  std::string output = f.dir.path + "/out.txt";
+  e2e::Process p;
+  std::string window;
+  // False when no notice or no window came.
+  bool Start() {
+    p = e2e::Spawn(e2e::Binary("orvane"), f.Args(false), {"ORVANE_TRACE_INPUT=1", kNoLeakCheck}, output);
+    if (WaitForDialogs(output, 1).size() != 1u) return false;
+    window = VisibleWindow();
+    return !window.empty();
+  }
+};
+
+TEST_F(Desktop, ClosingTheWindowDuringANoticeClosesTheProgram) {
+  NoticeShown run;
+  ASSERT_TRUE(run.Start()) << e2e::ReadFile(run.output);
+  e2e::RunFolders& f = run.f;
+  const std::string& output = run.output;
+  e2e::Process& p = run.p;
+  ASSERT_TRUE(SendDeleteWindow(std::strtoul(run.window.c_str(), nullptr, 10)));
   EXPECT_EQ(e2e::Wait(p, 15000), 0) << e2e::ReadFile(output);
   EXPECT_EQ(DialogButtons(e2e::ReadFile(output)).size(), 1u) << "the second notice was shown";
   const std::vector<std::string> lines = e2e::LogMessages(f.log());
@@ -175,12 +189,12 @@ TEST_F(Desktop, ASignalDuringANoticeClosesTheProgram) {
   } cases[] = {{SIGTERM, 0}, {SIGINT, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "signal " << c.signal << " at notice " << c.answered + 1);
-    e2e::RunFolders f;
-    const std::string output = f.dir.path + "/out.txt";
-    e2e::Process p = e2e::Spawn(e2e::Binary("orvane"), f.Args(false), {"ORVANE_TRACE_INPUT=1", kNoLeakCheck}, output);
-    ASSERT_EQ(WaitForDialogs(output, 1).size(), 1u) << e2e::ReadFile(output);
-    const std::string window = VisibleWindow();
-    ASSERT_FALSE(window.empty());
+    NoticeShown run;
+    ASSERT_TRUE(run.Start()) << e2e::ReadFile(run.output);
+    const e2e::RunFolders& f = run.f;
+    const std::string& output = run.output;
+    const std::string& window = run.window;
+    e2e::Process& p = run.p;
     if (c.answered) {
       Capture("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --window " + window + " Return");
       ASSERT_EQ(WaitForDialogs(output, 2).size(), 2u) << e2e::ReadFile(output);
