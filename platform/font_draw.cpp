@@ -60,7 +60,8 @@ struct PackedPainter {
   uint32_t colour;
   uint32_t background;
   uint32_t* kept;      // 8-bit channels of the pixels glyphs touched
-  uint8_t* touched;    // 1 where kept holds the pixel
+  uint16_t* touched;   // mark where kept holds the pixel
+  uint16_t mark;       // this drawing's mark (never 0): older marks are untouched pixels
   const uint32_t* over;      // [a]: the background blended with the colour at coverage a
   const uint16_t* overPacked;  // the same packed
 
@@ -79,12 +80,12 @@ struct PackedPainter {
     const ptrdiff_t at = static_cast<ptrdiff_t>(y) * canvas.width;
     uint16_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
     uint32_t* keptRow = kept + at;
-    uint8_t* touchedRow = touched + at;
+    uint16_t* touchedRow = touched + at;
     for (int x = left; x < right; ++x) {
       const uint32_t a = cov[x];
       if (a == 0) continue;
-      if (!touchedRow[x]) {
-        touchedRow[x] = 1;
+      if (touchedRow[x] != mark) {
+        touchedRow[x] = mark;
         keptRow[x] = over[a];
         row[x] = overPacked[a];
       } else {
@@ -99,10 +100,10 @@ struct PackedPainter {
     const uint16_t packed = overPacked[0];
     for (int y = y1; y < y2; ++y) {
       const ptrdiff_t at = static_cast<ptrdiff_t>(y) * canvas.width;
-      uint8_t* touchedRow = touched + at;
+      uint16_t* touchedRow = touched + at;
       uint16_t* row = canvas.pixels + static_cast<ptrdiff_t>(y) * canvas.stride;
       for (int x = x1; x < x2; ++x)
-        if (touchedRow[x]) {
+        if (touchedRow[x] == mark) {
           touchedRow[x] = 0;
           row[x] = packed;
         }
@@ -261,14 +262,6 @@ void DrawOneLinePacked(const PackedPainter& painter, const Clip& clip, FontObjec
     p.shareLeft = std::clamp(after, p.shareRight, p.right);
     after = std::min(after, p.left);
   }
-  // The shared columns start untouched.
-  const int width = painter.canvas.width;
-  for (const PlacedGlyph& p : placed)
-    for (int y = p.top; y < p.bottom; ++y) {
-      uint8_t* touchedRow = painter.touched + static_cast<ptrdiff_t>(y) * width;
-      std::fill(touchedRow + p.left, touchedRow + p.shareRight, uint8_t(0));
-      std::fill(touchedRow + p.shareLeft, touchedRow + p.right, uint8_t(0));
-    }
   for (const PlacedGlyph& p : placed) {
     const GlyphImage& g = *p.image;
     const uint16_t* packed = PackedGlyph(g, painter);
@@ -347,7 +340,7 @@ int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* te
     uint16_t overPacked[256];
   };
   thread_local Table table;
-  PackedPainter painter{*canvas, colour, background, nullptr, nullptr, table.over, table.overPacked};
+  PackedPainter painter{*canvas, colour, background, nullptr, nullptr, 0, table.over, table.overPacked};
   if (!table.made || table.colour != colour || table.background != background || table.green6 != canvas->green6) {
     for (uint32_t a = 0; a < 256; ++a) {
       table.over[a] = a == 255 ? colour : Blend(background, colour, a);
@@ -370,22 +363,27 @@ int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* te
   if (clip.left < clip.right && clip.top < clip.bottom) {
     const size_t count = static_cast<size_t>(canvas->width) * static_cast<size_t>(canvas->height);
     thread_local std::vector<uint32_t> kept;
-    thread_local std::vector<uint8_t> touched;
+    thread_local std::vector<uint16_t> touched;
+    thread_local uint16_t mark = 0;
     if (kept.size() < count) kept.resize(count);
     if (touched.size() < count) touched.resize(count);
     painter.kept = kept.data();
+    if (++mark == 0) {  // every mark used: start over
+      std::fill(touched.begin(), touched.end(), uint16_t(0));
+      mark = 1;
+    }
     painter.touched = touched.data();
+    painter.mark = mark;
     if (layout.lines.size() == 1) {
       // The glyph images stay in their caches until the drawing is done.
       font_detail::GlyphCacheHold hold(*font);
       DrawOneLinePacked(painter, clip, *font, layout, rect, format, canvas);
     } else {
-      std::fill(touched.begin(), touched.begin() + static_cast<ptrdiff_t>(count), uint8_t(0));
       DrawLines(painter, clip, *font, layout, rect, format, colours, true);
     }
     if (kept.size() > (1u << 20)) {  // a huge text's buffers are not kept
       std::vector<uint32_t>().swap(kept);
-      std::vector<uint8_t>().swap(touched);
+      std::vector<uint16_t>().swap(touched);
     }
   }
   return height;

@@ -129,6 +129,32 @@ TEST(PackedText, GlyphsDrawnInOtherColoursAreBlendedForThem) {
   DeleteFont(font);
 }
 
+// Overlapping glyphs blend right when the marks of the pixels glyphs touched have
+// come round: a text drawn again 65 535 drawings later (after a text that reaches
+// none of its pixels) does not take the marks of its own last drawing for this one's.
+TEST(PackedText, OverlapsStayRightWhenTheTouchedMarksComeRound) {
+  FontHandle font = MakeFont(u"Tahoma", 14, 700);
+  ASSERT_NE(font, nullptr);
+  const int width = 60, height = 16;
+  const TextColours colours{0x0A0A0A, 0xFFFFFF, BackgroundMode::Opaque};
+  std::vector<uint32_t> rgb(size_t(width) * height, 0xFFFFFF);
+  TextCanvas wide{rgb.data(), width, height, width};
+  const TextRect right{20, 0, width, height};
+  DrawText(&wide, font, u"AVAfj", -1, right, DT_NOPREFIX, colours);
+  std::vector<uint16_t> packed(size_t(width) * height);
+  auto draw = [&](const char16_t* text, const TextRect& rect) {
+    PackedTextCanvas canvas{packed.data(), width, height, width, true};
+    DrawTextPacked(&canvas, font, text, -1, rect, DT_NOPREFIX, colours);
+  };
+  draw(u"AVAfj", right);
+  for (int i = 0; i < 65534; ++i) draw(u"i", TextRect{0, 0, 10, height});
+  draw(u"AVAfj", right);
+  int differ = 0;
+  for (size_t k = 0; k < packed.size(); ++k) differ += packed[k] != Pack(rgb[k], true);
+  EXPECT_EQ(differ, 0);
+  DeleteFont(font);
+}
+
 // A one-line text with more different glyphs than a face's glyph cache holds is
 // drawn with every glyph it placed (the cache is not emptied under the drawing):
 // the same pixels as the 8-bit drawing.
