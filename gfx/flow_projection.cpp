@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/blit_rows.h"
 #include "gfx/display.h"
 #include "gfx/pixel.h"
 #include "gfx/surface_produce.h"
@@ -47,7 +48,7 @@ void ProjectRows(const Output& out, const Surface& src, const FlowQuad& q, int64
     const int64_t a = std::max<int64_t>(left, 0), b = std::min<int64_t>(right + 1, out.width);
     const uint16_t* from = out.pixels + size_t(i) * size_t(out.width);
     uint16_t* row = out.pixels + size_t(to) * size_t(out.width);
-    for (int64_t x = a; x < b; ++x) row[x] = PixelDarken(from[x], ReflectionAlpha, sh, m);
+    if (b > a) DarkenSpan(row + a, from + a, int32_t(b - a), ReflectionAlpha, sh, m);
   }
 }
 

@@ -202,6 +202,11 @@ void FlowStepRound() {
     plat::KillTimer(Window(), FlowStepTimer);
     return;
   }
+  if (Views().ViewMode != AlbumFlowView) {  // another view took the screen: no frames over it
+    while (run.round < StepRounds) RunRound(run, false);
+    EndStep(run);
+    return;
+  }
   RunToNextFrame(run);
 }
 

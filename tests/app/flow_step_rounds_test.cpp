@@ -92,4 +92,14 @@ TEST_F(FlowStepRounds, ATouchDuringTheStepEndsItAtTheNextRoundAndActsOnTheNewCen
   EXPECT_EQ(flow::Presented(), 5);
 }
 
+TEST_F(FlowStepRounds, AStepWhoseViewWasReplacedEndsWithoutDrawingOverTheNewView) {
+  TapRight();
+  EXPECT_EQ(flow::Presented(), 1);
+  Views().ViewMode = NowPlayingView;  // as a view change that did not pass through the album flow
+  harness::RunFor(30);
+  EXPECT_FALSE(FlowStepUnderWay());
+  EXPECT_EQ(F().FlowPosition, 1);
+  EXPECT_EQ(flow::Presented(), 0);
+}
+
 }  // namespace
