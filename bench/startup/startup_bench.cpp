@@ -3,9 +3,10 @@
 // empty library. Each run starts the process, draws the first frame and quits at
 // once (the script is one "quit"); the line's time is the whole run, its counter
 // peak_MiB the process's peak resident memory. The second argument 1 is a start
-// that resumes the library's first track (the play queue and the album table
-// are built) and plays it for 2 s of virtual time before quitting. The ratios, and the goal for
-// 100 000 tracks (under 300 ms and under 40 MiB), are printed after the table.
+// that resumes the library's first track (the play queue is built; the album
+// table waits until the album flow is opened) and plays it for 2 s of virtual
+// time before quitting. The ratios, and the goal for 100 000 tracks (under 300 ms
+// and under 40 MiB), are printed after the table.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
