@@ -20,6 +20,20 @@ struct Clip {
   int left, top, right, bottom;  // half-open
 };
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define FILL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define FILL_CLONES
+#endif
+
+// The canvas's rows set to one pixel value (32 bytes a store where the processor can).
+FILL_CLONES void FillRows(uint16_t* pixels, int width, int height, int stride, uint16_t value) {
+  for (int y = 0; y < height; ++y) {
+    uint16_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) row[x] = value;
+  }
+}
+
 inline uint32_t Blend(uint32_t under, uint32_t colour, uint32_t a) {
   return (BlendChannel((under >> 16) & 0xFF, (colour >> 16) & 0xFF, a) << 16) |
          (BlendChannel((under >> 8) & 0xFF, (colour >> 8) & 0xFF, a) << 8) | BlendChannel(under & 0xFF, colour & 0xFF, a);
@@ -351,10 +365,7 @@ int DrawTextPacked(PackedTextCanvas* canvas, FontHandle font, const char16_t* te
     table.green6 = canvas->green6;
     table.made = true;
   }
-  for (int y = 0; y < canvas->height; ++y) {
-    uint16_t* row = canvas->pixels + static_cast<ptrdiff_t>(y) * canvas->stride;
-    std::fill(row, row + canvas->width, table.overPacked[0]);
-  }
+  FillRows(canvas->pixels, canvas->width, canvas->height, canvas->stride, table.overPacked[0]);
   // Known only for one line; nothing drawn: none.
   canvas->inkRight = layout.glyphs.empty() ? 0 : canvas->width;
   canvas->inkTop = 0;
