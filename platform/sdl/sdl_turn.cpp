@@ -27,17 +27,25 @@ uint32_t TurnedArrowToFrame(int orientation, uint32_t key) {
 }
 
 void TurnFrame(const uint16_t* frame, int width, int height, int orientation, uint16_t* turned) {
-  // The turned picture is height pixels wide and width rows high.
-  for (int ty = 0; ty < width; ++ty) {
-    uint16_t* row = turned + static_cast<size_t>(ty) * height;
-    if (orientation == 4) {
-      // Along a picture row the frame's y grows at the frame column width - 1 - ty.
-      const uint16_t* column = frame + (width - 1 - ty);
-      for (int tx = 0; tx < height; ++tx) row[tx] = column[static_cast<size_t>(tx) * width];
-    } else {
-      // Orientation 1: along a picture row the frame's y falls at the frame column ty.
-      const uint16_t* column = frame + ty;
-      for (int tx = 0; tx < height; ++tx) row[tx] = column[static_cast<size_t>(height - 1 - tx) * width];
+  // The turned picture is height pixels wide and width rows high. It is written in
+  // tiles, so that the frame rows a tile reads stay cached while it is written.
+  constexpr int Tile = 32;
+  for (int ty0 = 0; ty0 < width; ty0 += Tile) {
+    const int ty1 = ty0 + Tile < width ? ty0 + Tile : width;
+    for (int tx0 = 0; tx0 < height; tx0 += Tile) {
+      const int tx1 = tx0 + Tile < height ? tx0 + Tile : height;
+      for (int ty = ty0; ty < ty1; ++ty) {
+        uint16_t* row = turned + static_cast<size_t>(ty) * height;
+        if (orientation == 4) {
+          // Along a picture row the frame's y grows at the frame column width - 1 - ty.
+          const uint16_t* column = frame + (width - 1 - ty);
+          for (int tx = tx0; tx < tx1; ++tx) row[tx] = column[static_cast<size_t>(tx) * width];
+        } else {
+          // Orientation 1: along a picture row the frame's y falls at the frame column ty.
+          const uint16_t* column = frame + ty;
+          for (int tx = tx0; tx < tx1; ++tx) row[tx] = column[static_cast<size_t>(height - 1 - tx) * width];
+        }
+      }
     }
   }
 }

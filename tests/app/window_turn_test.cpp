@@ -38,42 +38,42 @@ struct SdlAllocations {
 #endif
 };
 
-constexpr int kWidth = 6, kHeight = 4;  // a small portrait-less panel: 6 x 4 physical
-
 // The picture a Display draws at angle, turned for the window, shows every
-// logical pixel at its own logical place.
+// logical pixel at its own logical place: on a small panel, and on one larger
+// than the tiles the turn is written in, with partial tiles at both edges.
 TEST(WindowTurn, TheTurnedFrameShowsTheLandscapePictureUpright) {
-  for (const int angle : {1, 4}) {
-    SCOPED_TRACE(angle);
-    Display display;
-    DisplayInit(display);
-    ASSERT_TRUE(DisplayOpenMemory(display, kWidth, kHeight, plat::PixelFormat::Rgb565));
-    SetOrientation(display, angle);
-    ASSERT_EQ(display.width, kHeight);
-    ASSERT_EQ(display.height, kWidth);
-    // Every logical pixel gets its own value: 1 + x + 10 y.
-    SurfaceHandle dot;
-    SurfaceGrowPixels(dot, 2);
-    dot.width = dot.height = 1;
-    for (int y = 0; y < display.height; ++y) {
-      for (int x = 0; x < display.width; ++x) {
-        dot.pixels[0] = static_cast<uint16_t>(1 + x + 10 * y);
-        BlitSurface(dot, display, x, y, 0, 0, 0, 0, OpCopy, 32);
+  for (const auto& [width, height] : {std::pair{6, 4}, std::pair{70, 45}})
+    for (const int angle : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << width << " x " << height << " angle " << angle);
+      Display display;
+      DisplayInit(display);
+      ASSERT_TRUE(DisplayOpenMemory(display, width, height, plat::PixelFormat::Rgb565));
+      SetOrientation(display, angle);
+      ASSERT_EQ(display.width, height);
+      ASSERT_EQ(display.height, width);
+      // Every logical pixel gets its own value: 1 + x + 100 y.
+      SurfaceHandle dot;
+      SurfaceGrowPixels(dot, 2);
+      dot.width = dot.height = 1;
+      for (int y = 0; y < display.height; ++y) {
+        for (int x = 0; x < display.width; ++x) {
+          dot.pixels[0] = static_cast<uint16_t>(1 + x + 100 * y);
+          BlitSurface(dot, display, x, y, 0, 0, 0, 0, OpCopy, 32);
+        }
       }
-    }
-    std::vector<uint16_t> turned(size_t(kWidth) * kHeight);
-    plat::TurnFrame(display.backBuffer, kWidth, kHeight, angle, turned.data());
-    for (int y = 0; y < kWidth; ++y) {
-      for (int x = 0; x < kHeight; ++x) {
-        EXPECT_EQ(turned[size_t(y) * kHeight + x], 1 + x + 10 * y) << x << "," << y;
-        // A click there is the frame buffer's point the display wrote it to.
-        int px = x, py = y;
-        plat::TurnedPointToFrame(angle, kWidth, kHeight, &px, &py);
-        EXPECT_EQ(display.backBuffer[size_t(py) * kWidth + px], 1 + x + 10 * y) << x << "," << y;
+      std::vector<uint16_t> turned(size_t(width) * height);
+      plat::TurnFrame(display.backBuffer, width, height, angle, turned.data());
+      for (int y = 0; y < width; ++y) {
+        for (int x = 0; x < height; ++x) {
+          ASSERT_EQ(turned[size_t(y) * height + x], 1 + x + 100 * y) << x << "," << y;
+          // A click there is the frame buffer's point the display wrote it to.
+          int px = x, py = y;
+          plat::TurnedPointToFrame(angle, width, height, &px, &py);
+          ASSERT_EQ(display.backBuffer[size_t(py) * width + px], 1 + x + 100 * y) << x << "," << y;
+        }
       }
+      DisplayClose(display);
     }
-    DisplayClose(display);
-  }
 }
 
 plat::LPARAM g_down = -1, g_up = -1;
