@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -112,6 +113,16 @@ bool Build(const std::string& folder, FolderIndex* index, bool* isFolder) {
   for (;;) {
     const ssize_t n = getdents64(fd, buffer, sizeof buffer);
     if (n <= 0) break;
+    // Room for the whole batch at once (a small folder comes in one), so that the
+    // index is not grown entry by entry and then cut down.
+    size_t count = 0, bytes = 0;
+    for (ssize_t at = 0; at < n; ++count) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      bytes += std::strlen(entry->d_name);
+    }
+    index->entries.reserve(index->entries.size() + count);
+    index->names.reserve(index->names.size() + bytes);
     for (ssize_t at = 0; at < n;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
