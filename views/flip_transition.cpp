@@ -120,8 +120,11 @@ void PresentPaced(Display& display) {
   // 25 ms too: on a fast machine every frame may take less than 1 ms.
   const uint32_t since = plat::GetTickCount() - g_pacing.LastPresentTick;
   if (since <= PacedFrameMs) plat::Sleep(PacedFrameMs - since);
-  Present(display);
+  // The pace runs from the start of one present to the start of the next: a
+  // present that takes a few milliseconds (a desktop window's blit) must not
+  // lengthen every frame by its own time.
   g_pacing.LastPresentTick = plat::GetTickCount();
+  Present(display);
 }
 
 void FlipTransition(const Surface& from, const Surface& to, int32_t fromY, int32_t toY, bool fromReflection,

@@ -16,7 +16,8 @@ FramePacingState& FramePacing();
 void ResetFramePacing();
 
 // Presents the back buffer no sooner than 25 ms after the previous paced frame
-// (waits when that frame was 25 ms ago or less) and remembers the tick.
+// (waits when that frame was 25 ms ago or less) and remembers the tick at which
+// this present began.
 void PresentPaced(Display& display);
 
 enum : int { FlipLeftEdgeAway = 1, FlipRightEdgeAway = 2 };

@@ -166,6 +166,8 @@ void RunRest() {
 // Starts a step (none under way): its first drawn round now, the others on the timer.
 void Step(const StepWay& way, bool fast) {
   plat::KillTimer(Window(), AnimationTimer);
+  // The next round is due a pace after this one began, not after its present.
+  plat::SetTimer(Window(), FlowStepTimer, PacedFrameMs);
   Views().FlowPanelShown = false;
   const LayoutMetrics& m = Screen().layout;
   const int32_t slot = m.FlowSlotWidth;
@@ -189,7 +191,6 @@ void Step(const StepWay& way, bool fast) {
   run.arrivingStep = !fast && way.arrivingStepFromCentre ? (a - (slot - a / 2) / 2) / 5
                                                          : ((m.ScreenWidth - n.projected.width) / 2 - b) / 5;
   RunToNextFrame(run);
-  if (run.way != FlowNone) plat::SetTimer(Window(), FlowStepTimer, PacedFrameMs);
 }
 
 }  // namespace
