@@ -203,6 +203,16 @@ const uint16_t* PackedGlyph(const GlyphImage& g, const PackedPainter& painter) {
   return p.pixels.data();
 }
 
+// bytes (one to two Words) copied as the first and the last Word, which overlap.
+template <typename Word>
+inline void CopyEnds(unsigned char* d, const unsigned char* s, size_t bytes) {
+  Word first, last;
+  std::memcpy(&first, s, sizeof first);
+  std::memcpy(&last, s + bytes - sizeof last, sizeof last);
+  std::memcpy(d, &first, sizeof first);
+  std::memcpy(d + bytes - sizeof last, &last, sizeof last);
+}
+
 // n pixels copied (a glyph's row is a few pixels: two overlapping words).
 inline void CopyPixels(uint16_t* to, const uint16_t* from, int n) {
   if (n <= 0) return;
@@ -218,17 +228,9 @@ inline void CopyPixels(uint16_t* to, const uint16_t* from, int n) {
     std::memcpy(chunk, s + bytes - 16, 16);
     std::memcpy(d + bytes - 16, chunk, 16);
   } else if (bytes >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + bytes - 8, 8);
-    std::memcpy(d, &a, 8);
-    std::memcpy(d + bytes - 8, &b, 8);
+    CopyEnds<uint64_t>(d, s, bytes);
   } else if (bytes >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + bytes - 4, 4);
-    std::memcpy(d, &a, 4);
-    std::memcpy(d + bytes - 4, &b, 4);
+    CopyEnds<uint32_t>(d, s, bytes);
   } else {
     std::memcpy(d, s, 2);
   }
