@@ -1,6 +1,6 @@
 // The rotation mapping of touch points and arrow keys: the system's display
 // orientation against the angle the program draws at (0, 1 = 90 degrees,
-// 4 = 270 degrees).
+// 4 = 270 degrees; 2 = 180 degrees counts as 0, as it does for the display).
 #include <cstdint>
 
 #include "gfx/program_screen.h"
@@ -12,7 +12,13 @@ namespace {
 // The three turns between the system orientation s and the drawing angle d.
 enum class Turn { None, Quarter, BackQuarter, Half };
 
-Turn TurnOf(int32_t s, int32_t d) {
+// The display draws at 180 degrees as at 0, and the system reports its points
+// at 180 degrees as at 0: a system turned upside down must not stop the album
+// flow's landscape from being mapped.
+int32_t Upright180(int32_t angle) { return angle == Orientation180 ? Orientation0 : angle; }
+
+Turn TurnOf(int32_t system, int32_t draw) {
+  const int32_t s = Upright180(system), d = Upright180(draw);
   if ((s == 0 && d == 1) || (s == 4 && d == 0)) return Turn::Quarter;
   if ((s == 0 && d == 4) || (s == 1 && d == 0)) return Turn::BackQuarter;
   if ((s == 1 && d == 4) || (s == 4 && d == 1)) return Turn::Half;

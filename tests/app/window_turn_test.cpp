@@ -182,6 +182,38 @@ TEST_F(DesktopWindow, TurnsWithThePhoneAndMapsClicksBack) {
   }
 }
 
+// A click on the window reaches the program's handlers, after its touch mapping,
+// as the logical point the window's picture shows there: in the portrait of
+// every start-up orientation (drawn at that orientation's angle: 180 degrees
+// keeps 2, the quarter turns draw at 0) and in the album flow's two landscapes
+// the window turns for. The mapping's W - y and H - x may land one pixel past
+// the picture's W - 1 - y.
+TEST_F(DesktopWindow, ClicksReachTheHandlersAsThePointThePictureShows) {
+  const int points[][2] = {{20, 40}, {300, 30}, {5, 230}, {230, 300}};
+  for (const int s : {0, 1, 2, 4}) {
+    if (!Install(240, 320, 1, s)) GTEST_SKIP() << error_;
+    for (const int turn : {0, 1, 4}) {
+      SCOPED_TRACE(testing::Message() << "system " << s << ", window turned " << turn);
+      ResetProgramScreen();
+      Screen().SystemOrientation = s;
+      Screen().DrawAngle = turn != 0 ? turn : s == 2 ? 2 : 0;
+      Screen().layout.ScreenWidth = turn != 0 ? 320 : 240;
+      Screen().layout.ScreenHeight = turn != 0 ? 240 : 320;
+      plat::PhoneTurned(turn);
+      for (const auto& p : points) {
+        const int x = p[0], y = p[1];
+        if (x >= Screen().layout.ScreenWidth || y >= Screen().layout.ScreenHeight) continue;
+        Click(x, y);
+        int32_t mx = plat::LowWordSigned(g_down), my = plat::HighWordSigned(g_down);
+        MapTouchPoint(mx, my);
+        EXPECT_NEAR(mx, x, 1) << "click at " << x << "," << y << " reached " << mx << "," << my;
+        EXPECT_NEAR(my, y, 1) << "click at " << x << "," << y << " reached " << mx << "," << my;
+      }
+    }
+  }
+  ResetProgramScreen();
+}
+
 // The keyboard does not turn with the phone or the system's display: an arrow
 // key means the direction the window's picture shows, as a click means the
 // point it shows. The front end reports it as the turned system would, so the
@@ -191,15 +223,15 @@ TEST_F(DesktopWindow, TurnsWithThePhoneAndMapsClicksBack) {
 TEST_F(DesktopWindow, ArrowKeysMeanTheDirectionThePictureShows) {
   const SDL_Keycode sdlKeys[4] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN};
   const unsigned pressed[4] = {plat::VK_LEFT, plat::VK_UP, plat::VK_RIGHT, plat::VK_DOWN};
-  for (const int s : {0, 1, 4}) {
+  for (const int s : {0, 1, 2, 4}) {
     if (!Install(240, 320, 1, s)) GTEST_SKIP() << error_;
     for (const int turn : {0, 1, 4}) {
       SCOPED_TRACE(testing::Message() << "system " << s << ", window turned " << turn);
-      // The drawing angle: the portrait drawn upright after start-up (0), or the
-      // album flow's angle, which the window turns to.
+      // The drawing angle: the portrait drawn upright after start-up (0, or 2 kept
+      // from a start at 180 degrees), or the album flow's angle, which the window turns to.
       ResetProgramScreen();
       Screen().SystemOrientation = s;
-      Screen().DrawAngle = turn;
+      Screen().DrawAngle = turn != 0 ? turn : s == 2 ? 2 : 0;
       plat::PhoneTurned(turn);
       for (int i = 0; i < 4; ++i) {
         Key(sdlKeys[i], true);

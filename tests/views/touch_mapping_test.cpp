@@ -41,8 +41,12 @@ TEST_F(TouchMappingTest, TouchPointsFollowTheTable) {
       {0, 0, 10, 30, 10, 30},
       {1, 1, 10, 30, 10, 30},
       {4, 4, 10, 30, 10, 30},
-      {2, 0, 10, 30, 10, 30},  // 180 degrees: unchanged
+      {2, 0, 10, 30, 10, 30},  // 180 degrees: as 0
       {0, 2, 10, 30, 10, 30},
+      {2, 2, 10, 30, 10, 30},
+      {2, 1, 10, 30, 480 - 30, 10},  // the album flow entered on a system turned by 180
+      {2, 4, 10, 30, 30, 640 - 10},
+      {1, 2, 10, 30, 30, 640 - 10},
       // The physical top-left corner with the device turned by 90 degrees.
       {1, 0, 0, 0, 0, 640},
   };
@@ -107,7 +111,8 @@ TEST_F(TouchMappingTest, ArrowKeysTurnAndOtherKeysStay) {
       {0, 1, U, R, D, L}, {4, 0, U, R, D, L},  // left -> up, up -> right, right -> down, down -> left
       {0, 4, D, L, U, R}, {1, 0, D, L, U, R},  // left -> down, up -> left, right -> up, down -> right
       {1, 4, R, D, L, U}, {4, 1, R, D, L, U},  // each to its opposite
-      {0, 0, L, U, R, D}, {2, 0, L, U, R, D}, {1, 1, L, U, R, D},
+      {2, 1, U, R, D, L}, {2, 4, D, L, U, R},  // 180 degrees as 0
+      {0, 0, L, U, R, D}, {2, 0, L, U, R, D}, {2, 2, L, U, R, D}, {1, 1, L, U, R, D},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "s=" << c.s << " d=" << c.d);
