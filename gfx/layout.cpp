@@ -71,8 +71,8 @@ int32_t CoverTopFor(const LayoutOptions& options, int32_t screenHeight, int32_t 
 }
 
 void LayoutFor(LayoutMetrics& m, const LayoutSizes& s, const LayoutOptions& options, int32_t drawAngle) {
-  if (drawAngle != m.LayoutAngle && !(IsLandscapeAngle(drawAngle) && IsLandscapeAngle(m.LayoutAngle)))
-    std::swap(m.ScreenWidth, m.ScreenHeight);
+  // Only a change between portrait (0, or 2 at 180 degrees) and landscape (1, 4) swaps.
+  if (IsLandscapeAngle(drawAngle) != IsLandscapeAngle(m.LayoutAngle)) std::swap(m.ScreenWidth, m.ScreenHeight);
   m.LayoutAngle = drawAngle;
 
   const int32_t w = m.ScreenWidth;

@@ -35,9 +35,11 @@ void DrawText(Surface& panel, plat::FontHandle font, const char16_t* text, uint3
   BlitSurfaceTo(panel, screen.display, scratch, x, top + (half - h) / 2, 0, h, 0, 0, OpKeyed, 32);
 }
 
+// The portrait's width, also while the album flow is drawn in landscape; the
+// portrait of a display turned by 180 degrees (drawn at angle 2) is upright too.
 int32_t PanelWidth() {
   const ProgramScreen& screen = Screen();
-  return screen.DrawAngle == 0 ? screen.layout.ScreenWidth : screen.layout.ScreenHeight;
+  return IsLandscapeAngle(screen.DrawAngle) ? screen.layout.ScreenHeight : screen.layout.ScreenWidth;
 }
 
 int32_t PanelRows() { return std::max(Library().FolderTrackCount, 0); }

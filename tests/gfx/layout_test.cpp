@@ -249,6 +249,26 @@ TEST(LayoutFor, LandscapeAndBackRestoresThePortraitValues) {
   EXPECT_EQ(m.ScreenHeight, 640);
 }
 
+// A display turned by 180 degrees keeps drawing its portrait at angle 2: from
+// there to the upright album flow (0) and back is no turn, while the album
+// flow's landscapes are one from either portrait angle.
+TEST(LayoutFor, OnlyAChangeBetweenPortraitAndLandscapeSwapsTheSides) {
+  const struct {
+    int32_t from, to;
+    bool swapped;
+  } cases[] = {{0, 1, true}, {0, 4, true}, {2, 1, true},   {2, 4, true},   {1, 0, true},
+               {4, 2, true}, {1, 4, false}, {0, 2, false}, {2, 0, false}, {2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+    LayoutMetrics m = Portrait480x640();
+    m.LayoutAngle = c.from;
+    LayoutFor(m, OddSkin(), LayoutOptions{0, 0}, c.to);
+    EXPECT_EQ(m.ScreenWidth, c.swapped ? 640 : 480);
+    EXPECT_EQ(m.ScreenHeight, c.swapped ? 480 : 640);
+    EXPECT_EQ(m.LayoutAngle, c.to);
+  }
+}
+
 TEST(CoverTop, EachAlbumLayout) {
   struct Case {
     LayoutOptions options;

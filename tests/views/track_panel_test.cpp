@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "gfx/program_screen.h"
 #include "gfx/skin.h"
@@ -170,6 +171,23 @@ TEST_F(TrackPanelTest, TheRowsNearTheScreenAreThoseOfTheWholePanel) {
     ASSERT_EQ(flipped.width, 480);
     EXPECT_TRUE(std::equal(flipped.pixels, flipped.pixels + size_t(flipped.height) * 480,
                            whole.pixels + size_t(first) * 480));
+  }
+}
+
+// The panel is as wide as the portrait, whichever angle it is drawn at: the
+// portrait upright (0) or of a display turned by 180 degrees (2), where the
+// track times at its right end must stay on the screen, and the album flow's
+// landscapes (1, 4), where the screen's sides are swapped.
+TEST_F(TrackPanelTest, ThePanelIsThePortraitsWidthAtEveryAngle) {
+  PanelFolder(root, 3);
+  for (const auto& [angle, width, height] : {std::tuple{0, 480, 640}, std::tuple{2, 480, 640},
+                                             std::tuple{1, 640, 480}, std::tuple{4, 640, 480}}) {
+    SCOPED_TRACE(angle);
+    Screen().DrawAngle = angle;
+    Screen().layout.ScreenWidth = width;
+    Screen().layout.ScreenHeight = height;
+    RenderTrackPanel();
+    EXPECT_EQ(Skin().TrackPanel.width, 480);
   }
 }
 
