@@ -86,7 +86,8 @@ bool ArrowsSeek() {
 }
 
 void DrawNowPlayingView(ViewDrawing) {
-  ClearBackBuffer(Screen().display, 0);
+  // The cover's pixels are all written by the drawing; the rest is cleared.
+  ClearBackBufferOutside(Screen().display, 0, NowPlayingOpaqueArea());
   DrawNowPlaying(0);
   DrawStatusBar();
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "gfx/rect.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 
@@ -103,6 +104,10 @@ int32_t SetOrientation(Display& display, int32_t orientation);
 
 uint16_t MakeColor(const Display& display, uint32_t r, uint32_t g, uint32_t b);
 void ClearBackBuffer(Display& display, uint8_t byte);
+// ClearBackBuffer everywhere but the back buffer's pixels under the logical
+// rectangle kept (clipped to the display; in any orientation), for a frame whose
+// next pass writes every pixel of that rectangle opaque.
+void ClearBackBufferOutside(Display& display, uint8_t byte, const Rect& kept);
 // Kind BrushKind replaces the brush, PenKind the pen; returns the previous one.
 Brush* SelectBrush(Display& display, Brush* object);
 // Fills the logical rectangle [x1, x2) x [y1, y2) of the given orientation with

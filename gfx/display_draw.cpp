@@ -1,5 +1,6 @@
 // Colours, brushes, clearing and rectangle fills of the back buffer.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "gfx/blit_rows.h"
@@ -12,6 +13,46 @@ uint16_t MakeColor(const Display& d, uint32_t r, uint32_t g, uint32_t b) {
 
 void ClearBackBuffer(Display& d, uint8_t byte) {
   if (d.backBuffer) std::memset(d.backBuffer, byte, size_t(d.byteCount));
+}
+
+namespace {
+
+// The back buffer's (column, row) of a logical pixel of the display.
+void PhysicalPixel(const Display& d, int32_t x, int32_t y, int32_t* column, int32_t* row) {
+  const ptrdiff_t at = (d.origin - reinterpret_cast<uint8_t*>(d.backBuffer)) + ptrdiff_t(y) * d.yStep +
+                       ptrdiff_t(x) * d.xStep;
+  *column = int32_t((at / 2) % d.physicalWidth);
+  *row = int32_t((at / 2) / d.physicalWidth);
+}
+
+// The back buffer's rectangle under a logical one clipped to the display; false
+// when nothing is left or the layout is not rows of physical pixels.
+bool PhysicalRect(const Display& d, const Rect& r, Rect* out) {
+  if (!d.origin || d.xStride != 2 || d.yStride != 2 * d.physicalWidth) return false;
+  const Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, d.width), std::min(r.bottom, d.height)};
+  if (c.left >= c.right || c.top >= c.bottom) return false;
+  int32_t x0, y0, x1, y1;
+  PhysicalPixel(d, c.left, c.top, &x0, &y0);
+  PhysicalPixel(d, c.right - 1, c.bottom - 1, &x1, &y1);
+  *out = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1};
+  return int64_t(out->Width()) * out->Height() == int64_t(c.Width()) * c.Height();
+}
+
+}  // namespace
+
+void ClearBackBufferOutside(Display& d, uint8_t byte, const Rect& kept) {
+  Rect p;
+  if (!d.backBuffer) return;
+  if (!PhysicalRect(d, kept, &p)) return ClearBackBuffer(d, byte);
+  const size_t row = size_t(d.physicalWidth);
+  uint16_t* pixels = d.backBuffer;
+  std::memset(pixels, byte, row * size_t(p.top) * 2);
+  for (int32_t y = p.top; y < p.bottom; ++y) {
+    uint16_t* line = pixels + row * size_t(y);
+    std::memset(line, byte, size_t(p.left) * 2);
+    std::memset(line + p.right, byte, (row - size_t(p.right)) * 2);
+  }
+  std::memset(pixels + row * size_t(p.bottom), byte, row * size_t(d.physicalHeight - p.bottom) * 2);
 }
 
 Brush* SelectBrush(Display& d, Brush* object) {

@@ -5,6 +5,7 @@
 // change it. Its state is in the view record (views/view_state.h), which the keys,
 // the finger tracking and the album flow also read.
 #pragma once
+#include "gfx/rect.h"
 
 // HeaderBarColumn = the top bar picture as 1 x max(86, the heights of the title,
 // album and artist texts), and the band positions below it (SeekBarY, SeekKnobY,
@@ -13,6 +14,10 @@ void LayoutHeader();
 // Draws the now-playing frame moved right by x (x <= -ScreenWidth: nothing), the
 // header panel included, and steps the controls band's fade.
 void DrawNowPlaying(int x);
+// What DrawNowPlaying(0) writes first, every pixel opaque: the cover's rectangle
+// when the cover is shown and has no alpha plane; empty otherwise. A frame need
+// not clear the back buffer there.
+Rect NowPlayingOpaqueArea();
 // The header band, its texts and buttons, and the control bar, moved by x; steps
 // their fade.
 void DrawHeaderPanel(int x);

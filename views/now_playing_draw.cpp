@@ -100,6 +100,15 @@ void DrawCover(int x, const SkinState& skin, const LayoutMetrics& m, ViewState& 
 
 }  // namespace
 
+Rect NowPlayingOpaqueArea() {
+  const ProgramScreen& screen = Screen();
+  const LayoutMetrics& m = screen.layout;
+  if (m.ScreenWidth <= 0 || !screen.display.backBuffer || Views().TrackPanelShown) return {};
+  const Surface& cover = NowPlayingCover(Skin());
+  if (!SurfaceHasPixels(cover) || SurfaceHasAlpha(cover)) return {};
+  return RectSized(m.CoverX, m.CoverTop, cover.width, cover.height);
+}
+
 void DrawNowPlaying(int x) {
   ProgramScreen& screen = Screen();
   const LayoutMetrics& m = screen.layout;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "gfx/pixel.h"
 #include "tests/gfx/fake_screen.h"
@@ -445,3 +446,39 @@ TEST_F(DisplayTest, CloseReleasesTheBackBuffer) {
 }
 
 }  // namespace
+
+// Clearing around a kept rectangle: in every orientation of a screen that is not
+// square, exactly the logical pixels of the kept rectangle (clipped to the
+// screen) keep what they held and every other pixel is cleared.
+TEST(ClearOutside, KeepsExactlyTheClippedRectangleInEveryOrientation) {
+  const Rect kept[] = {
+      {2, 3, 5, 7},      // inside
+      {-4, -2, 3, 4},    // over the top-left corner
+      {4, 5, 40, 40},    // over the bottom-right corner
+      {0, 0, 40, 40},    // the whole screen and more
+      {3, 3, 3, 8},      // empty: everything cleared
+      {8, 2, 5, 6},      // inverted
+      {50, 50, 60, 60},  // off the screen
+      {0, 4, 1, 5},      // one pixel at the edge
+  };
+  Display d;
+  DisplayInit(d);
+  ASSERT_TRUE(DisplayOpenMemory(d, 7, 11, plat::PixelFormat::Rgb565));
+  for (int o : {Orientation0, Orientation90, Orientation270}) {
+    SetOrientation(d, o);
+    for (const Rect& r : kept) {
+      SCOPED_TRACE(testing::Message() << "orientation " << o << " rect " << r.left << "," << r.top << ","
+                                      << r.right << "," << r.bottom);
+      for (int i = 0; i < d.pixelCount; ++i) d.backBuffer[i] = uint16_t(0x1000 + i);
+      std::vector<uint16_t> before(d.backBuffer, d.backBuffer + d.pixelCount);
+      ClearBackBufferOutside(d, 0x5A, r);
+      for (int y = 0; y < d.height; ++y)
+        for (int x = 0; x < d.width; ++x) {
+          uint16_t& p = Logical(d, x, y);
+          const uint16_t held = before[size_t(&p - d.backBuffer)];
+          ASSERT_EQ(p, r.Holds(x, y) ? held : uint16_t(0x5A5A)) << x << "," << y;
+        }
+    }
+  }
+  DisplayDestroy(d);
+}
