@@ -63,6 +63,8 @@ TEST_F(NowPlayingFrame, DrawsWhatAWhollyClearedFrameDraws) {
     int x, top;     // its place (top kLayoutTop: the layout's)
     bool panel;     // the track panel shown
     bool controls;  // the controls band shown
+    int gap = 0;    // the reflection's top below the cover's bottom
+    int reflectionWidth = 0;  // 0: the cover's reflection; else a plain picture of that width
   } cases[] = {
       {"a cover filling the box", 480, 480, false, 0, kLayoutTop, false, true},
       {"a small cover", 120, 90, false, 180, kLayoutTop, false, true},
@@ -73,6 +75,11 @@ TEST_F(NowPlayingFrame, DrawsWhatAWhollyClearedFrameDraws) {
       {"a cover partly above the screen", 200, 200, false, 140, -50, false, true},
       {"a cover below the screen", 200, 200, false, 140, 700, false, true},
       {"the track panel over a cover", 480, 480, false, 0, kLayoutTop, true, true},
+      {"a reflection apart from its cover", 200, 150, false, 140, kLayoutTop, false, true, 12},
+      {"a reflection over its cover", 200, 150, false, 140, kLayoutTop, false, true, -30},
+      {"a reflection narrower than its cover", 200, 150, false, 140, kLayoutTop, false, true, 0, 120},
+      {"a reflection without alpha plane", 200, 150, false, 140, kLayoutTop, false, true, 0, 200},
+      {"a reflection reaching below the screen", 300, 300, false, 90, 280, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -84,8 +91,13 @@ TEST_F(NowPlayingFrame, DrawsWhatAWhollyClearedFrameDraws) {
     m.CoverX = c.x;
     ComputeCoverTop();
     if (c.top != kLayoutTop) m.CoverTop = c.top;
-    m.ReflectionTop = m.CoverTop + cover.height;
-    ASSERT_TRUE(SurfaceReflect(skin.CoverReflectionImage, cover, 0));
+    m.ReflectionTop = m.CoverTop + cover.height + c.gap;
+    if (c.reflectionWidth) {
+      PatternCover(skin.CoverReflectionImage, c.reflectionWidth, 70, false);
+    } else {
+      ASSERT_TRUE(SurfaceReflect(skin.CoverReflectionImage, cover, 0));
+      ASSERT_TRUE(SurfaceHasAlpha(skin.CoverReflectionImage));  // drawn through its plane
+    }
     Views().TrackPanelShown = c.panel;
     Views().ControlsShown = c.controls;
     Views().ControlsFade = c.controls ? 30 : 0;
