@@ -262,8 +262,13 @@ TEST_F(WholePath, FirstStartPlaysThroughEveryViewAndTheNextStartResumes) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return Playing() && Title() != beforeNext; }, kStateMs)) << Title();
   EXPECT_TRUE(e2e::WaitUntil([&] { return Playerctl({"metadata", "title"}) == Title(); }, kStateMs));
 
-  // Played on for two seconds, F3 quits: the track and its position are saved.
-  e2e::SleepMs(2500);
+  // Played on past two seconds (as the player reports it: a loaded machine may
+  // start the track late), F3 quits: the track and its position are saved.
+  std::string played;
+  EXPECT_TRUE(e2e::WaitUntil([&] {
+    played = Playerctl({"position"});
+    return !played.empty() && std::stod(played) >= 2.5;
+  }, kStateMs)) << played;
   const std::string last = Title();
   Key("F3");
   ASSERT_EQ(e2e::Wait(orvane, kStateMs), 0) << e2e::ReadFile(out1);
