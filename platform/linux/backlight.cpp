@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dbus.h"
+#include "platform/linux/dbus_calls.h"
 #include "platform/linux/logind.h"
 #include "platform/sysfs.h"
 
@@ -16,7 +17,6 @@ namespace plat {
 
 namespace {
 
-constexpr int kCallTimeoutMs = 3000;
 constexpr unsigned long kMaxBrightness = 0xFFFFFFFFul;
 
 // A decimal number of a sysfs attribute; false for anything else.

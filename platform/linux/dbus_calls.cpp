@@ -7,10 +7,6 @@
 
 namespace plat {
 
-namespace {
-constexpr int kCallTimeoutMs = 3000;
-}  // namespace
-
 GVariant* DbusGetProperty(GDBusConnection* bus, const char* name, const char* path, const char* iface,
                           const char* property) {
   GVariant* reply = g_dbus_connection_call_sync(bus, name, path, "org.freedesktop.DBus.Properties", "Get",

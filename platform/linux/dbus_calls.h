@@ -6,6 +6,9 @@
 
 namespace plat {
 
+// How long a back end waits for a machine service's answer.
+inline constexpr int kCallTimeoutMs = 3000;
+
 // The property's value (the caller's), or null when the service does not answer.
 GVariant* DbusGetProperty(GDBusConnection* bus, const char* name, const char* path, const char* iface,
                           const char* property);

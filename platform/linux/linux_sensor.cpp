@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kProxy = "net.hadess.SensorProxy";
 constexpr const char* kProxyPath = "/net/hadess/SensorProxy";
-constexpr int kCallTimeoutMs = 3000;
 constexpr uint32_t kUprightCode = 2;
 
 struct LinuxSensor {

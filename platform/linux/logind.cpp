@@ -21,7 +21,6 @@ constexpr const char* kLogind = "org.freedesktop.login1";
 constexpr const char* kManagerPath = "/org/freedesktop/login1";
 constexpr const char* kManager = "org.freedesktop.login1.Manager";
 constexpr const char* kSession = "org.freedesktop.login1.Session";
-constexpr int kCallTimeoutMs = 3000;
 constexpr uint32_t kScreenOnFlags = POWER_STATE_PASSWORD | POWER_STATE_BACKLIGHTON | POWER_STATE_ON;
 
 // D-Bus thread only, but inhibitorHeld.

@@ -19,7 +19,6 @@ constexpr const char* kMmPath = "/org/freedesktop/ModemManager1";
 constexpr const char* kVoice = "org.freedesktop.ModemManager1.Modem.Voice";
 constexpr const char* kCall = "org.freedesktop.ModemManager1.Call";
 constexpr const char* kObjectManager = "org.freedesktop.DBus.ObjectManager";
-constexpr int kCallTimeoutMs = 3000;
 // Calls followed at most (a modem never has more than a few).
 constexpr size_t kMaxCalls = 64;
 

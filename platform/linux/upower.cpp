@@ -19,7 +19,6 @@ constexpr const char* kUpower = "org.freedesktop.UPower";
 constexpr const char* kManagerPath = "/org/freedesktop/UPower";
 constexpr const char* kDisplayPath = "/org/freedesktop/UPower/devices/DisplayDevice";
 constexpr const char* kDevice = "org.freedesktop.UPower.Device";
-constexpr int kCallTimeoutMs = 3000;
 enum : uint32_t { UpStateCharging = 1, UpStateDischarging = 2, UpStateFull = 4 };
 
 // D-Bus thread only, but the status (under its lock).
